@@ -4,7 +4,13 @@
 
 #include "core/log.h"
 #include "core/mem.h"
+#include "io/fs.h"
 #include "pixels/graphic_buffer.h"
+
+// The PNG encoder of Debian's stb library; its public header leaves this entry undeclared.
+// The block it returns comes from the C library's malloc.
+extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride_bytes,
+                                                int x, int y, int n, int* out_len);
 
 namespace {
 
@@ -149,13 +155,20 @@ ret_t bitmap_init_converted(bitmap_t* bitmap, uint32_t w, uint32_t h, const uint
   return RET_OK;
 }
 
-ret_t bitmap_init_rgba_rows(bitmap_t* bitmap, uint32_t w, uint32_t h, const uint8_t* data) {
+// Sizes an unrotated bitmap, gives it a buffer and locks it for filling.
+ret_t bitmap_alloc_and_lock(bitmap_t* bitmap, uint32_t w, uint32_t h, uint8_t** dst) {
   bitmap->w = (int32_t)w;
   bitmap->h = (int32_t)h;
   bitmap_set_line_length(bitmap, 0);
   return_value_if_fail(bitmap_alloc_data(bitmap) == RET_OK, RET_OOM);
-  uint8_t* dst = bitmap_lock_buffer_for_write(bitmap);
-  return_value_if_fail(dst != NULL, RET_BAD_PARAMS);
+  *dst = bitmap_lock_buffer_for_write(bitmap);
+  return *dst != NULL ? RET_OK : RET_BAD_PARAMS;
+}
+
+ret_t bitmap_init_rgba_rows(bitmap_t* bitmap, uint32_t w, uint32_t h, const uint8_t* data) {
+  uint8_t* dst = NULL;
+  ret_t ret = bitmap_alloc_and_lock(bitmap, w, h, &dst);
+  return_value_if_fail(ret == RET_OK, ret);
   for (uint32_t y = 0; y < h; y++) {
     memcpy(dst + (size_t)y * bitmap->line_length, data + (size_t)y * w * 4, (size_t)w * 4);
   }
@@ -165,12 +178,9 @@ ret_t bitmap_init_rgba_rows(bitmap_t* bitmap, uint32_t w, uint32_t h, const uint
 
 ret_t bitmap_init_mono(bitmap_t* bitmap, uint32_t w, uint32_t h, const uint8_t* data,
                        uint32_t comp, bool bgr) {
-  bitmap->w = (int32_t)w;
-  bitmap->h = (int32_t)h;
-  bitmap_set_line_length(bitmap, 0);
-  return_value_if_fail(bitmap_alloc_data(bitmap) == RET_OK, RET_OOM);
-  uint8_t* dst = bitmap_lock_buffer_for_write(bitmap);
-  return_value_if_fail(dst != NULL, RET_BAD_PARAMS);
+  uint8_t* dst = NULL;
+  ret_t ret = bitmap_alloc_and_lock(bitmap, w, h, &dst);
+  return_value_if_fail(ret == RET_OK, ret);
   const uint8_t* s = data;
   for (uint32_t y = 0; y < h; y++) {
     for (uint32_t x = 0; x < w; x++, s += comp) {
@@ -526,6 +536,41 @@ bitmap_t* bitmap_to_rgba8888(bitmap_t* bitmap) {
     bitmap_unlock_buffer(copy);
   }
   return copy;
+}
+
+bool bitmap_save_png(bitmap_t* bitmap, const char* filename) {
+  return_value_if_fail(bitmap != NULL && filename != NULL, false);
+  if (bitmap->format == BITMAP_FMT_RGBA8888 && !bitmap_is_rotated(bitmap) &&
+      bitmap->line_length == (uint32_t)bitmap->w * 4) {
+    return bitmap_save_png_rgba(bitmap, filename);
+  }
+  bitmap_t* copy = bitmap_to_rgba8888(bitmap);
+  return_value_if_fail(copy != NULL, false);
+  bool ok = bitmap_save_png_rgba(copy, filename);
+  bitmap_destroy(copy);
+  return ok;
+}
+
+// Encodes the stored pixels row by row; only RGBA8888 memory is read as RGBA.
+bool bitmap_save_png_rgba(bitmap_t* bitmap, const char* filename) {
+  return_value_if_fail(bitmap != NULL && filename != NULL, false);
+  return_value_if_fail(bitmap->format == BITMAP_FMT_RGBA8888, false);
+  uint32_t w = bitmap_get_physical_width(bitmap);
+  uint32_t h = bitmap_get_physical_height(bitmap);
+  uint32_t stride = bitmap_get_physical_line_length(bitmap);
+  return_value_if_fail(w <= INT32_MAX / 4 && h <= INT32_MAX && stride <= INT32_MAX, false);
+  const uint8_t* pixels = bitmap_lock_buffer_for_write(bitmap);
+  return_value_if_fail(pixels != NULL, false);
+  int length = 0;
+  unsigned char* png = stbi_write_png_to_mem(pixels, (int)stride, (int)w, (int)h, 4, &length);
+  bitmap_unlock_buffer(bitmap);
+  return_value_if_fail(png != NULL, false);
+
+  fs_file_t* file = fs_open_file(os_fs(), filename, "wb");
+  // A short write is a failed save, not only a failed close.
+  bool written = file != NULL && fs_file_write(file, png, (uint32_t)length) == length;
+  free(png);
+  return fs_file_close(file) == RET_OK && written;
 }
 
 ret_t bitmap_destroy(bitmap_t* bitmap) {
