@@ -155,13 +155,20 @@ ret_t bitmap_init_converted(bitmap_t* bitmap, uint32_t w, uint32_t h, const uint
   return RET_OK;
 }
 
-ret_t bitmap_init_rgba_rows(bitmap_t* bitmap, uint32_t w, uint32_t h, const uint8_t* data) {
+// Sizes an unrotated bitmap, gives it a buffer and locks it for filling.
+ret_t bitmap_alloc_and_lock(bitmap_t* bitmap, uint32_t w, uint32_t h, uint8_t** dst) {
   bitmap->w = (int32_t)w;
   bitmap->h = (int32_t)h;
   bitmap_set_line_length(bitmap, 0);
   return_value_if_fail(bitmap_alloc_data(bitmap) == RET_OK, RET_OOM);
-  uint8_t* dst = bitmap_lock_buffer_for_write(bitmap);
-  return_value_if_fail(dst != NULL, RET_BAD_PARAMS);
+  *dst = bitmap_lock_buffer_for_write(bitmap);
+  return *dst != NULL ? RET_OK : RET_BAD_PARAMS;
+}
+
+ret_t bitmap_init_rgba_rows(bitmap_t* bitmap, uint32_t w, uint32_t h, const uint8_t* data) {
+  uint8_t* dst = NULL;
+  ret_t ret = bitmap_alloc_and_lock(bitmap, w, h, &dst);
+  return_value_if_fail(ret == RET_OK, ret);
   for (uint32_t y = 0; y < h; y++) {
     memcpy(dst + (size_t)y * bitmap->line_length, data + (size_t)y * w * 4, (size_t)w * 4);
   }
@@ -171,12 +178,9 @@ ret_t bitmap_init_rgba_rows(bitmap_t* bitmap, uint32_t w, uint32_t h, const uint
 
 ret_t bitmap_init_mono(bitmap_t* bitmap, uint32_t w, uint32_t h, const uint8_t* data,
                        uint32_t comp, bool bgr) {
-  bitmap->w = (int32_t)w;
-  bitmap->h = (int32_t)h;
-  bitmap_set_line_length(bitmap, 0);
-  return_value_if_fail(bitmap_alloc_data(bitmap) == RET_OK, RET_OOM);
-  uint8_t* dst = bitmap_lock_buffer_for_write(bitmap);
-  return_value_if_fail(dst != NULL, RET_BAD_PARAMS);
+  uint8_t* dst = NULL;
+  ret_t ret = bitmap_alloc_and_lock(bitmap, w, h, &dst);
+  return_value_if_fail(ret == RET_OK, ret);
   const uint8_t* s = data;
   for (uint32_t y = 0; y < h; y++) {
     for (uint32_t x = 0; x < w; x++, s += comp) {

@@ -83,7 +83,8 @@ ret_t default_attach(graphic_buffer_t* buffer, void* data, uint32_t w, uint32_t 
 }
 
 // Besides the size, an owned block must hold rows as long as the bitmap declares: a bitmap
-// whose line length outgrew its buffer would otherwise be read and written past the block.
+// whose line length or pixel size outgrew its buffer would otherwise be read and written past
+// the block.
 bool default_is_valid_for(graphic_buffer_t* buffer, const bitmap_t* bitmap) {
   graphic_buffer_default_t* b = default_cast(buffer);
   return_value_if_fail(b != NULL && bitmap != NULL, false);
@@ -91,7 +92,9 @@ bool default_is_valid_for(graphic_buffer_t* buffer, const bitmap_t* bitmap) {
   uint32_t bw = (uint32_t)(swapped ? bitmap->h : bitmap->w);
   uint32_t bh = (uint32_t)(swapped ? bitmap->w : bitmap->h);
   if (b->w != bw || b->h != bh) return false;
-  return b->data_head == NULL || bitmap_get_physical_line_length(bitmap) <= b->line_length;
+  if (b->data_head == NULL) return true;
+  uint64_t row = (uint64_t)b->w * bitmap_get_bpp(bitmap);
+  return bitmap_get_physical_line_length(bitmap) <= b->line_length && row <= b->line_length;
 }
 
 ret_t default_destroy(graphic_buffer_t* buffer) {

@@ -168,10 +168,14 @@ TEST(Bitmap, LineLengthBeyondItsBufferIsRefused) {
   EXPECT_EQ(bitmap_get_pixel(b, 9, 9, &c), RET_BAD_PARAMS);
   bitmap_set_line_length(b, 0);
   EXPECT_EQ(bitmap_get_pixel(b, 9, 9, &c), RET_OK);
-  // A changed size no longer fits either.
+  // A changed size or a wider pixel format no longer fits either.
   b->w = 11;
   EXPECT_EQ(bitmap_lock_buffer_for_write(b), nullptr);
   b->w = 10;
+  bitmap_t* narrow = bitmap_create_ex(10, 10, 0, BITMAP_FMT_BGR565);
+  narrow->format = BITMAP_FMT_RGBA8888;
+  EXPECT_EQ(bitmap_get_pixel(narrow, 9, 9, &c), RET_BAD_PARAMS);
+  bitmap_destroy(narrow);
   bitmap_destroy(b);
 }
 
