@@ -67,21 +67,22 @@ ret_t store_opaque(bitmap_t* dst, const rect_t* r, color_t c) {
   return RET_OK;
 }
 
-// 16-bit field steps: the field is widened, weighted and narrowed in one shift.
-template <class L>
-uint16_t scale_565(uint32_t v, uint32_t k) {
-  uint32_t r = ((((v >> L::red_shift) & 31) << 3) * k) >> 11;
-  uint32_t g = ((((v >> 5) & 63) << 2) * k) >> 10;
-  uint32_t b = ((((v >> L::blue_shift) & 31) << 3) * k) >> 11;
-  return (uint16_t)((r << L::red_shift) | (g << 5) | (b << L::blue_shift));
-}
-
-template <class L>
-uint16_t blend_565(uint32_t v, const fill_color_t& c) {
-  uint32_t r = ((((v >> L::red_shift) & 31) << 3) * c.k + c.r * 256) >> 11;
-  uint32_t g = ((((v >> 5) & 63) << 2) * c.k + c.g * 256) >> 10;
-  uint32_t b = ((((v >> L::blue_shift) & 31) << 3) * c.k + c.b * 256) >> 11;
-  return (uint16_t)((r << L::red_shift) | (g << 5) | (b << L::blue_shift));
+// 16-bit field steps. Widening a field by w bits, weighting it and narrowing by 8 + w bits
+// equals weighting the field itself and narrowing by 8: ((f << 3) * k + X * 256) >> 11 is
+// (f * k + X * 32) >> 8. Every term then fits 16 bits, which lets the loop run on 16-bit lanes.
+template <class L, bool BLACK>
+void fill_row_565(uint8_t* p, uint32_t n, const fill_color_t& c) {
+  const uint16_t k = (uint16_t)c.k;
+  const uint16_t xr = BLACK ? 0 : (uint16_t)(c.r << 5);
+  const uint16_t xg = BLACK ? 0 : (uint16_t)(c.g << 6);
+  const uint16_t xb = BLACK ? 0 : (uint16_t)(c.b << 5);
+  for (uint8_t* end = p + 2 * (size_t)n; p < end; p += 2) {
+    uint16_t v = pixel_load16(p);
+    uint16_t r = (uint16_t)((uint16_t)(((v >> L::red_shift) & 31) * k + xr) >> 8);
+    uint16_t g = (uint16_t)((uint16_t)(((v >> 5) & 63) * k + xg) >> 8);
+    uint16_t b = (uint16_t)((uint16_t)(((v >> L::blue_shift) & 31) * k + xb) >> 8);
+    pixel_store16(p, (uint16_t)((r << L::red_shift) | (g << 5) | (b << L::blue_shift)));
+  }
 }
 
 // 32-bit pixels keep an opaque alpha opaque; a translucent one is composited with the colour.
@@ -116,10 +117,7 @@ void blend_32(uint8_t* p, const fill_color_t& c) {
 template <class L, bool BLACK>
 void fill_row(uint8_t* p, uint32_t n, const fill_color_t& c) {
   if constexpr (L::is_565) {
-    for (uint32_t i = 0; i < n; i++, p += 2) {
-      uint32_t v = pixel_load16(p);
-      pixel_store16(p, BLACK ? scale_565<L>(v, c.k) : blend_565<L>(v, c));
-    }
+    fill_row_565<L, BLACK>(p, n, c);
   } else if constexpr (L::has_alpha) {
     for (uint32_t i = 0; i < n; i++, p += L::bpp) {
       if constexpr (BLACK) {

@@ -185,3 +185,22 @@ TEST(FillRect, WrongFormatIsRefused) {
   EXPECT_EQ(RET_BAD_PARAMS, fill_rect_rgba8888(b.get(), &r, color_init(1, 2, 3, 255)));
   EXPECT_EQ(RET_BAD_PARAMS, clear_rect_bgr888(b.get(), &r, color_init(1, 2, 3, 255)));
 }
+
+TEST(FillRect, SixteenBitBlendMatchesTheWidenedFieldFormulaForEveryPixel) {
+  // Every 16-bit value once, under a few colours and alphas, against the field formula
+  // ((f << 3) * k + X * 256) >> 11 for 5-bit fields and ((f << 2) * k + X * 256) >> 10.
+  test_bitmap b(256, 256, BITMAP_FMT_BGR565);
+  rect_t r = whole(b);
+  for (color_t c : {color_init(255, 128, 3, 200), color_init(0, 0, 0, 77), color_init(9, 250, 99, 1)}) {
+    for (uint32_t v = 0; v < 65536; v++) b.set(v & 255, v >> 8, v);
+    ASSERT_EQ(RET_OK, fill_rect_bgr565(b.get(), &r, c));
+    uint32_t a = c.rgba.a, k = 255 - a;
+    uint32_t xr = (c.rgba.r * a) >> 8, xg = (c.rgba.g * a) >> 8, xb = (c.rgba.b * a) >> 8;
+    for (uint32_t v = 0; v < 65536; v++) {
+      uint32_t red = ((((v >> 11) & 31) << 3) * k + xr * 256) >> 11;
+      uint32_t green = ((((v >> 5) & 63) << 2) * k + xg * 256) >> 10;
+      uint32_t blue = (((v & 31) << 3) * k + xb * 256) >> 11;
+      ASSERT_EQ(red << 11 | green << 5 | blue, b.get(v & 255, v >> 8)) << v;
+    }
+  }
+}
