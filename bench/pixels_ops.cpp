@@ -43,17 +43,8 @@ void set_bytes(benchmark::State& state, size_t bytes) {
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes);
 }
 
-void BM_memset_bgr565_frame(benchmark::State& state) {
-  frame f(kW, kH, BITMAP_FMT_BGR565);
-  for (auto _ : state) {
-    memset(f.data(), 0x5A, f.size());
-    benchmark::ClobberMemory();
-  }
-  set_bytes(state, f.size());
-}
-
-void BM_memset_bgra8888_frame(benchmark::State& state) {
-  frame f(kW, kH, BITMAP_FMT_BGRA8888);
+void BM_memset_frame(benchmark::State& state, bitmap_format_t format) {
+  frame f(kW, kH, format);
   for (auto _ : state) {
     memset(f.data(), 0x5A, f.size());
     benchmark::ClobberMemory();
@@ -155,9 +146,9 @@ void BM_rotate90_bgr565(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_memset_bgr565_frame);
+BENCHMARK_CAPTURE(BM_memset_frame, bgr565, BITMAP_FMT_BGR565);
 BENCHMARK_CAPTURE(BM_fill_solid, bgr565, BITMAP_FMT_BGR565);
-BENCHMARK(BM_memset_bgra8888_frame);
+BENCHMARK_CAPTURE(BM_memset_frame, bgra8888, BITMAP_FMT_BGRA8888);
 BENCHMARK_CAPTURE(BM_fill_solid, bgra8888, BITMAP_FMT_BGRA8888);
 BENCHMARK(BM_fill_bgr565_alpha128);
 BENCHMARK(BM_pixman_over_solid_r5g6b5);
