@@ -1,0 +1,58 @@
+#pragma once
+// Process-wide facts about the screen and the application (size, kind and orientation of the
+// display, pixel ratio, font scale, application name and resource root), and the geometry
+// that maps points and rectangles between an orientation-rotated screen and the frame buffer.
+#include "core/rect.h"
+#include "core/types_def.h"
+
+typedef struct _system_info_t {
+  uint32_t lcd_w;
+  uint32_t lcd_h;
+  uint32_t lcd_type;
+  float device_pixel_ratio;
+  float font_scale;
+  const char* default_font;  // borrowed
+  int32_t lcd_orientation;   // 0, 90, 180 or 270
+  int32_t keyboard_type;
+  int32_t app_type;
+  const char* app_name;  // borrowed
+  char* app_root;        // owned
+} system_info_t;
+
+// Creates the global instance on first use; later calls only refresh the application fields.
+ret_t system_info_init(int32_t app_type, const char* app_name, const char* app_root);
+ret_t system_info_deinit(void);
+system_info_t* system_info_get_global(void);
+
+ret_t system_info_set_lcd_w(system_info_t* info, uint32_t lcd_w);
+ret_t system_info_set_lcd_h(system_info_t* info, uint32_t lcd_h);
+ret_t system_info_set_lcd_type(system_info_t* info, uint32_t lcd_type);
+ret_t system_info_set_device_pixel_ratio(system_info_t* info, float ratio);
+// Accepts 0.5 to 2.0, both included.
+ret_t system_info_set_font_scale(system_info_t* info, float font_scale);
+ret_t system_info_set_default_font(system_info_t* info, const char* default_font);
+ret_t system_info_set_lcd_orientation(system_info_t* info, int32_t orientation);
+ret_t system_info_set_keyboard_type(system_info_t* info, int32_t keyboard_type);
+ret_t system_info_set_app_name(system_info_t* info, const char* app_name);
+ret_t system_info_set_app_info(system_info_t* info, int32_t app_type, const char* app_name,
+                               const char* app_root);
+// name itself when it is non-empty (or there is no global instance), else the default font.
+const char* system_info_fix_font_name(const char* name);
+
+// Orientation values are degrees; anything but 90, 180 and 270 means no rotation.
+bool lcd_orientation_swaps_wh(int32_t old_orientation, int32_t new_orientation);
+ret_t lcd_orientation_point_rotate_cw(int32_t* x, int32_t* y, int32_t orientation, int32_t w,
+                                      int32_t h);
+ret_t lcd_orientation_pointf_rotate_cw(float* x, float* y, int32_t orientation, int32_t w,
+                                       int32_t h);
+ret_t lcd_orientation_point_rotate_ccw(int32_t* x, int32_t* y, int32_t orientation, int32_t w,
+                                       int32_t h);
+ret_t lcd_orientation_pointf_rotate_ccw(float* x, float* y, int32_t orientation, int32_t w,
+                                        int32_t h);
+rect_t rect_from_corners(point_t p1, point_t p2);
+rectf_t rectf_from_corners(pointf_t p1, pointf_t p2);
+// r of a w × h screen in the coordinates of a frame stored turned by the orientation; r is
+// clipped to the screen first, except for orientation 0, which returns it as given.
+rectf_t lcd_orientation_rect_rotate(const rectf_t* r, int32_t orientation, int32_t w, int32_t h);
+rect_t lcd_orientation_rect_rotate_int(const rect_t* r, int32_t orientation, int32_t w,
+                                       int32_t h);
