@@ -369,6 +369,7 @@ ret_t ve_object_set_script_eval(ve_object_script_eval_t eval) {
 }
 
 ret_t ve_object_eval(ve_object_t* obj, const char* expr, value_t* result) {
+  return_value_if_fail(obj != NULL && expr != NULL, RET_BAD_PARAMS);
   return_value_if_fail(s_script_eval != NULL, RET_NOT_IMPL);
   return s_script_eval(obj, expr, result);
 }

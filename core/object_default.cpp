@@ -25,7 +25,7 @@ named_value_t* prop_at(object_default_t* o, uint32_t index) {
 }
 
 int32_t find_index_by_name(object_default_t* o, const char* name) {
-  return darray_bsearch_index(&o->props, props_compare_by_name, name);
+  return darray_bsearch_index(&o->props, props_compare_by_name, (void*)name);
 }
 
 // Index of the property named name, or at position N for a name of the form [N]; -1 if none.

@@ -41,11 +41,25 @@ const object_vtable_t s_probe_vt = {
     .desc = "probe",
     .size = sizeof(probe_t) | OBJECT_SIZE_COLLECTION,
     .on_destroy = probe_on_destroy,
+    .compare = nullptr,
+    .get_prop = nullptr,
     .set_prop = probe_set_prop,
+    .remove_prop = nullptr,
+    .foreach_prop = nullptr,
     .can_exec = probe_can_exec,
     .exec = probe_exec,
+    .clone = nullptr,
 };
-const object_vtable_t s_bare_vt = {.type = "bare", .desc = "bare", .size = sizeof(ve_object_t)};
+
+// A kind without any slot.
+object_vtable_t bare_vt(uint32_t size) {
+  object_vtable_t vt = {};
+  vt.type = "bare";
+  vt.desc = "bare";
+  vt.size = size;
+  return vt;
+}
+const object_vtable_t s_bare_vt = bare_vt(sizeof(ve_object_t));
 
 // Records the events an object sends; answers `answer` from every handler.
 struct Events {
@@ -76,7 +90,7 @@ using Types = std::vector<int32_t>;
 probe_t* probe_create() { return (probe_t*)ve_object_create(&s_probe_vt); }
 
 TEST(Object, CreateChecksTheClassRecord) {
-  const object_vtable_t small = {.type = "small", .size = sizeof(ve_object_t) - 1};
+  const object_vtable_t small = bare_vt(sizeof(ve_object_t) - 1);
   EXPECT_EQ(ve_object_create(&small), nullptr);
   EXPECT_EQ(ve_object_create(nullptr), nullptr);
 
