@@ -1,0 +1,50 @@
+#include "core/cond.h"
+
+#include <SDL.h>
+
+#include "core/mem.h"
+
+static ret_t sdl_result(int result) {
+  return result == 0 ? RET_OK : RET_FAIL;
+}
+
+ve_cond_t* ve_cond_create(void) {
+  ve_cond_t* cond = VE_ZALLOC(ve_cond_t);
+  return_value_if_fail(cond != NULL, NULL);
+  cond->cond = SDL_CreateCond();
+  if (cond->cond == NULL) {
+    VE_FREE(cond);
+  }
+  return cond;
+}
+
+ret_t ve_cond_wait(ve_cond_t* cond, ve_mutex_t* mutex) {
+  return_value_if_fail(cond != NULL && mutex != NULL, RET_BAD_PARAMS);
+  return sdl_result(SDL_CondWait(cond->cond, mutex->mutex));
+}
+
+ret_t ve_cond_wait_timeout(ve_cond_t* cond, ve_mutex_t* mutex, uint32_t ms) {
+  return_value_if_fail(cond != NULL && mutex != NULL, RET_BAD_PARAMS);
+  if (ms == SDL_MUTEX_MAXWAIT) {
+    return ve_cond_wait(cond, mutex);
+  }
+  return sdl_result(SDL_CondWaitTimeout(cond->cond, mutex->mutex, ms));
+}
+
+ret_t ve_cond_signal(ve_cond_t* cond) {
+  return_value_if_fail(cond != NULL, RET_BAD_PARAMS);
+  return sdl_result(SDL_CondSignal(cond->cond));
+}
+
+ret_t ve_cond_broadcast(ve_cond_t* cond) {
+  return_value_if_fail(cond != NULL, RET_BAD_PARAMS);
+  return sdl_result(SDL_CondBroadcast(cond->cond));
+}
+
+ret_t ve_cond_destroy(ve_cond_t* cond) {
+  return_value_if_fail(cond != NULL, RET_BAD_PARAMS);
+  SDL_DestroyCond(cond->cond);
+  memset(cond, 0, sizeof(*cond));
+  VE_FREE(cond);
+  return RET_OK;
+}
