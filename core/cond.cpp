@@ -3,10 +3,7 @@
 #include <SDL.h>
 
 #include "core/mem.h"
-
-static ret_t sdl_result(int result) {
-  return result == 0 ? RET_OK : RET_FAIL;
-}
+#include "core/sdl_result.h"
 
 ve_cond_t* ve_cond_create(void) {
   ve_cond_t* cond = VE_ZALLOC(ve_cond_t);
@@ -20,7 +17,7 @@ ve_cond_t* ve_cond_create(void) {
 
 ret_t ve_cond_wait(ve_cond_t* cond, ve_mutex_t* mutex) {
   return_value_if_fail(cond != NULL && mutex != NULL, RET_BAD_PARAMS);
-  return sdl_result(SDL_CondWait(cond->cond, mutex->mutex));
+  return ve_ret_from_sdl(SDL_CondWait(cond->cond, mutex->mutex));
 }
 
 ret_t ve_cond_wait_timeout(ve_cond_t* cond, ve_mutex_t* mutex, uint32_t ms) {
@@ -28,17 +25,17 @@ ret_t ve_cond_wait_timeout(ve_cond_t* cond, ve_mutex_t* mutex, uint32_t ms) {
   if (ms == SDL_MUTEX_MAXWAIT) {
     return ve_cond_wait(cond, mutex);
   }
-  return sdl_result(SDL_CondWaitTimeout(cond->cond, mutex->mutex, ms));
+  return ve_ret_from_sdl(SDL_CondWaitTimeout(cond->cond, mutex->mutex, ms));
 }
 
 ret_t ve_cond_signal(ve_cond_t* cond) {
   return_value_if_fail(cond != NULL, RET_BAD_PARAMS);
-  return sdl_result(SDL_CondSignal(cond->cond));
+  return ve_ret_from_sdl(SDL_CondSignal(cond->cond));
 }
 
 ret_t ve_cond_broadcast(ve_cond_t* cond) {
   return_value_if_fail(cond != NULL, RET_BAD_PARAMS);
-  return sdl_result(SDL_CondBroadcast(cond->cond));
+  return ve_ret_from_sdl(SDL_CondBroadcast(cond->cond));
 }
 
 ret_t ve_cond_destroy(ve_cond_t* cond) {

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "core/mem.h"
+#include "core/sdl_result.h"
 
 ve_mutex_t* ve_mutex_create(void) {
   ve_mutex_t* mutex = VE_ZALLOC(ve_mutex_t);
@@ -26,14 +27,7 @@ ret_t ve_mutex_lock(ve_mutex_t* mutex) {
 
 ret_t ve_mutex_try_lock(ve_mutex_t* mutex) {
   return_value_if_fail(mutex != NULL, RET_BAD_PARAMS);
-  switch (SDL_TryLockMutex(mutex->mutex)) {
-    case 0:
-      return RET_OK;
-    case SDL_MUTEX_TIMEDOUT:
-      return RET_TIMEOUT;
-    default:
-      return RET_FAIL;
-  }
+  return ve_ret_from_sdl_wait(SDL_TryLockMutex(mutex->mutex));
 }
 
 ret_t ve_mutex_unlock(ve_mutex_t* mutex) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "core/mem.h"
+#include "core/sdl_result.h"
 
 ve_semaphore_t* ve_semaphore_create(uint32_t value, const char* name) {
   (void)name;
@@ -17,19 +18,12 @@ ve_semaphore_t* ve_semaphore_create(uint32_t value, const char* name) {
 
 ret_t ve_semaphore_wait(ve_semaphore_t* semaphore, uint32_t ms) {
   return_value_if_fail(semaphore != NULL, RET_BAD_PARAMS);
-  switch (SDL_SemWaitTimeout(semaphore->sem, ms)) {
-    case 0:
-      return RET_OK;
-    case SDL_MUTEX_TIMEDOUT:
-      return RET_TIMEOUT;
-    default:
-      return RET_FAIL;
-  }
+  return ve_ret_from_sdl_wait(SDL_SemWaitTimeout(semaphore->sem, ms));
 }
 
 ret_t ve_semaphore_post(ve_semaphore_t* semaphore) {
   return_value_if_fail(semaphore != NULL, RET_BAD_PARAMS);
-  return SDL_SemPost(semaphore->sem) == 0 ? RET_OK : RET_FAIL;
+  return ve_ret_from_sdl(SDL_SemPost(semaphore->sem));
 }
 
 ret_t ve_semaphore_destroy(ve_semaphore_t* semaphore) {
