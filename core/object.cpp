@@ -38,7 +38,7 @@ ve_object_t* object_alloc(const object_vtable_t* vt, uint32_t extra_size, const 
 }
 
 // Events are built only when someone listens: set and get stay free of clock reads and stores.
-bool has_listeners(ve_object_t* obj) { return emitter_size(&obj->emitter) > 0; }
+bool has_listeners(ve_object_t* obj) { return obj->emitter.items != NULL; }
 
 ret_t dispatch(ve_object_t* obj, event_t* e) { return emitter_dispatch(&obj->emitter, e); }
 

@@ -14,18 +14,29 @@ int props_compare(const void* element, const void* data) {
   return named_value_compare((const named_value_t*)element, (const named_value_t*)data);
 }
 
-int props_compare_by_name(const void* element, const void* name) {
-  return named_value_compare_by_name((const named_value_t*)element, (const char*)name);
-}
-
 object_default_t* self(ve_object_t* obj) { return (object_default_t*)obj; }
 
 named_value_t* prop_at(object_default_t* o, uint32_t index) {
   return (named_value_t*)o->props.elms[index];
 }
 
+// Binary search by exact name, with strcmp called directly: the array's compare callback
+// would add two calls per step on the hottest path of every property access.
 int32_t find_index_by_name(object_default_t* o, const char* name) {
-  return darray_bsearch_index(&o->props, props_compare_by_name, (void*)name);
+  int32_t lo = 0;
+  int32_t hi = (int32_t)o->props.size - 1;
+  while (lo <= hi) {
+    int32_t mid = lo + (hi - lo) / 2;
+    const char* s = prop_at(o, mid)->name;
+    int c = s != NULL ? strcmp(s, name) : -1;  // ve_strcmp's order: no name sorts first
+    if (c == 0) return mid;
+    if (c < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return -1;
 }
 
 // Index of the property named name, or at position N for a name of the form [N]; -1 if none.
@@ -39,7 +50,7 @@ int32_t find_index(object_default_t* o, const char* name) {
 
 // The child object for a dotted name, when path lookup is on; rest receives the remainder.
 ve_object_t* path_child(object_default_t* o, const char* name, const char** rest) {
-  if (!o->enable_path || o->props.size == 0) return NULL;
+  if (!o->enable_path || o->props.size == 0 || strchr(name, '.') == NULL) return NULL;
   return ve_object_get_child_object(&o->object, name, rest);
 }
 
@@ -55,7 +66,7 @@ int object_default_compare(ve_object_t* obj, ve_object_t* other) {
 
 ret_t object_default_get_prop(ve_object_t* obj, const char* name, value_t* v) {
   object_default_t* o = self(obj);
-  if (strcmp(name, SIZE_PROP) == 0) {
+  if (name[0] == SIZE_PROP[0] && strcmp(name, SIZE_PROP) == 0) {
     value_set_uint32(v, o->props.size);
     return RET_OK;
   }

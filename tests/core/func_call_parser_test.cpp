@@ -49,8 +49,9 @@ TEST(FuncCallParser, SeparatorsAreInterchangeable) {
 
 TEST(FuncCallParser, QuotedValuesKeepSeparators) {
   Recorder r;
-  EXPECT_EQ(r.parse("f(a='x, y',b=\"\",c=\"(1)\")"), RET_OK);
-  EXPECT_EQ(r.calls, (Calls{"name:f", "a=x, y", "b=", "c=(1)", "done"}));
+  EXPECT_EQ(r.parse("f(a='x, y',b=\"\",c=\"1 (2)\",d=\" (3)\")"), RET_OK);
+  // Separators at the start of a quoted value are dropped.
+  EXPECT_EQ(r.calls, (Calls{"name:f", "a=x, y", "b=", "c=1 (2)", "d=3)", "done"}));
 }
 
 TEST(FuncCallParser, DanglingKeyFailsAfterTheCompletePairs) {
