@@ -1,13 +1,13 @@
 // Setting and reading properties by name on a property bag of 100 entries, against
 // std::map<std::string, value_t> doing the same work.
+#include "core/object_default.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "core/object_default.h"
 
 namespace {
 

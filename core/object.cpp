@@ -84,8 +84,7 @@ ret_t walk_path(ve_object_t* obj, char* path, value_t* v) {
 
 // Splits path at its last dot into the object named by the prefix and the last part. Without
 // a dot the object is obj itself.
-ret_t resolve_parent(ve_object_t* obj, const char* path, ve_object_t** parent,
-                     const char** last) {
+ret_t resolve_parent(ve_object_t* obj, const char* path, ve_object_t** parent, const char** last) {
   const char* dot = strrchr(path, '.');
   if (dot == NULL) {
     *parent = obj;
@@ -187,8 +186,7 @@ ve_object_t* ve_object_clone(ve_object_t* obj) {
 /* Properties by plain name */
 
 ret_t ve_object_get_prop(ve_object_t* obj, const char* name, value_t* v) {
-  return_value_if_fail(obj != NULL && obj->vt != NULL && name != NULL && v != NULL,
-                       RET_BAD_PARAMS);
+  return_value_if_fail(obj != NULL && obj->vt != NULL && name != NULL && v != NULL, RET_BAD_PARAMS);
   value_set_str(v, NULL);
   return_value_if_fail(obj->vt->get_prop != NULL, RET_NOT_FOUND);
   return obj->vt->get_prop(obj, name, v);
@@ -252,28 +250,33 @@ ret_t ve_object_copy_props(ve_object_t* obj, ve_object_t* src, bool overwrite) {
 
 namespace {
 
-// Reads a property and converts it; the value read is borrowed, so only numbers are reset.
+typedef ret_t (*prop_reader_t)(ve_object_t* obj, const char* name, value_t* v);
+typedef ret_t (*prop_writer_t)(ve_object_t* obj, const char* name, const value_t* v);
+
+// Reads a property (by name or path) and converts it; the value read is borrowed, so only
+// numbers are reset.
 template <typename T, typename Convert>
-T get_number(ve_object_t* obj, const char* name, T defval, Convert convert) {
+T read_number(prop_reader_t read, ve_object_t* obj, const char* name, T defval, Convert convert) {
   value_t v;
-  return_value_if_fail(ve_object_get_prop(obj, name, &v) == RET_OK, defval);
+  return_value_if_fail(read(obj, name, &v) == RET_OK, defval);
   T result = (T)convert(&v);
   value_reset(&v);
   return result;
 }
 
 template <typename Convert>
-auto get_borrowed(ve_object_t* obj, const char* name, Convert convert) -> decltype(convert(NULL)) {
+auto read_borrowed(prop_reader_t read, ve_object_t* obj, const char* name, Convert convert)
+    -> decltype(convert(NULL)) {
   value_t v;
-  return_value_if_fail(ve_object_get_prop(obj, name, &v) == RET_OK, NULL);
+  return_value_if_fail(read(obj, name, &v) == RET_OK, NULL);
   return convert(&v);
 }
 
 template <typename Set>
-ret_t set_with(ve_object_t* obj, const char* name, Set set) {
+ret_t write_with(prop_writer_t write, ve_object_t* obj, const char* name, Set set) {
   value_t v = {};
   set(&v);
-  ret_t ret = ve_object_set_prop(obj, name, &v);
+  ret_t ret = write(obj, name, &v);
   value_reset(&v);
   return ret;
 }
@@ -281,23 +284,23 @@ ret_t set_with(ve_object_t* obj, const char* name, Set set) {
 }  // namespace
 
 const char* ve_object_get_prop_str(ve_object_t* obj, const char* name) {
-  return get_borrowed(obj, name, value_str);
+  return read_borrowed(ve_object_get_prop, obj, name, value_str);
 }
 
 void* ve_object_get_prop_pointer(ve_object_t* obj, const char* name) {
-  return get_borrowed(obj, name, value_pointer);
+  return read_borrowed(ve_object_get_prop, obj, name, value_pointer);
 }
 
 ve_object_t* ve_object_get_prop_object(ve_object_t* obj, const char* name) {
-  return get_borrowed(obj, name, value_object);
+  return read_borrowed(ve_object_get_prop, obj, name, value_object);
 }
 
-#define VE_OBJECT_NUMBER_ACCESSORS(suffix, type, getter, setter)                     \
-  type ve_object_get_prop_##suffix(ve_object_t* obj, const char* name, type defval) { \
-    return get_number<type>(obj, name, defval, getter);                               \
-  }                                                                                   \
-  ret_t ve_object_set_prop_##suffix(ve_object_t* obj, const char* name, type value) { \
-    return set_with(obj, name, [value](value_t* v) { setter(v, value); });            \
+#define VE_OBJECT_NUMBER_ACCESSORS(suffix, type, getter, setter)                                 \
+  type ve_object_get_prop_##suffix(ve_object_t* obj, const char* name, type defval) {            \
+    return read_number<type>(ve_object_get_prop, obj, name, defval, getter);                     \
+  }                                                                                              \
+  ret_t ve_object_set_prop_##suffix(ve_object_t* obj, const char* name, type value) {            \
+    return write_with(ve_object_set_prop, obj, name, [value](value_t* v) { setter(v, value); }); \
   }
 
 VE_OBJECT_NUMBER_ACCESSORS(bool, bool, value_bool, value_set_bool)
@@ -314,11 +317,13 @@ VE_OBJECT_NUMBER_ACCESSORS(float, float, value_float, value_set_float)
 VE_OBJECT_NUMBER_ACCESSORS(double, double, value_double, value_set_double)
 
 ret_t ve_object_set_prop_str(ve_object_t* obj, const char* name, const char* value) {
-  return set_with(obj, name, [value](value_t* v) { value_set_str(v, value); });
+  return write_with(ve_object_set_prop, obj, name,
+                    [value](value_t* v) { value_set_str(v, value); });
 }
 
 ret_t ve_object_set_prop_pointer(ve_object_t* obj, const char* name, void* value) {
-  return set_with(obj, name, [value](value_t* v) { value_set_pointer(v, value); });
+  return write_with(ve_object_set_prop, obj, name,
+                    [value](value_t* v) { value_set_pointer(v, value); });
 }
 
 ret_t ve_object_set_prop_pointer_ex(ve_object_t* obj, const char* name, void* value,
@@ -331,7 +336,8 @@ ret_t ve_object_set_prop_pointer_ex(ve_object_t* obj, const char* name, void* va
 }
 
 ret_t ve_object_set_prop_object(ve_object_t* obj, const char* name, ve_object_t* value) {
-  return set_with(obj, name, [value](value_t* v) { value_set_object(v, value); });
+  return write_with(ve_object_set_prop, obj, name,
+                    [value](value_t* v) { value_set_object(v, value); });
 }
 
 /* Commands and notification */
@@ -390,58 +396,28 @@ bool ve_object_has_prop_by_path(ve_object_t* obj, const char* path) {
   return found;
 }
 
-namespace {
-
-template <typename T, typename Convert>
-T get_number_by_path(ve_object_t* obj, const char* path, T defval, Convert convert) {
-  value_t v;
-  return_value_if_fail(ve_object_get_prop_by_path(obj, path, &v) == RET_OK, defval);
-  T result = (T)convert(&v);
-  value_reset(&v);
-  return result;
-}
-
-template <typename Convert>
-auto get_borrowed_by_path(ve_object_t* obj, const char* path, Convert convert)
-    -> decltype(convert(NULL)) {
-  value_t v;
-  return_value_if_fail(ve_object_get_prop_by_path(obj, path, &v) == RET_OK, NULL);
-  return convert(&v);
-}
-
-template <typename Set>
-ret_t set_by_path_with(ve_object_t* obj, const char* path, Set set) {
-  value_t v = {};
-  set(&v);
-  ret_t ret = ve_object_set_prop_by_path(obj, path, &v);
-  value_reset(&v);
-  return ret;
-}
-
-}  // namespace
-
 const char* ve_object_get_prop_str_by_path(ve_object_t* obj, const char* path) {
-  return get_borrowed_by_path(obj, path, value_str);
+  return read_borrowed(ve_object_get_prop_by_path, obj, path, value_str);
 }
 
 void* ve_object_get_prop_pointer_by_path(ve_object_t* obj, const char* path) {
-  return get_borrowed_by_path(obj, path, value_pointer);
+  return read_borrowed(ve_object_get_prop_by_path, obj, path, value_pointer);
 }
 
 ve_object_t* ve_object_get_prop_object_by_path(ve_object_t* obj, const char* path) {
-  return get_borrowed_by_path(obj, path, value_object);
+  return read_borrowed(ve_object_get_prop_by_path, obj, path, value_object);
 }
 
 int32_t ve_object_get_prop_int_by_path(ve_object_t* obj, const char* path, int32_t defval) {
-  return get_number_by_path(obj, path, defval, value_int);
+  return read_number(ve_object_get_prop_by_path, obj, path, defval, value_int);
 }
 
 bool ve_object_get_prop_bool_by_path(ve_object_t* obj, const char* path, bool defval) {
-  return get_number_by_path(obj, path, defval, value_bool);
+  return read_number(ve_object_get_prop_by_path, obj, path, defval, value_bool);
 }
 
 float ve_object_get_prop_float_by_path(ve_object_t* obj, const char* path, float defval) {
-  return get_number_by_path(obj, path, defval, value_float);
+  return read_number(ve_object_get_prop_by_path, obj, path, defval, value_float);
 }
 
 ret_t ve_object_set_prop_by_path(ve_object_t* obj, const char* path, const value_t* v) {
@@ -454,27 +430,33 @@ ret_t ve_object_set_prop_by_path(ve_object_t* obj, const char* path, const value
 }
 
 ret_t ve_object_set_prop_str_by_path(ve_object_t* obj, const char* path, const char* value) {
-  return set_by_path_with(obj, path, [value](value_t* v) { value_set_str(v, value); });
+  return write_with(ve_object_set_prop_by_path, obj, path,
+                    [value](value_t* v) { value_set_str(v, value); });
 }
 
 ret_t ve_object_set_prop_pointer_by_path(ve_object_t* obj, const char* path, void* value) {
-  return set_by_path_with(obj, path, [value](value_t* v) { value_set_pointer(v, value); });
+  return write_with(ve_object_set_prop_by_path, obj, path,
+                    [value](value_t* v) { value_set_pointer(v, value); });
 }
 
 ret_t ve_object_set_prop_object_by_path(ve_object_t* obj, const char* path, ve_object_t* value) {
-  return set_by_path_with(obj, path, [value](value_t* v) { value_set_object(v, value); });
+  return write_with(ve_object_set_prop_by_path, obj, path,
+                    [value](value_t* v) { value_set_object(v, value); });
 }
 
 ret_t ve_object_set_prop_int_by_path(ve_object_t* obj, const char* path, int32_t value) {
-  return set_by_path_with(obj, path, [value](value_t* v) { value_set_int32(v, value); });
+  return write_with(ve_object_set_prop_by_path, obj, path,
+                    [value](value_t* v) { value_set_int32(v, value); });
 }
 
 ret_t ve_object_set_prop_bool_by_path(ve_object_t* obj, const char* path, bool value) {
-  return set_by_path_with(obj, path, [value](value_t* v) { value_set_bool(v, value); });
+  return write_with(ve_object_set_prop_by_path, obj, path,
+                    [value](value_t* v) { value_set_bool(v, value); });
 }
 
 ret_t ve_object_set_prop_float_by_path(ve_object_t* obj, const char* path, float value) {
-  return set_by_path_with(obj, path, [value](value_t* v) { value_set_float(v, value); });
+  return write_with(ve_object_set_prop_by_path, obj, path,
+                    [value](value_t* v) { value_set_float(v, value); });
 }
 
 bool ve_object_can_exec_by_path(ve_object_t* obj, const char* path, const char* args) {
@@ -523,8 +505,8 @@ typedef struct _json_ctx_t {
   ret_t ret;
 } json_ctx_t;
 
-ret_t object_to_json(ve_object_t* obj, str_t* str, uint32_t indent, uint32_t level,
-                     bool one_line, bool lead);
+ret_t object_to_json(ve_object_t* obj, str_t* str, uint32_t indent, uint32_t level, bool one_line,
+                     bool lead);
 
 ret_t append_indent(json_ctx_t* c, uint32_t level) {
   if (c->one_line || c->indent == 0 || level == 0) return RET_OK;
@@ -557,8 +539,8 @@ ret_t json_visit(void* ctx, const void* data) {
   return ret;
 }
 
-ret_t object_to_json(ve_object_t* obj, str_t* str, uint32_t indent, uint32_t level,
-                     bool one_line, bool lead) {
+ret_t object_to_json(ve_object_t* obj, str_t* str, uint32_t indent, uint32_t level, bool one_line,
+                     bool lead) {
   json_ctx_t c = {str, indent, level, one_line, true, RET_OK};
   ret_t ret = lead ? append_indent(&c, level) : RET_OK;
   if (ret == RET_OK) ret = str_append_char(str, '{');

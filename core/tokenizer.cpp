@@ -8,7 +8,9 @@ bool char_in(const char* set, char c) { return set != NULL && c != '\0' && strch
 
 bool is_separator(const tokenizer_t* t, char c) { return char_in(t->separators, c); }
 
-bool is_single_char_token(const tokenizer_t* t, char c) { return char_in(t->single_char_tokens, c); }
+bool is_single_char_token(const tokenizer_t* t, char c) {
+  return char_in(t->single_char_tokens, c);
+}
 
 // Skips separators and tells whether a token can start at the cursor.
 bool at_token(tokenizer_t* t) {
@@ -36,10 +38,14 @@ uint32_t skip_quoted(const char* s, uint32_t i) {
 
 char closing_bracket(char c) {
   switch (c) {
-    case '(': return ')';
-    case '{': return '}';
-    case '[': return ']';
-    default: return '\0';
+    case '(':
+      return ')';
+    case '{':
+      return '}';
+    case '[':
+      return ']';
+    default:
+      return '\0';
   }
 }
 

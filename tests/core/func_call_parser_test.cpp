@@ -1,9 +1,9 @@
+#include "core/func_call_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "core/func_call_parser.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ using Calls = std::vector<std::string>;
 
 TEST(FuncCallParser, SeparatorsAreInterchangeable) {
   const Calls expected = {"name:default", "c=2", "r=3", "s=5", "done"};
-  for (const char* text : {"default(c=2,r=3,s=5)", "default c 2 r 3 s 5", "default(c = 2,\r\n\tr=3 , s=5 )"}) {
+  for (const char* text :
+       {"default(c=2,r=3,s=5)", "default c 2 r 3 s 5", "default(c = 2,\r\n\tr=3 , s=5 )"}) {
     Recorder r;
     EXPECT_EQ(r.parse(text), RET_OK) << text;
     EXPECT_EQ(r.calls, expected) << text;

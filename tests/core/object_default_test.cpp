@@ -1,9 +1,9 @@
+#include "core/object_default.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "core/object_default.h"
 
 namespace {
 
@@ -139,7 +139,8 @@ TEST_F(ObjectDefault, VisitorsCanRemoveProperties) {
   EXPECT_EQ(seen, (Names{"a", "c"}));
   EXPECT_EQ(names_in_order(obj), (Names{"c", "e"}));
 
-  ret = ve_object_foreach_prop(obj, [](void*, const void*) { return RET_REMOVE; }, nullptr);
+  ret = ve_object_foreach_prop(
+      obj, [](void*, const void*) { return RET_REMOVE; }, nullptr);
   EXPECT_EQ(ret, RET_REMOVE);
   EXPECT_EQ(ve_object_get_prop_uint32(obj, "#size", 9), 0u);
 }
@@ -189,7 +190,10 @@ TEST_F(ObjectDefault, CastFindAndCommands) {
   ve_object_set_prop_int(obj, "a", 1);
   ve_object_set_prop_int(obj, "b", 2);
   value_t* found = object_default_find_prop(
-      obj, [](const void* e, const void*) { return value_int(&((const named_value_t*)e)->value) == 2 ? 0 : 1; },
+      obj,
+      [](const void* e, const void*) {
+        return value_int(&((const named_value_t*)e)->value) == 2 ? 0 : 1;
+      },
       nullptr);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(value_int(found), 2);

@@ -34,7 +34,9 @@ ret_t probe_exec(ve_object_t* obj, const char*, const char*) {
   p->exec_calls++;
   return p->exec_result;
 }
-bool probe_can_exec(ve_object_t* obj, const char*, const char*) { return ((probe_t*)obj)->can_exec; }
+bool probe_can_exec(ve_object_t* obj, const char*, const char*) {
+  return ((probe_t*)obj)->can_exec;
+}
 
 const object_vtable_t s_probe_vt = {
     .type = "probe",
@@ -162,7 +164,8 @@ TEST(Object, SetPropSendsEventsAroundTheSlot) {
   EXPECT_EQ(ve_object_remove_prop(bare, "x"), RET_NOT_FOUND);
   value_t v;
   EXPECT_EQ(ve_object_get_prop(bare, "x", &v), RET_NOT_FOUND);
-  EXPECT_EQ(ve_object_foreach_prop(bare, [](void*, const void*) { return RET_OK; }, nullptr),
+  EXPECT_EQ(ve_object_foreach_prop(
+                bare, [](void*, const void*) { return RET_OK; }, nullptr),
             RET_NOT_IMPL);
   EXPECT_EQ(ve_object_compare(bare, bare), -1);
   EXPECT_EQ(ve_object_clone(bare), nullptr);
@@ -227,14 +230,16 @@ TEST(Object, VisitingBlocksChangesButNotReads) {
         v->seen.push_back(ve_object_set_prop_int(v->obj, "b", 2));
         v->seen.push_back(ve_object_remove_prop(v->obj, "a"));
         v->seen.push_back(ve_object_unref(v->obj));
-        v->seen.push_back(ve_object_foreach_prop(v->obj, [](void*, const void*) { return RET_OK; }, nullptr));
+        v->seen.push_back(ve_object_foreach_prop(
+            v->obj, [](void*, const void*) { return RET_OK; }, nullptr));
         v->seen.push_back(ve_object_get_prop_int(v->obj, "a", 0) == 1 ? RET_OK : RET_FAIL);
         v->seen.push_back(ve_object_exec(v->obj, "x.y", nullptr));
         return RET_OK;
       },
       &ctx);
   EXPECT_EQ(ret, RET_OK);
-  EXPECT_EQ(ctx.seen, (std::vector<ret_t>{RET_BUSY, RET_BUSY, RET_BUSY, RET_BUSY, RET_OK, RET_NOT_FOUND}));
+  EXPECT_EQ(ctx.seen,
+            (std::vector<ret_t>{RET_BUSY, RET_BUSY, RET_BUSY, RET_BUSY, RET_OK, RET_NOT_FOUND}));
   EXPECT_EQ(obj->ref_count, 1);
   EXPECT_EQ(ve_object_set_prop_int(obj, "b", 2), RET_OK);  // the flag is cleared afterwards
   EXPECT_EQ(ve_object_foreach_prop(obj, nullptr, nullptr), RET_BAD_PARAMS);
@@ -331,9 +336,11 @@ TEST(Object, PathAccess) {
   EXPECT_EQ(ve_object_get_child_object(root, "a", &rest), nullptr);
   EXPECT_EQ(ve_object_get_child_object(root, "n.x", &rest), nullptr);
   ve_object_set_prop_object(root, std::string(62, 'c').c_str(), a);
-  EXPECT_NE(ve_object_get_child_object(root, (std::string(62, 'c') + ".b").c_str(), &rest), nullptr);
+  EXPECT_NE(ve_object_get_child_object(root, (std::string(62, 'c') + ".b").c_str(), &rest),
+            nullptr);
   ve_object_set_prop_object(root, std::string(63, 'c').c_str(), a);
-  EXPECT_EQ(ve_object_get_child_object(root, (std::string(63, 'c') + ".b").c_str(), &rest), nullptr);
+  EXPECT_EQ(ve_object_get_child_object(root, (std::string(63, 'c') + ".b").c_str(), &rest),
+            nullptr);
 
   EXPECT_EQ(ve_object_exec_by_path(root, "a.b.run", nullptr), RET_NOT_FOUND);
   EXPECT_EQ(ve_object_exec_by_path(root, "n.run", nullptr), RET_BAD_PARAMS);

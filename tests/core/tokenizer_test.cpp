@@ -1,9 +1,9 @@
+#include "core/tokenizer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "core/tokenizer.h"
 
 namespace {
 
@@ -88,9 +88,9 @@ TEST(Tokenizer, ExprUntilKeepsGroupsAndStrings) {
       {"a[1,(2,3)],b", "a[1,(2,3)]"},
       {"\"x,\\\"y\",b", "\"x,\\\"y\""},
       {"(\"),\"),b", "(\"),\")"},
-      {"{[}],x", "{[}]"},           // only the group's own brackets nest
+      {"{[}],x", "{[}]"},            // only the group's own brackets nest
       {"\"a\\\\\",b", "\"a\\\\\""},  // two backslashes escape each other
-      {"(a,b", "(a,b"},             // an open group runs to the end
+      {"(a,b", "(a,b"},              // an open group runs to the end
   };
   for (const Case& c : cases) {
     Tokens tok(c.text, "");
