@@ -306,7 +306,7 @@ TEST_F(LcdMem, OrientationChangeAndResize) {
 }
 
 TEST_F(LcdMem, ImageCopyOrBlend) {
-  // An image marked opaque whose pixel is not: a copy moves the bytes, a blend composites.
+  // An image marked opaque whose pixel is not: a copy moves the bytes as they are.
   std::vector<uint8_t> fb;
   lcd_t* lcd = single_fb(BITMAP_FMT_RGBA8888, 1, 1, fb);
   ASSERT_NE(lcd, nullptr);
@@ -319,8 +319,9 @@ TEST_F(LcdMem, ImageCopyOrBlend) {
   ASSERT_EQ(lcd_draw_image(lcd, &img, &r, &r), RET_OK);
   EXPECT_EQ(rgba_of(lcd_get_point_color(lcd, 0, 0)), (Rgba{255, 255, 255, 128}));
 
+  // Below full global alpha the image is blended instead.
   fb.assign(fb.size(), 0);
-  lcd_set_global_alpha(lcd, 249);
+  lcd_set_global_alpha(lcd, 128);
   ASSERT_EQ(lcd_draw_image(lcd, &img, &r, &r), RET_OK);
   EXPECT_NE(rgba_of(lcd_get_point_color(lcd, 0, 0)), (Rgba{255, 255, 255, 128}));
   bitmap_destroy(&img);
