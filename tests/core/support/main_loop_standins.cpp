@@ -6,8 +6,10 @@ struct _event_source_manager_t {
   int unused;
 };
 
+// Zeroed and as large as an object head: once the real ve_object_unref is linked it reads the
+// head and refuses a source without a class record.
 struct _event_source_t {
-  int unused;
+  alignas(8) unsigned char head[128];
 };
 
 typedef struct _ve_object_t ve_object_t;
