@@ -6,6 +6,7 @@
 #include "core/idle.h"
 #include "core/mem.h"
 #include "core/mutex.h"
+#include "core/object.h"
 #include "core/platform.h"
 #include "core/time_now.h"
 #include "core/timer.h"

@@ -126,6 +126,14 @@ static inline bool is_low_surrogate(uint32_t u) {
   return u >= 0xDC00 && u <= 0xDFFF;
 }
 
+// True when the four units at p are all ASCII and none is 0.
+static inline bool ascii_units4(const wchar16_t* p) {
+  uint64_t w;
+  memcpy(&w, p, 8);
+  bool has_zero = ((w - 0x0001000100010001ull) & ~w & 0x8000800080008000ull) != 0;
+  return (w & 0xFF80FF80FF80FF80ull) == 0 && !has_zero;
+}
+
 // Validates the units and counts their UTF-8 bytes; *units gets the number of units the text
 // has (it ends at len units or at a 0 unit). False, with the error reported, for bad UTF-16.
 static bool utf16_measure(const wchar16_t* text, int32_t len, uint32_t* units, uint64_t* bytes) {
@@ -135,18 +143,20 @@ static bool utf16_measure(const wchar16_t* text, int32_t len, uint32_t* units, u
   for (; len < 0 || i < (uint32_t)len; i++) {
     uint32_t u = text[i];
     if (u == 0) break;
-    if (u < 0x80 && high == 0) {
+    if (high == 0 && u < 0x80) {
+      // With a known length, runs of ASCII are counted four units at a time.
+      while (len >= 0 && i + 5 <= (uint32_t)len && ascii_units4(text + i + 1)) i += 4, count += 4;
       count++;
+    } else if (high == 0 && (u & 0xF800) != 0xD800) {
+      count += u < 0x800 ? 2 : 3;
     } else if (is_low_surrogate(u) && high != 0) {
       count += 4;
       high = 0;
     } else if (high != 0 || is_low_surrogate(u)) {
       log_error("Invalid sequence in conversion input");
       return false;
-    } else if (is_high_surrogate(u)) {
-      high = u;
     } else {
-      count += u < 0x800 ? 2 : 3;
+      high = u;
     }
   }
   if (high != 0) {
@@ -174,22 +184,22 @@ static char* utf16_encode(const wchar16_t* text, uint32_t units, char* out) {
         o += 4, i += 4;
       }
       if (i < units && text[i] < 0x80) *o++ = (uint8_t)text[i++];
+    } else if (u >= 0x800 && (u & 0xF800) != 0xD800) {
+      o[0] = (uint8_t)(0xE0 | (u >> 12));
+      o[1] = (uint8_t)(0x80 | ((u >> 6) & 0x3F));
+      o[2] = (uint8_t)(0x80 | (u & 0x3F));
+      o += 3, i++;
     } else if (u < 0x800) {
       o[0] = (uint8_t)(0xC0 | (u >> 6));
       o[1] = (uint8_t)(0x80 | (u & 0x3F));
       o += 2, i++;
-    } else if (is_high_surrogate(u)) {
+    } else {
       uint32_t cp = ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00) + 0x10000;
       o[0] = (uint8_t)(0xF0 | (cp >> 18));
       o[1] = (uint8_t)(0x80 | ((cp >> 12) & 0x3F));
       o[2] = (uint8_t)(0x80 | ((cp >> 6) & 0x3F));
       o[3] = (uint8_t)(0x80 | (cp & 0x3F));
       o += 4, i += 2;
-    } else {
-      o[0] = (uint8_t)(0xE0 | (u >> 12));
-      o[1] = (uint8_t)(0x80 | ((u >> 6) & 0x3F));
-      o[2] = (uint8_t)(0x80 | (u & 0x3F));
-      o += 3, i++;
     }
   }
   *o = 0;
