@@ -3,6 +3,10 @@
 #include <cstring>
 #include <memory>
 
+#include "core/platform.h"
+#include "core/time_now.h"
+#include "core/timer.h"
+#include "module_link/serial_ui_queue.h"
 #include "module_link/vor1313_communicator.h"
 #include "module_link/vor2323_communicator.h"
 #include "support/cmd_recorder.h"
@@ -102,6 +106,32 @@ TEST_F(ModelBatch, OnlyTheMarkedBatchIsConverted) {
   EXPECT_NE(Convert(vor2323_communicator_cmd_reply_parse, 34, 40), RET_DONE);
   EXPECT_EQ(data_, batch_.get());
   EXPECT_EQ(length_, 40);
+}
+
+// Each waiting event may still point into a pool buffer: a batch takes the next one, and none
+// is left once the queue is full.
+TEST_F(ModelBatch, PoolBufferFollowsTheWaitingEvents) {
+  platform_prepare();
+  if (timer_manager() == nullptr) timer_prepare(time_now_ms);
+  serial_communicator_ui_queue_init();
+  const uint8_t ch1[9] = {0, 1, 0, 0, 0, 0, 0, 0, 0};
+  vor1313_communicator_get_channel_multi_data(ch1, 0);
+  batch_->count = 1;
+  ASSERT_EQ(Convert(vor1313_communicator_cmd_reply_parse, 50), RET_DONE);
+  uint8_t* first = (uint8_t*)data_;
+  for (int i = 0; i < 64; i++) {
+    if (i == 1) {
+      ASSERT_EQ(Convert(vor1313_communicator_cmd_reply_parse, 50), RET_DONE);
+      EXPECT_EQ((uint8_t*)data_, first + 12000);
+    }
+    serial_communicator_post_event(serial_cmd_event_create(50, nullptr, 0, serial_cmd_dispatch_reply));
+  }
+  EXPECT_EQ(serial_communicator_get_event_count(), 64u);
+  EXPECT_NE(Convert(vor1313_communicator_cmd_reply_parse, 50), RET_DONE);
+  EXPECT_EQ(data_, batch_.get());
+  sleep_ms(3);
+  serial_communicator_on_ui_timer(nullptr);
+  EXPECT_EQ(serial_communicator_get_event_count(), 0u);
 }
 
 }  // namespace
