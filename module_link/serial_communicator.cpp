@@ -33,6 +33,8 @@ constexpr uint8_t STATUS_IGNORED = 0xE2;
 constexpr const char* RECV_TRACE_FILE = "tmp_read.txt";
 
 std::atomic<serial_handle_t*> s_port{nullptr};
+// Counts the ports closed, so that bytes read from one are never taken for the next's.
+uint32_t s_port_generation = 0;
 ve_mutex_t* s_port_lock = NULL;
 ve_mutex_t* s_queue_lock = NULL;
 ve_mutex_t* s_batch_lock = NULL;
@@ -218,12 +220,12 @@ void scan_recv_buffer(void) {
 
 // One pass of the reader; answers how long to sleep before the next.
 uint32_t reader_step(void) {
-  serial_handle_t* port = NULL;
+  uint32_t generation = 0;
   int32_t n = 0;
   {
     scoped_lock lock(s_port_lock);
-    port = s_port.load();
-    if (port == NULL) return IDLE_SLEEP_MS;
+    if (s_port.load() == NULL) return IDLE_SLEEP_MS;
+    generation = s_port_generation;
     serial_communicator_process_queue();
     // Reading no more than the receive buffer can take keeps an unfinished frame from a full
     // read from overflowing it: a steady stream loses nothing.
@@ -240,8 +242,8 @@ uint32_t reader_step(void) {
   serial_communicator_dump_read(s_read_buffer, (uint32_t)n, RECV_TRACE_FILE);
 
   scoped_lock lock(s_port_lock);
-  // Bytes of a port that was closed (or replaced) meanwhile belong to nothing.
-  if (s_port.load() != port) return 0;
+  // Bytes of a port that was closed meanwhile belong to nothing.
+  if (s_port_generation != generation) return 0;
   memcpy(s_recv_buffer + s_recv_length, s_read_buffer, (uint32_t)n);
   s_recv_length += (uint32_t)n;
   scan_recv_buffer();
@@ -259,6 +261,7 @@ void* serial_communicator_reader(void*) {
 void close_port_locked(void) {
   serial_handle_t* port = s_port.exchange(nullptr);
   if (port == NULL) return;
+  s_port_generation++;
   serial_close(port);
   serial_communicator_clear_recv();
   serial_communicator_clear_queue();
