@@ -136,6 +136,7 @@ void module_sim_t::reply_to(const bytes_t& command) {
   if (a.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.delay_ms));
   bytes_t out = a.garbage;
   bytes_t f = frame(command[5], command[6], a.status, a.payload);
-  out.insert(out.end(), f.begin(), f.end());
+  for (uint32_t i = 0; i < a.count; i++) out.insert(out.end(), f.begin(), f.end());
   write(out, a.split);
+  frames_answered_ += a.count;
 }

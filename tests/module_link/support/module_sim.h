@@ -21,6 +21,7 @@ struct sim_answer_t {
   bool silent = false;  // no answer: the command times out
   bool split = false;   // written one byte at a time
   bytes_t garbage{};    // written just before the frame
+  uint32_t count = 1;   // frames written in one go: a streamed answer
 };
 
 struct sim_command_t {
@@ -43,6 +44,8 @@ class module_sim_t {
   // Commands without a chosen answer get none.
   void answer(uint8_t type, uint8_t code, const sim_answer_t& a);
   std::vector<sim_command_t> commands();
+  // Frames written as answers so far.
+  uint64_t frames_answered() const { return frames_answered_; }
 
   // A reply frame as a module sends it.
   static bytes_t frame(uint8_t type, uint8_t code, uint8_t status, const bytes_t& payload);
@@ -63,5 +66,6 @@ class module_sim_t {
   std::vector<sim_command_t> commands_;
   std::mutex write_lock_;
   std::atomic<bool> stop_{false};
+  std::atomic<uint64_t> frames_answered_{0};
   std::thread thread_;
 };
