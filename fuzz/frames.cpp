@@ -15,7 +15,7 @@
 #include "core/timer.h"
 #include "module_link/frame.h"
 #include "module_link/reply_data_parser.h"
-#include "module_link/serial_cmd_event.h"
+#include "module_link/serial_ui_queue.h"
 #include "module_link/serial_communicator.h"
 
 namespace {

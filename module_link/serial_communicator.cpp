@@ -16,7 +16,7 @@
 #include "core/timer_info.h"
 #include "io/fs.h"
 #include "module_link/reply_data_parser.h"
-#include "module_link/serial_cmd_event.h"
+#include "module_link/serial_ui_queue.h"
 #include "module_link/serial_cmd_route.h"
 
 namespace {
@@ -120,20 +120,8 @@ void send_queue_remove_head(void) {
 
 // An event for the UI thread carrying its own copy of length bytes of data.
 void post_event(int32_t id, const void* data, uint32_t length, serial_cmd_handler_t handler) {
-  serial_cmd_event_t* e = VE_ZALLOC(serial_cmd_event_t);
-  return_if_fail(e != NULL);
-  if (data != NULL && length > 0) {
-    e->data = VE_MEM_ALLOC(length);
-    if (e->data == NULL) {
-      VE_FREE(e);
-      return;
-    }
-    memcpy(e->data, data, length);
-  }
-  e->delay = 1;
-  e->cmd_id = id;
-  e->handler = handler;
-  serial_communicator_post_event(e);
+  serial_cmd_event_t* e = serial_cmd_event_create(id, data, length, handler);
+  if (e != NULL) serial_communicator_post_event(e);
 }
 
 // Delivered on the UI thread: the timer manager belongs to it, so the watchdog that the reader

@@ -17,7 +17,7 @@
 #include "core/timer.h"
 #include "io/serial_termios.h"
 #include "module_link/frame.h"
-#include "module_link/serial_cmd_event.h"
+#include "module_link/serial_ui_queue.h"
 #include "support/module_sim.h"
 
 namespace {
