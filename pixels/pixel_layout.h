@@ -45,8 +45,6 @@ struct byte_layout {
     p[BI] = (uint8_t)b;
     if constexpr (has_alpha) p[AI] = (uint8_t)a;
   }
-
-  static constexpr int alpha_index = AI;
 };
 
 // Little-endian 16-bit pixels: 5-bit red at bit RS, 6-bit green at bit 5, 5-bit blue at bit BS.

@@ -138,3 +138,30 @@ TEST(G2d, RotateDispatchesByFormat) {
   EXPECT_EQ(src.get(0, 1), dst.get(0, 0));
   EXPECT_EQ(src.get(2, 0), dst.get(1, 2));
 }
+
+TEST(G2d, RoutineCoverageByFormat) {
+  // Destination format -> source formats it blends from (bit per format).
+  const uint32_t from_alpha = 1u << 1 | 1u << 3, from_565 = 1u << 5 | 1u << 6;
+  const uint32_t blends[11] = {0, from_alpha | from_565, 0, from_alpha | from_565, 0,
+                               from_alpha | from_565, from_alpha | from_565,
+                               from_alpha | from_565 | 1u << 7, from_alpha | from_565 | 1u << 8,
+                               0, 0};
+  rectf_t rf = rectf_init(0, 0, 16, 2);
+  rect_t r = rect_init(0, 0, 16, 2);
+  for (int d = 1; d <= 10; d++) {
+    test_bitmap dst(16, 2, (bitmap_format_t)d), same(16, 2, (bitmap_format_t)d);
+    bool filled = d <= 8, rotates = d == 1 || d == 3 || (d >= 5 && d <= 8);
+    color_t c = color_init(1, 2, 3, 128);
+    EXPECT_EQ(filled ? RET_OK : RET_NOT_IMPL, g2d_fill_rect(dst.get(), &r, c)) << d;
+    EXPECT_EQ(filled ? RET_OK : RET_NOT_IMPL, g2d_clear_rect(dst.get(), &r, c)) << d;
+    EXPECT_EQ(rotates ? RET_OK : RET_NOT_IMPL, g2d_rotate_image(dst.get(), same.get(), &r, 180))
+        << d;
+    for (int s = 1; s <= 10; s++) {
+      test_bitmap src(16, 2, (bitmap_format_t)s);
+      bool blends_from = (blends[d] >> s) & 1;
+      EXPECT_EQ(blends_from ? RET_OK : RET_NOT_IMPL,
+                g2d_blend_image(dst.get(), src.get(), &rf, &rf, 128))
+          << d << " from " << s;
+    }
+  }
+}

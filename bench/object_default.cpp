@@ -1,0 +1,108 @@
+// Setting and reading properties by name on a property bag of 100 entries, against
+// std::map<std::string, value_t> doing the same work.
+#include "core/object_default.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int PROP_COUNT = 100;
+
+std::vector<std::string> make_names() {
+  std::vector<std::string> names;
+  char buf[32];
+  for (int i = 0; i < PROP_COUNT; i++) {
+    snprintf(buf, sizeof(buf), "property_%03d", (i * 37) % PROP_COUNT);
+    names.push_back(buf);
+  }
+  return names;
+}
+
+const std::vector<std::string>& names() {
+  static const std::vector<std::string> n = make_names();
+  return n;
+}
+
+ve_object_t* filled_object() {
+  ve_object_t* obj = object_default_create();
+  for (int i = 0; i < PROP_COUNT; i++) ve_object_set_prop_int(obj, names()[i].c_str(), i);
+  return obj;
+}
+
+std::map<std::string, value_t> filled_map() {
+  std::map<std::string, value_t> map;
+  value_t v;
+  for (int i = 0; i < PROP_COUNT; i++) map[names()[i]] = *value_set_int(&v, i);
+  return map;
+}
+
+void BM_ObjectDefaultSet(benchmark::State& state) {
+  ve_object_t* obj = filled_object();
+  int i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ve_object_set_prop_int(obj, names()[i].c_str(), i));
+    i = (i + 1) % PROP_COUNT;
+  }
+  state.SetItemsProcessed(state.iterations());
+  ve_object_unref(obj);
+}
+
+void BM_ObjectDefaultGet(benchmark::State& state) {
+  ve_object_t* obj = filled_object();
+  int i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ve_object_get_prop_int(obj, names()[i].c_str(), 0));
+    i = (i + 1) % PROP_COUNT;
+  }
+  state.SetItemsProcessed(state.iterations());
+  ve_object_unref(obj);
+}
+
+// The map is keyed by std::string, so a lookup by C text builds a key as callers would.
+void BM_StdMapSet(benchmark::State& state) {
+  std::map<std::string, value_t> map = filled_map();
+  int i = 0;
+  value_t v;
+  for (auto _ : state) {
+    map[names()[i].c_str()] = *value_set_int(&v, i);
+    benchmark::ClobberMemory();
+    i = (i + 1) % PROP_COUNT;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_StdMapGet(benchmark::State& state) {
+  std::map<std::string, value_t> map = filled_map();
+  int i = 0;
+  for (auto _ : state) {
+    auto it = map.find(names()[i].c_str());
+    benchmark::DoNotOptimize(it != map.end() ? value_int(&it->second) : 0);
+    i = (i + 1) % PROP_COUNT;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The same map searched with std::string keys already built: the map's best case.
+void BM_StdMapGetPrebuiltKey(benchmark::State& state) {
+  std::map<std::string, value_t> map = filled_map();
+  int i = 0;
+  for (auto _ : state) {
+    auto it = map.find(names()[i]);
+    benchmark::DoNotOptimize(it != map.end() ? value_int(&it->second) : 0);
+    i = (i + 1) % PROP_COUNT;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(BM_ObjectDefaultSet);
+BENCHMARK(BM_StdMapSet);
+BENCHMARK(BM_ObjectDefaultGet);
+BENCHMARK(BM_StdMapGet);
+BENCHMARK(BM_StdMapGetPrebuiltKey);

@@ -1,0 +1,618 @@
+#include "pixels/lcd_mem.h"
+
+#include "core/mem.h"
+#include "core/system_info.h"
+#include "pixels/g2d.h"
+
+namespace {
+
+lcd_vgcanvas_backend_t s_vg;
+
+struct rgba_t {
+  uint8_t r, g, b, a;
+};
+
+// Coverage at or above this is written without reading the pixel; below the lower bound the
+// pixel is left alone.
+const uint32_t ALPHA_OPAQUE = 250;
+const uint32_t ALPHA_VISIBLE = 2;
+
+uint16_t load16(const uint8_t* p) {
+  uint16_t v;
+  memcpy(&v, p, sizeof(v));
+  return v;
+}
+
+void store16(uint8_t* p, uint16_t v) { memcpy(p, &v, sizeof(v)); }
+
+// Memory layout of one pixel of each frame-buffer format. 16-bit channels widen by a plain
+// shift and narrow by keeping their top bits.
+template <bitmap_format_t F>
+struct pixel;
+
+template <>
+struct pixel<BITMAP_FMT_RGBA8888> {
+  static const uint32_t bpp = 4;
+  static rgba_t load(const uint8_t* p) { return {p[0], p[1], p[2], p[3]}; }
+  static void store(uint8_t* p, rgba_t c) {
+    p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+  }
+};
+
+template <>
+struct pixel<BITMAP_FMT_BGRA8888> {
+  static const uint32_t bpp = 4;
+  static rgba_t load(const uint8_t* p) { return {p[2], p[1], p[0], p[3]}; }
+  static void store(uint8_t* p, rgba_t c) {
+    p[0] = c.b; p[1] = c.g; p[2] = c.r; p[3] = c.a;
+  }
+};
+
+template <>
+struct pixel<BITMAP_FMT_RGB565> {
+  static const uint32_t bpp = 2;
+  static rgba_t load(const uint8_t* p) {
+    uint16_t v = load16(p);
+    return {(uint8_t)((v & 0x1F) << 3), (uint8_t)(((v >> 5) & 0x3F) << 2),
+            (uint8_t)((v >> 11) << 3), 0xFF};
+  }
+  static void store(uint8_t* p, rgba_t c) {
+    store16(p, (uint16_t)((c.r >> 3) | ((c.g >> 2) << 5) | ((c.b >> 3) << 11)));
+  }
+};
+
+template <>
+struct pixel<BITMAP_FMT_BGR565> {
+  static const uint32_t bpp = 2;
+  static rgba_t load(const uint8_t* p) {
+    uint16_t v = load16(p);
+    return {(uint8_t)((v >> 11) << 3), (uint8_t)(((v >> 5) & 0x3F) << 2),
+            (uint8_t)((v & 0x1F) << 3), 0xFF};
+  }
+  static void store(uint8_t* p, rgba_t c) {
+    store16(p, (uint16_t)((c.b >> 3) | ((c.g >> 2) << 5) | ((c.r >> 3) << 11)));
+  }
+};
+
+template <>
+struct pixel<BITMAP_FMT_RGB888> {
+  static const uint32_t bpp = 3;
+  static rgba_t load(const uint8_t* p) { return {p[0], p[1], p[2], 0xFF}; }
+  static void store(uint8_t* p, rgba_t c) {
+    p[0] = c.r; p[1] = c.g; p[2] = c.b;
+  }
+};
+
+template <>
+struct pixel<BITMAP_FMT_BGR888> {
+  static const uint32_t bpp = 3;
+  static rgba_t load(const uint8_t* p) { return {p[2], p[1], p[0], 0xFF}; }
+  static void store(uint8_t* p, rgba_t c) {
+    p[0] = c.b; p[1] = c.g; p[2] = c.r;
+  }
+};
+
+uint8_t mix(uint32_t dst, uint32_t src, uint32_t alpha) {
+  return (uint8_t)((dst * (255 - alpha) + src * alpha) >> 8);
+}
+
+// An (almost) opaque pixel is mixed; a translucent one is composited and keeps a combined
+// alpha. Formats without alpha always read as opaque.
+rgba_t blend(rgba_t d, color_t c, uint32_t alpha) {
+  if (d.a > 244) {
+    return {mix(d.r, c.rgba.r, alpha), mix(d.g, c.rgba.g, alpha), mix(d.b, c.rgba.b, alpha),
+            0xFF};
+  }
+  int32_t out_a = (int32_t)alpha + d.a - (int32_t)((alpha * d.a) >> 8);
+  out_a = out_a < 0 ? 0 : (out_a > 255 ? 255 : out_a);
+  if (out_a == 0) return {0, 0, 0, 0};
+  uint32_t k = (d.a * (255 - alpha)) >> 8;
+  auto channel = [&](uint32_t src, uint32_t dst) {
+    return (uint8_t)((src * alpha + dst * k) / (uint32_t)out_a);
+  };
+  return {channel(c.rgba.r, d.r), channel(c.rgba.g, d.g), channel(c.rgba.b, d.b),
+          (uint8_t)out_a};
+}
+
+lcd_mem_t* mem_of(lcd_t* lcd) { return (lcd_mem_t*)lcd; }
+
+uint32_t scaled_alpha(uint8_t alpha, uint8_t global_alpha) {
+  return (uint32_t)alpha * global_alpha / 255;
+}
+
+color_t with_alpha(color_t c, uint32_t alpha) {
+  c.rgba.a = (uint8_t)alpha;
+  return c;
+}
+
+uint32_t draw_line_length_of(lcd_t* lcd, uint32_t bpp) {
+  uint32_t natural = bpp * (uint32_t)lcd_get_physical_width(lcd);
+  uint32_t line_length = mem_of(lcd)->draw_line_length;
+  return line_length > natural ? line_length : natural;
+}
+
+int32_t screen_orientation(void) {
+  system_info_t* info = system_info_get_global();
+  return info != nullptr ? info->lcd_orientation : 0;
+}
+
+vgcanvas_t* get_vgcanvas(lcd_t* lcd) {
+  lcd_mem_t* mem = mem_of(lcd);
+  if (s_vg.create == nullptr) return nullptr;
+  if (mem->draw_fb == nullptr) return mem->vgcanvas;
+  int32_t w = lcd_get_physical_width(lcd);
+  int32_t h = lcd_get_physical_height(lcd);
+  uint32_t stride = draw_line_length_of(lcd, bitmap_format_bpp((bitmap_format_t)mem->format));
+  bitmap_format_t format = (bitmap_format_t)mem->format;
+  if (mem->vgcanvas == nullptr) {
+    mem->vgcanvas = s_vg.create(w, h, (int32_t)stride, format, mem->draw_fb);
+    if (mem->vgcanvas != nullptr) s_vg.clip_rect(mem->vgcanvas, 0, 0, (float)w, (float)h);
+  } else {
+    s_vg.reinit(mem->vgcanvas, (uint32_t)w, (uint32_t)h, stride, format, mem->draw_fb);
+  }
+  return mem->vgcanvas;
+}
+
+ret_t begin_frame(lcd_t* lcd, dirty_rects_t* dirty_rects) {
+  lcd_mem_t* mem = mem_of(lcd);
+  vgcanvas_t* vg = lcd_get_vgcanvas(lcd);
+  if (dirty_rects != nullptr) {
+    lcd_fb_dirty_rects_add_list(&mem->fb_dirty_rects, dirty_rects);
+  } else {
+    rect_t screen = rect_init(0, 0, lcd_get_width(lcd), lcd_get_height(lcd));
+    lcd_fb_dirty_rects_add_rect(&mem->fb_dirty_rects, &screen);
+  }
+  if (vg != nullptr) s_vg.begin_frame(vg, dirty_rects);
+  return RET_OK;
+}
+
+ret_t end_frame(lcd_t* lcd) {
+  lcd_mem_t* mem = mem_of(lcd);
+  vgcanvas_t* vg = lcd_get_vgcanvas(lcd);
+  if (vg != nullptr) s_vg.end_frame(vg);
+  if (lcd->draw_mode != LCD_DRAW_OFFLINE) {
+    if (lcd_is_swappable(lcd)) {
+      lcd_swap(lcd);
+    } else {
+      lcd_flush(lcd);
+    }
+    lcd_sync(lcd);
+  }
+  lcd_fb_dirty_rects_clear_fb(&mem->fb_dirty_rects, mem->draw_fb);
+  return RET_OK;
+}
+
+ret_t fill_rect(lcd_t* lcd, int32_t x, int32_t y, int32_t w, int32_t h) {
+  bitmap_t view;
+  rect_t r = rect_init(x, y, w, h);
+  lcd_mem_draw_bitmap(lcd, &view);
+  color_t c = lcd->fill_color;
+  return g2d_fill_rect(&view, &r, with_alpha(c, scaled_alpha(c.rgba.a, lcd->global_alpha)));
+}
+
+ret_t clear_rect(lcd_t* lcd, int32_t x, int32_t y, int32_t w, int32_t h) {
+  bitmap_t view;
+  rect_t r = rect_init(x, y, w, h);
+  lcd_mem_draw_bitmap(lcd, &view);
+  color_t c = lcd->fill_color;
+  return g2d_clear_rect(&view, &r, with_alpha(c, scaled_alpha(c.rgba.a, lcd->global_alpha)));
+}
+
+ret_t draw_hline(lcd_t* lcd, int32_t x, int32_t y, int32_t w) {
+  bitmap_t view;
+  rect_t r = rect_init(x, y, w, 1);
+  lcd_mem_draw_bitmap(lcd, &view);
+  color_t c = lcd->stroke_color;
+  return g2d_fill_rect(&view, &r, with_alpha(c, scaled_alpha(c.rgba.a, lcd->global_alpha)));
+}
+
+ret_t draw_image(lcd_t* lcd, bitmap_t* img, const rectf_t* src, const rectf_t* dst) {
+  return_value_if_fail(img != nullptr, RET_BAD_PARAMS);
+  lcd_mem_t* mem = mem_of(lcd);
+  int32_t o = screen_orientation();
+  bool opaque = (img->flags & BITMAP_FLAG_OPAQUE) || img->format == BITMAP_FMT_RGB565;
+  rectf_t s = *src;
+  rectf_t d = *dst;
+  if ((img->flags & BITMAP_FLAG_ROTATED) && img->orientation != 0) {
+    s = lcd_orientation_rect_rotate(src, o, img->w, img->h);
+    d = lcd_orientation_rect_rotate(dst, o, lcd_get_width(lcd), lcd_get_height(lcd));
+  }
+  bitmap_t view;
+  lcd_mem_draw_bitmap(lcd, &view);
+  if (img->format == mem->format && opaque && src->w == dst->w && src->h == dst->h &&
+      lcd->global_alpha >= ALPHA_OPAQUE) {
+    rect_t r = rect_from_rectf(&s);
+    return g2d_copy_image(&view, img, &r, (int32_t)d.x, (int32_t)d.y);
+  }
+  return g2d_blend_image(&view, img, &d, &s, lcd->global_alpha);
+}
+
+ret_t draw_image_matrix(lcd_t* lcd, draw_image_info_t* info) {
+  vgcanvas_t* vg = lcd_get_vgcanvas(lcd);
+  return_value_if_fail(vg != nullptr, RET_NOT_IMPL);
+  const matrix_t* m = &info->matrix;
+  s_vg.save(vg);
+  s_vg.clip_rect(vg, (float)info->clip.x, (float)info->clip.y, (float)info->clip.w,
+                 (float)info->clip.h);
+  if (screen_orientation() != 0) {
+    s_vg.transform(vg, m->a, m->b, m->c, m->d, m->e, m->f);
+  } else {
+    s_vg.set_transform(vg, m->a, m->b, m->c, m->d, m->e, m->f);
+  }
+  s_vg.draw_image(vg, info->img, (float)info->src.x, (float)info->src.y, (float)info->src.w,
+                  (float)info->src.h, (float)info->dst.x, (float)info->dst.y,
+                  (float)info->dst.w, (float)info->dst.h);
+  s_vg.restore(vg);
+  return RET_OK;
+}
+
+ret_t set_vgcanvas(lcd_t* lcd, vgcanvas_t* vgcanvas) {
+  return_value_if_fail(lcd != nullptr, RET_BAD_PARAMS);
+  mem_of(lcd)->vgcanvas = vgcanvas;
+  return RET_OK;
+}
+
+ret_t set_line_length(lcd_t* lcd, uint32_t line_length) {
+  return_value_if_fail(lcd != nullptr, RET_BAD_PARAMS);
+  mem_of(lcd)->show_line_length = line_length;
+  mem_of(lcd)->draw_line_length = line_length;
+  return RET_OK;
+}
+
+bitmap_format_t get_desired_bitmap_format(lcd_t* lcd) {
+  return (bitmap_format_t)mem_of(lcd)->format;
+}
+
+ret_t get_dirty_rect(lcd_t* lcd, rect_t* r) {
+  lcd_mem_t* mem = mem_of(lcd);
+  dirty_rects_t* list = lcd_fb_dirty_rects_find(&mem->fb_dirty_rects, mem->draw_fb);
+  if (list != nullptr) {
+    *r = list->bounds;
+  } else {
+    *r = rect_init(0, 0, lcd_get_physical_width(lcd), lcd_get_physical_height(lcd));
+  }
+  return RET_OK;
+}
+
+dirty_rects_t* get_dirty_rects(lcd_t* lcd) {
+  lcd_mem_t* mem = mem_of(lcd);
+  return lcd_fb_dirty_rects_find(&mem->fb_dirty_rects, mem->draw_fb);
+}
+
+ret_t flush(lcd_t* lcd) {
+  lcd_mem_t* mem = mem_of(lcd);
+  int32_t o = screen_orientation();
+  bitmap_t draw_view;
+  bitmap_t show_view;
+  lcd_mem_draw_bitmap(lcd, &draw_view);
+  lcd_mem_show_bitmap(lcd, &show_view, o);
+  if (mem->flush_hook != nullptr) mem->flush_hook(mem->flush_hook_ctx);
+  dirty_rects_t* list = lcd_fb_dirty_rects_find(&mem->fb_dirty_rects, mem->draw_fb);
+  if (list == nullptr || list->count == 0) return RET_OK;
+  return lcd_mem_copy_dirty_rects(&show_view, &draw_view, list, o);
+}
+
+ret_t resize(lcd_t* lcd, int32_t w, int32_t h, uint32_t line_length) {
+  lcd_mem_t* mem = mem_of(lcd);
+  return_value_if_fail(w >= 0 && h >= 0, RET_BAD_PARAMS);
+  uint32_t natural = (uint32_t)w * bitmap_format_bpp((bitmap_format_t)mem->format);
+  uint32_t draw_line_length = line_length > natural ? line_length : natural;
+  // The frame buffers are not reallocated: a size that needs more memory than they hold is
+  // refused, so that nothing is drawn or copied past them.
+  return_value_if_fail((uint64_t)draw_line_length * (uint32_t)h <= mem->fb_size, RET_FAIL);
+  lcd->w = w;
+  lcd->h = h;
+  mem->draw_line_length = draw_line_length;
+  if (mem->vgcanvas != nullptr && s_vg.clip_rect != nullptr) {
+    s_vg.clip_rect(mem->vgcanvas, 0, 0, (float)w, (float)h);
+  }
+  return lcd_fb_dirty_rects_resize(&mem->fb_dirty_rects, (uint32_t)w, (uint32_t)h);
+}
+
+ret_t set_orientation(lcd_t* lcd, int32_t old_orientation, int32_t new_orientation) {
+  if (!lcd_orientation_swaps_wh(old_orientation, new_orientation)) return RET_OK;
+  // In place, even where the resize slot was replaced by one that rebuilds the display.
+  return resize(lcd, lcd->h, lcd->w, 0);
+}
+
+ret_t destroy(lcd_t* lcd) {
+  return_value_if_fail(lcd_mem_deinit(lcd) == RET_OK, RET_BAD_PARAMS);
+  memset(mem_of(lcd), 0, sizeof(lcd_mem_t));
+  VE_FREE(lcd);
+  return RET_OK;
+}
+
+// The operations that depend on the pixel layout.
+template <bitmap_format_t F>
+struct lcd_mem_instance {
+  using P = pixel<F>;
+
+  static void put(uint8_t* p, color_t c, uint32_t alpha) {
+    if (alpha >= ALPHA_OPAQUE) {
+      P::store(p, {c.rgba.r, c.rgba.g, c.rgba.b, 0xFF});
+    } else if (alpha >= ALPHA_VISIBLE) {
+      P::store(p, blend(P::load(p), c, alpha));
+    }
+  }
+
+  static ret_t draw_vline(lcd_t* lcd, int32_t x, int32_t y, int32_t h) {
+    uint8_t* fb = mem_of(lcd)->draw_fb;
+    return_value_if_fail(fb != nullptr, RET_FAIL);
+    uint32_t line_length = draw_line_length_of(lcd, P::bpp);
+    color_t c = lcd->stroke_color;
+    uint32_t alpha = scaled_alpha(c.rgba.a, lcd->global_alpha);
+    uint8_t* p = fb + (intptr_t)y * line_length + (intptr_t)x * P::bpp;
+    for (int32_t i = 0; i < h; i++, p += line_length) put(p, c, alpha);
+    return RET_OK;
+  }
+
+  static ret_t draw_points(lcd_t* lcd, const point_t* points, uint32_t count) {
+    uint8_t* fb = mem_of(lcd)->draw_fb;
+    return_value_if_fail(fb != nullptr, RET_FAIL);
+    uint32_t line_length = draw_line_length_of(lcd, P::bpp);
+    color_t c = lcd->stroke_color;
+    uint32_t alpha = scaled_alpha(c.rgba.a, lcd->global_alpha);
+    for (uint32_t i = 0; i < count; i++) {
+      put(fb + (intptr_t)points[i].y * line_length + (intptr_t)points[i].x * P::bpp, c, alpha);
+    }
+    return RET_OK;
+  }
+
+  static ret_t draw_glyph(lcd_t* lcd, const glyph_t* glyph, const rect_t* src, int32_t x,
+                          int32_t y) {
+    return_value_if_fail(glyph->format == GLYPH_FMT_ALPHA || glyph->format == GLYPH_FMT_ALPHA4,
+                         RET_FAIL);
+    uint8_t* fb = mem_of(lcd)->draw_fb;
+    return_value_if_fail(fb != nullptr && glyph->data != nullptr, RET_FAIL);
+    uint32_t line_length = draw_line_length_of(lcd, P::bpp);
+    color_t c = lcd->text_color;
+    uint32_t g = ((uint32_t)c.rgba.a * lcd->global_alpha) >> 8;
+    bool nibbles = glyph->format == GLYPH_FMT_ALPHA4;
+    uint32_t pitch = nibbles ? glyph->pitch : glyph->w;
+    for (int32_t row = 0; row < src->h; row++) {
+      const uint8_t* line = glyph->data + (intptr_t)(src->y + row) * pitch;
+      uint8_t* p = fb + (intptr_t)(y + row) * line_length + (intptr_t)x * P::bpp;
+      for (int32_t col = 0; col < src->w; col++, p += P::bpp) {
+        uint32_t column = (uint32_t)(src->x + col);
+        uint32_t coverage = nibbles ? ((line[column / 2] >> ((column & 1) * 4)) & 0x0F) << 4
+                                    : line[column];
+        put(p, c, (coverage * g) >> 8);
+      }
+    }
+    return RET_OK;
+  }
+
+  static color_t get_point_color(lcd_t* lcd, int32_t x, int32_t y) {
+    uint8_t* fb = mem_of(lcd)->draw_fb;
+    return_value_if_fail(fb != nullptr, color_init(0, 0, 0, 0));
+    uint32_t line_length = draw_line_length_of(lcd, P::bpp);
+    rgba_t v = P::load(fb + (intptr_t)y * line_length + (intptr_t)x * P::bpp);
+    return color_init(v.r, v.g, v.b, v.a);
+  }
+
+  static lcd_t* init(lcd_mem_t* mem, uint32_t w, uint32_t h, bool alloc) {
+    return_value_if_fail(mem != nullptr, nullptr);
+    lcd_t* lcd = &mem->base;
+    uint32_t fb_size = w * h * P::bpp;
+    lcd_fb_dirty_rects_init(&mem->fb_dirty_rects, w, h);
+    if (alloc) {
+      uint8_t* fb = (uint8_t*)ve_mem_alloc(fb_size, "lcd_mem_init", __LINE__);
+      if (fb == nullptr || lcd_mem_set_draw_fb(lcd, fb) != RET_OK) {
+        VE_FREE(fb);
+        mem->draw_fb = nullptr;
+        lcd_fb_dirty_rects_deinit(&mem->fb_dirty_rects);
+        return nullptr;
+      }
+    }
+    mem->owns_draw_fb = alloc;
+    install_slots(lcd);
+    lcd->w = (int32_t)w;
+    lcd->h = (int32_t)h;
+    lcd->ratio = 1.0f;
+    lcd->global_alpha = 0xFF;
+    lcd->type = 0;
+    lcd->dirty_rect_support = 1;
+    mem->format = F;
+    mem->fb_size = fb_size;
+    mem->draw_line_length = w * P::bpp;
+    mem->show_line_length = w * P::bpp;
+    mem->show_gb = graphic_buffer_create_with_data(nullptr, w, h, F);
+    mem->draw_gb = graphic_buffer_create_with_data(nullptr, w, h, F);
+    system_info_t* info = system_info_get_global();
+    system_info_set_lcd_w(info, w);
+    system_info_set_lcd_h(info, h);
+    system_info_set_lcd_type(info, lcd->type);
+    system_info_set_device_pixel_ratio(info, 1.0f);
+    return lcd;
+  }
+
+  static void install_slots(lcd_t* lcd) {
+    lcd->begin_frame = begin_frame;
+    lcd->fill_rect = fill_rect;
+    lcd->clear_rect = clear_rect;
+    lcd->draw_hline = draw_hline;
+    lcd->draw_vline = draw_vline;
+    lcd->draw_points = draw_points;
+    lcd->get_point_color = get_point_color;
+    lcd->draw_glyph = draw_glyph;
+    lcd->draw_image = draw_image;
+    lcd->draw_image_matrix = draw_image_matrix;
+    lcd->get_vgcanvas = get_vgcanvas;
+    lcd->get_desired_bitmap_format = get_desired_bitmap_format;
+    lcd->set_vgcanvas = set_vgcanvas;
+    lcd->set_line_length = set_line_length;
+    lcd->get_dirty_rect = get_dirty_rect;
+    lcd->get_dirty_rects = get_dirty_rects;
+    lcd->flush = flush;
+    lcd->end_frame = end_frame;
+    lcd->resize = resize;
+    lcd->set_orientation = set_orientation;
+    lcd->destroy = destroy;
+  }
+
+  static lcd_t* create(uint32_t w, uint32_t h, bool alloc) {
+    lcd_mem_t* mem = (lcd_mem_t*)ve_mem_calloc(1, sizeof(lcd_mem_t), "lcd_mem_create", __LINE__);
+    return_value_if_fail(mem != nullptr, nullptr);
+    lcd_t* lcd = init(mem, w, h, alloc);
+    if (lcd == nullptr) VE_FREE(mem);
+    return lcd;
+  }
+
+  static lcd_t* create_single_fb(uint32_t w, uint32_t h, uint8_t* fb) {
+    lcd_t* lcd = create(w, h, false);
+    return_value_if_fail(lcd != nullptr, nullptr);
+    lcd_mem_set_draw_fb(lcd, fb);
+    lcd->flush = nullptr;
+    return lcd;
+  }
+
+  static lcd_t* create_double_fb(uint32_t w, uint32_t h, uint8_t* show_fb, uint8_t* draw_fb) {
+    lcd_t* lcd = create(w, h, false);
+    return_value_if_fail(lcd != nullptr, nullptr);
+    lcd_mem_set_show_fb(lcd, show_fb);
+    lcd_mem_set_draw_fb(lcd, draw_fb);
+    return lcd;
+  }
+
+  static lcd_t* create_three_fb(uint32_t w, uint32_t h, uint8_t* show_fb, uint8_t* draw_fb,
+                                uint8_t* spare_fb) {
+    lcd_t* lcd = create(w, h, false);
+    return_value_if_fail(lcd != nullptr, nullptr);
+    lcd_mem_set_spare_fb(lcd, spare_fb);
+    lcd_mem_set_show_fb(lcd, show_fb);
+    lcd_mem_set_draw_fb(lcd, draw_fb);
+    return lcd;
+  }
+};
+
+ret_t set_fb(lcd_t* lcd, uint8_t** field, uint8_t* fb) {
+  return_value_if_fail(lcd != nullptr, RET_BAD_PARAMS);
+  *field = fb;
+  return lcd_fb_dirty_rects_add_fb_info(&mem_of(lcd)->fb_dirty_rects, fb);
+}
+
+}  // namespace
+
+uint8_t* lcd_mem_draw_bitmap(lcd_t* lcd, bitmap_t* bitmap) {
+  lcd_mem_t* mem = mem_of(lcd);
+  if (bitmap != nullptr) {
+    uint32_t w = (uint32_t)lcd_get_physical_width(lcd);
+    uint32_t h = (uint32_t)lcd_get_physical_height(lcd);
+    memset(bitmap, 0, sizeof(*bitmap));
+    bitmap->format = (uint16_t)mem->format;
+    bitmap->buffer = mem->draw_gb;
+    bitmap->w = (int32_t)w;
+    bitmap->h = (int32_t)h;
+    graphic_buffer_attach(mem->draw_gb, mem->draw_fb, w, h);
+    bitmap_set_line_length(bitmap, mem->draw_line_length);
+  }
+  return mem->draw_fb;
+}
+
+uint8_t* lcd_mem_show_bitmap(lcd_t* lcd, bitmap_t* bitmap, int32_t orientation) {
+  lcd_mem_t* mem = mem_of(lcd);
+  if (bitmap != nullptr) {
+    uint32_t w = (uint32_t)lcd_get_width(lcd);
+    uint32_t h = (uint32_t)lcd_get_height(lcd);
+    if (orientation != 0 && orientation != 180) {
+      uint32_t t = w;
+      w = h;
+      h = t;
+    }
+    memset(bitmap, 0, sizeof(*bitmap));
+    bitmap->format = (uint16_t)mem->format;
+    bitmap->buffer = mem->show_gb;
+    bitmap->w = (int32_t)w;
+    bitmap->h = (int32_t)h;
+    graphic_buffer_attach(mem->show_gb, mem->show_fb, w, h);
+    bitmap_set_line_length(bitmap, mem->show_line_length);
+  }
+  return mem->show_fb;
+}
+
+ret_t lcd_mem_copy_dirty_rects(bitmap_t* show, bitmap_t* frame, const dirty_rects_t* list,
+                               int32_t orientation) {
+  return_value_if_fail(show != nullptr && frame != nullptr && list != nullptr, RET_BAD_PARAMS);
+  const rect_t* rects = list->single_rect ? &list->bounds : list->rects;
+  uint32_t count = list->single_rect ? 1 : list->count;
+  for (uint32_t i = 0; i < count; i++) {
+    const rect_t* r = rects + i;
+    if (orientation == 0) {
+      g2d_copy_image(show, frame, r, r->x, r->y);
+    } else {
+      g2d_rotate_image(show, frame, r, orientation);
+    }
+  }
+  return RET_OK;
+}
+
+ret_t lcd_mem_set_draw_fb(lcd_t* lcd, uint8_t* fb) {
+  return set_fb(lcd, lcd != nullptr ? &mem_of(lcd)->draw_fb : nullptr, fb);
+}
+
+ret_t lcd_mem_set_show_fb(lcd_t* lcd, uint8_t* fb) {
+  return set_fb(lcd, lcd != nullptr ? &mem_of(lcd)->show_fb : nullptr, fb);
+}
+
+ret_t lcd_mem_set_spare_fb(lcd_t* lcd, uint8_t* fb) {
+  return set_fb(lcd, lcd != nullptr ? &mem_of(lcd)->spare_fb : nullptr, fb);
+}
+
+ret_t lcd_mem_deinit(lcd_t* lcd) {
+  return_value_if_fail(lcd != nullptr && lcd->begin_frame != nullptr, RET_BAD_PARAMS);
+  lcd_mem_t* mem = mem_of(lcd);
+  lcd_fb_dirty_rects_deinit(&mem->fb_dirty_rects);
+  if (mem->vgcanvas != nullptr && s_vg.destroy != nullptr) s_vg.destroy(mem->vgcanvas);
+  mem->vgcanvas = nullptr;
+  if (mem->owns_draw_fb) VE_FREE(mem->draw_fb);
+  mem->draw_fb = nullptr;
+  graphic_buffer_destroy(mem->show_gb);
+  graphic_buffer_destroy(mem->draw_gb);
+  mem->show_gb = nullptr;
+  mem->draw_gb = nullptr;
+  return RET_OK;
+}
+
+ret_t lcd_mem_set_vgcanvas_backend(const lcd_vgcanvas_backend_t* backend) {
+  if (backend == nullptr) {
+    memset(&s_vg, 0, sizeof(s_vg));
+    return RET_OK;
+  }
+  // Every entry is called without a further check, so a partial table is refused.
+  const void* const entries[] = {
+      (const void*)backend->create,      (const void*)backend->reinit,
+      (const void*)backend->begin_frame, (const void*)backend->end_frame,
+      (const void*)backend->clip_rect,   (const void*)backend->save,
+      (const void*)backend->restore,     (const void*)backend->transform,
+      (const void*)backend->set_transform, (const void*)backend->draw_image,
+      (const void*)backend->destroy};
+  for (const void* entry : entries) return_value_if_fail(entry != nullptr, RET_BAD_PARAMS);
+  s_vg = *backend;
+  return RET_OK;
+}
+
+#define LCD_MEM_DEFINE_INSTANCE(fmt, F)                                                       \
+  lcd_t* lcd_mem_##fmt##_init(lcd_mem_t* lcd, uint32_t w, uint32_t h, bool alloc) {          \
+    return lcd_mem_instance<F>::init(lcd, w, h, alloc);                                       \
+  }                                                                                           \
+  lcd_t* lcd_mem_##fmt##_create(uint32_t w, uint32_t h, bool alloc) {                        \
+    return lcd_mem_instance<F>::create(w, h, alloc);                                          \
+  }                                                                                           \
+  lcd_t* lcd_mem_##fmt##_create_single_fb(uint32_t w, uint32_t h, uint8_t* fb) {             \
+    return lcd_mem_instance<F>::create_single_fb(w, h, fb);                                   \
+  }                                                                                           \
+  lcd_t* lcd_mem_##fmt##_create_double_fb(uint32_t w, uint32_t h, uint8_t* show_fb,          \
+                                          uint8_t* draw_fb) {                                 \
+    return lcd_mem_instance<F>::create_double_fb(w, h, show_fb, draw_fb);                     \
+  }                                                                                           \
+  lcd_t* lcd_mem_##fmt##_create_three_fb(uint32_t w, uint32_t h, uint8_t* show_fb,           \
+                                         uint8_t* draw_fb, uint8_t* spare_fb) {               \
+    return lcd_mem_instance<F>::create_three_fb(w, h, show_fb, draw_fb, spare_fb);            \
+  }
+
+LCD_MEM_DEFINE_INSTANCE(rgba8888, BITMAP_FMT_RGBA8888)
+LCD_MEM_DEFINE_INSTANCE(bgra8888, BITMAP_FMT_BGRA8888)
+LCD_MEM_DEFINE_INSTANCE(rgb565, BITMAP_FMT_RGB565)
+LCD_MEM_DEFINE_INSTANCE(bgr565, BITMAP_FMT_BGR565)
+LCD_MEM_DEFINE_INSTANCE(rgb888, BITMAP_FMT_RGB888)
+LCD_MEM_DEFINE_INSTANCE(bgr888, BITMAP_FMT_BGR888)

@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/system_info.h"
+#include "pixels/lcd_mem.h"
+
+namespace {
+
+struct Rgba {
+  uint8_t r, g, b, a;
+};
+
+Rgba rgba_of(color_t c) { return {c.rgba.r, c.rgba.g, c.rgba.b, c.rgba.a}; }
+
+bool operator==(const Rgba& x, const Rgba& y) {
+  return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}
+
+std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+  return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+}
+
+// The display's global instance of the system information is read for the orientation.
+struct LcdMem : ::testing::Test {
+  void SetUp() override { ASSERT_EQ(system_info_init(2, "test", nullptr), RET_OK); }
+  void TearDown() override { system_info_deinit(); }
+  static void set_orientation(int32_t o) {
+    system_info_set_lcd_orientation(system_info_get_global(), o);
+  }
+};
+
+lcd_t* single_fb(bitmap_format_t format, uint32_t w, uint32_t h, std::vector<uint8_t>& fb) {
+  fb.assign(w * h * bitmap_format_bpp(format), 0);
+  switch (format) {
+    case BITMAP_FMT_RGBA8888: return lcd_mem_rgba8888_create_single_fb(w, h, fb.data());
+    case BITMAP_FMT_BGRA8888: return lcd_mem_bgra8888_create_single_fb(w, h, fb.data());
+    case BITMAP_FMT_RGB565: return lcd_mem_rgb565_create_single_fb(w, h, fb.data());
+    case BITMAP_FMT_BGR565: return lcd_mem_bgr565_create_single_fb(w, h, fb.data());
+    case BITMAP_FMT_RGB888: return lcd_mem_rgb888_create_single_fb(w, h, fb.data());
+    case BITMAP_FMT_BGR888: return lcd_mem_bgr888_create_single_fb(w, h, fb.data());
+    default: return nullptr;
+  }
+}
+
+TEST_F(LcdMem, PixelLayoutReadBack) {
+  struct Case {
+    bitmap_format_t format;
+    std::vector<uint8_t> bytes;
+    Rgba expected;
+  } cases[] = {
+      {BITMAP_FMT_RGBA8888, {10, 20, 30, 40}, {10, 20, 30, 40}},
+      {BITMAP_FMT_BGRA8888, {10, 20, 30, 40}, {30, 20, 10, 40}},
+      {BITMAP_FMT_RGB888, {10, 20, 30}, {10, 20, 30, 255}},
+      {BITMAP_FMT_BGR888, {10, 20, 30}, {30, 20, 10, 255}},
+      // 0xF81F: red field 0x1F, green 0, blue field 0x1F.
+      {BITMAP_FMT_RGB565, {0x1F, 0xF8}, {0xF8, 0, 0xF8, 255}},
+      {BITMAP_FMT_BGR565, {0xE0, 0x07}, {0, 0xFC, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> fb;
+    lcd_t* lcd = single_fb(c.format, 2, 2, fb);
+    ASSERT_NE(lcd, nullptr);
+    memcpy(fb.data() + fb.size() - c.bytes.size(), c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(rgba_of(lcd_get_point_color(lcd, 1, 1)), c.expected) << c.format;
+    EXPECT_EQ(lcd_get_desired_bitmap_format(lcd), c.format);
+    lcd_destroy(lcd);
+  }
+}
+
+TEST_F(LcdMem, OpaqueWriteAndBlendOfEachFormat) {
+  struct Case {
+    bitmap_format_t format;
+    Rgba before;
+    uint8_t alpha;
+    Rgba after;
+  } cases[] = {
+      {BITMAP_FMT_RGBA8888, {0, 0, 0, 255}, 128, {127, 0, 0, 255}},
+      {BITMAP_FMT_RGBA8888, {0, 0, 0, 0}, 128, {255, 0, 0, 128}},
+      {BITMAP_FMT_BGRA8888, {0, 0, 0, 0}, 128, {255, 0, 0, 128}},
+      {BITMAP_FMT_RGBA8888, {0, 0, 0, 0}, 255, {255, 0, 0, 255}},
+      {BITMAP_FMT_BGR888, {0, 0, 0, 255}, 128, {127, 0, 0, 255}},
+      {BITMAP_FMT_RGB888, {0, 0, 0, 255}, 250, {255, 0, 0, 255}},
+      {BITMAP_FMT_BGR565, {0, 0, 0, 255}, 128, {120, 0, 0, 255}},
+      {BITMAP_FMT_RGB565, {0, 0, 0, 255}, 1, {0, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> fb;
+    lcd_t* lcd = single_fb(c.format, 1, 1, fb);
+    ASSERT_NE(lcd, nullptr);
+    // Seed the pixel through an opaque write (or leave it zero for a transparent start).
+    if (c.before.a == 255) {
+      lcd_set_stroke_color(lcd, color_init(c.before.r, c.before.g, c.before.b, 255));
+      lcd_draw_vline(lcd, 0, 0, 1);
+    }
+    lcd_set_stroke_color(lcd, color_init(255, 0, 0, c.alpha));
+    point_t p = {0, 0};
+    ASSERT_EQ(lcd_draw_points(lcd, &p, 1), RET_OK);
+    EXPECT_EQ(rgba_of(lcd_get_point_color(lcd, 0, 0)), c.after)
+        << c.format << " alpha " << int(c.alpha);
+    lcd_destroy(lcd);
+  }
+}
+
+TEST_F(LcdMem, LineAlphaThresholdsAndGlobalAlpha) {
+  struct Case {
+    uint8_t stroke_alpha, global_alpha, expected;
+  } cases[] = {
+      {255, 250, 255},  // scaled alpha 250: stored
+      {255, 249, 252},  // 249: (200 * 6 + 255 * 249) >> 8
+      {1, 255, 200},    // 1: nothing written
+      {255, 128, 226},  // 128: (200 * 127 + 255 * 128) >> 8
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> fb;
+    lcd_t* lcd = single_fb(BITMAP_FMT_BGR888, 1, 2, fb);
+    ASSERT_NE(lcd, nullptr);
+    fb.assign(fb.size(), 200);
+    lcd_set_global_alpha(lcd, c.global_alpha);
+    lcd_set_stroke_color(lcd, color_init(255, 255, 255, c.stroke_alpha));
+    ASSERT_EQ(lcd_draw_vline(lcd, 0, 0, 2), RET_OK);
+    EXPECT_EQ(fb[0], c.expected) << int(c.stroke_alpha) << "/" << int(c.global_alpha);
+    EXPECT_EQ(fb[5], c.expected);
+    lcd_destroy(lcd);
+  }
+
+  // The mix itself: channel 100 under colour 200 at alpha 128.
+  std::vector<uint8_t> fb;
+  lcd_t* lcd = single_fb(BITMAP_FMT_RGB888, 1, 1, fb);
+  fb.assign(3, 100);
+  lcd_set_stroke_color(lcd, color_init(200, 200, 200, 128));
+  lcd_draw_vline(lcd, 0, 0, 1);
+  EXPECT_EQ(fb[0], 149);
+  // Over white, a line mixes to 254 where a rectangle fill gives 253 (its own formula).
+  fb.assign(3, 255);
+  lcd_set_stroke_color(lcd, color_init(255, 255, 255, 128));
+  lcd_draw_vline(lcd, 0, 0, 1);
+  EXPECT_EQ(fb[0], 254);
+  lcd_destroy(lcd);
+}
+
+TEST_F(LcdMem, GlyphCoverage) {
+  std::vector<uint8_t> fb;
+  lcd_t* lcd = single_fb(BITMAP_FMT_RGB888, 2, 1, fb);
+  ASSERT_NE(lcd, nullptr);
+  lcd_set_text_color(lcd, color_init(255, 255, 255, 255));
+
+  // 8-bit coverage 255 at full alpha: T = 254, A = 253, stored plainly.
+  uint8_t alpha8[] = {255, 255};
+  glyph_t glyph = {0, 0, 2, 1, 2, GLYPH_FMT_ALPHA, 0, alpha8};
+  rect_t src = rect_init(0, 0, 2, 1);
+  ASSERT_EQ(lcd_draw_glyph(lcd, &glyph, &src, 0, 0), RET_OK);
+  EXPECT_EQ(fb[0], 255);
+  // With global alpha 250, T = 249 and A = 248: mixed.
+  fb.assign(fb.size(), 0);
+  lcd_set_global_alpha(lcd, 250);
+  lcd_draw_glyph(lcd, &glyph, &src, 0, 0);
+  EXPECT_EQ(fb[0], (255 * 248) >> 8);
+  lcd_set_global_alpha(lcd, 255);
+
+  // 4-bit: column 0 is the low nibble, column 1 the high one; 0xF gives 240 and A = 238.
+  uint8_t alpha4[] = {0xF0};
+  glyph_t glyph4 = {0, 0, 2, 1, 2, GLYPH_FMT_ALPHA4, 1, alpha4};
+  fb.assign(fb.size(), 0);
+  rect_t from1 = rect_init(1, 0, 1, 1);
+  lcd_draw_glyph(lcd, &glyph4, &from1, 0, 0);
+  EXPECT_EQ(fb[0], (255 * 238) >> 8);
+  fb.assign(fb.size(), 0);
+  rect_t from0 = rect_init(0, 0, 1, 1);
+  lcd_draw_glyph(lcd, &glyph4, &from0, 0, 0);
+  EXPECT_EQ(fb[0], 0);
+
+  glyph_t mono = {0, 0, 2, 1, 2, GLYPH_FMT_MONO, 2, alpha4};
+  EXPECT_EQ(lcd_draw_glyph(lcd, &mono, &src, 0, 0), RET_FAIL);
+  lcd_destroy(lcd);
+}
+
+TEST_F(LcdMem, FrameCopiesDirtyAreaToTheShownBuffer) {
+  const uint32_t w = 8, h = 4;
+  std::vector<uint16_t> show(w * h, 0), draw(w * h, 0);
+  lcd_t* lcd = lcd_mem_bgr565_create_double_fb(w, h, (uint8_t*)show.data(), (uint8_t*)draw.data());
+  ASSERT_NE(lcd, nullptr);
+  lcd_mem_t* mem = (lcd_mem_t*)lcd;
+
+  lcd_begin_frame(lcd, nullptr, 0);
+  lcd_set_fill_color(lcd, color_init(255, 0, 0, 255));
+  ASSERT_EQ(lcd_fill_rect(lcd, 0, 0, w, h), RET_OK);
+  ASSERT_EQ(lcd_end_frame(lcd), RET_OK);
+  EXPECT_EQ(show, draw);
+  EXPECT_EQ(show[0], 0xF800);
+  EXPECT_EQ(lcd_get_dirty_rects(lcd)->count, 0u);
+  // The shown buffer's list keeps what it was told, until its own turn.
+  EXPECT_EQ(lcd_fb_dirty_rects_find(&mem->fb_dirty_rects, (uint8_t*)show.data())->count, 1u);
+
+  // Only the dirty rectangle moves; a list used as one rectangle moves its bounds.
+  dirty_rects_t list;
+  dirty_rects_init(&list);
+  rect_t a = rect_init(0, 0, 1, 1), b = rect_init(3, 3, 1, 1);
+  dirty_rects_add(&list, &a);
+  dirty_rects_add(&list, &b);
+  lcd_begin_frame(lcd, &list, 0);
+  lcd_set_fill_color(lcd, color_init(0, 0, 255, 255));
+  lcd_fill_rect(lcd, 0, 0, w, h);
+  lcd_end_frame(lcd);
+  EXPECT_EQ(show[0], 0x001F);
+  EXPECT_EQ(show[1], 0xF800);
+  EXPECT_EQ(show[3 * w + 3], 0x001F);
+
+  list.single_rect = 1;
+  lcd_begin_frame(lcd, &list, 0);
+  lcd_end_frame(lcd);
+  EXPECT_EQ(show[1], 0x001F);
+  EXPECT_EQ(show[3 * w + 4], 0xF800);
+
+  // An off-screen frame is not copied, and its list is still emptied.
+  lcd_begin_frame(lcd, nullptr, LCD_DRAW_OFFLINE);
+  lcd_set_fill_color(lcd, color_init(0, 255, 0, 255));
+  lcd_fill_rect(lcd, 0, 0, w, h);
+  lcd_end_frame(lcd);
+  EXPECT_EQ(show[w - 1], 0xF800);
+  EXPECT_EQ(lcd_get_dirty_rects(lcd)->count, 0u);
+  lcd_destroy(lcd);
+}
+
+TEST_F(LcdMem, FlushTurnsForTheScreenOrientation) {
+  // A 4 × 3 panel turned to a 3 × 4 logical screen.
+  const uint32_t w = 4, h = 3;
+  std::vector<uint32_t> show(w * h, 0), draw(w * h, 0);
+  lcd_t* lcd =
+      lcd_mem_rgba8888_create_double_fb(w, h, (uint8_t*)show.data(), (uint8_t*)draw.data());
+  ASSERT_NE(lcd, nullptr);
+  ASSERT_EQ(lcd_set_orientation(lcd, 0, 90), RET_OK);
+  set_orientation(90);
+  const uint32_t lw = 3, lh = 4;
+  for (uint32_t i = 0; i < lw * lh; i++) draw[i] = i + 1;
+  lcd_begin_frame(lcd, nullptr, 0);
+  lcd_end_frame(lcd);
+  // Logical (x, y) goes to (y, W - 1 - x) of the panel.
+  for (uint32_t y = 0; y < lh; y++) {
+    for (uint32_t x = 0; x < lw; x++) {
+      EXPECT_EQ(show[(lw - 1 - x) * w + y], draw[y * lw + x]) << x << "," << y;
+    }
+  }
+  lcd_destroy(lcd);
+}
+
+TEST_F(LcdMem, SingleBufferNeverCopies) {
+  std::vector<uint8_t> fb;
+  lcd_t* lcd = single_fb(BITMAP_FMT_BGR565, 4, 4, fb);
+  ASSERT_NE(lcd, nullptr);
+  EXPECT_EQ(lcd->flush, nullptr);
+  EXPECT_EQ(lcd_flush(lcd), RET_OK);
+  lcd_begin_frame(lcd, nullptr, 0);
+  ASSERT_EQ(lcd_get_dirty_rects(lcd)->count, 1u);
+  lcd_end_frame(lcd);
+  EXPECT_EQ(lcd_get_dirty_rects(lcd)->count, 0u);
+  lcd_destroy(lcd);
+}
+
+TEST_F(LcdMem, CreationPublishesTheScreenAndDrawBufferIsOptional) {
+  lcd_t* lcd = lcd_mem_bgr565_create(320, 240, false);
+  ASSERT_NE(lcd, nullptr);
+  system_info_t* info = system_info_get_global();
+  EXPECT_EQ(info->lcd_w, 320u);
+  EXPECT_EQ(info->lcd_h, 240u);
+  EXPECT_EQ(((lcd_mem_t*)lcd)->draw_fb, nullptr);
+  rect_t r;
+  lcd_get_dirty_rect(lcd, &r);
+  EXPECT_EQ(r.w, 320);
+  EXPECT_EQ(r.h, 240);
+  EXPECT_EQ(lcd_get_dirty_rects(lcd), nullptr);
+  EXPECT_TRUE(lcd_supports_dirty_rect(lcd));
+  EXPECT_EQ(lcd_get_type(lcd), 0u);
+  lcd_destroy(lcd);
+
+  lcd_mem_t zeroed;
+  memset(&zeroed, 0, sizeof(zeroed));
+  EXPECT_EQ(lcd_mem_deinit(&zeroed.base), RET_BAD_PARAMS);
+}
+
+TEST_F(LcdMem, OrientationChangeAndResize) {
+  lcd_t* lcd = lcd_mem_bgr888_create(320, 240, true);
+  ASSERT_NE(lcd, nullptr);
+  lcd_mem_t* mem = (lcd_mem_t*)lcd;
+  lcd_end_frame(lcd);
+  ASSERT_EQ(lcd_set_orientation(lcd, 0, 180), RET_OK);
+  EXPECT_EQ(lcd->w, 320);
+  EXPECT_EQ(lcd_get_dirty_rects(lcd)->count, 0u);
+
+  ASSERT_EQ(lcd_set_orientation(lcd, 0, 90), RET_OK);
+  EXPECT_EQ(lcd->w, 240);
+  EXPECT_EQ(lcd->h, 320);
+  EXPECT_EQ(mem->draw_line_length, 720u);
+  dirty_rects_t* list = lcd_get_dirty_rects(lcd);
+  ASSERT_EQ(list->count, 1u);
+  EXPECT_EQ(list->rects[0].w, 240);
+  EXPECT_EQ(list->rects[0].h, 320);
+
+  // The buffers are not reallocated: a size that needs more memory is refused.
+  EXPECT_EQ(lcd_resize(lcd, 640, 480, 0), RET_FAIL);
+  EXPECT_EQ(lcd->w, 240);
+  EXPECT_EQ(lcd_resize(lcd, 240, 320, 240 * 3 + 4), RET_FAIL);
+  EXPECT_EQ(lcd_resize(lcd, 160, 240, 0), RET_OK);
+  EXPECT_EQ(lcd->w, 160);
+  lcd_destroy(lcd);
+}
+
+TEST_F(LcdMem, ImageCopyOrBlend) {
+  // An image marked opaque whose pixel is not: a copy moves the bytes as they are.
+  std::vector<uint8_t> fb;
+  lcd_t* lcd = single_fb(BITMAP_FMT_RGBA8888, 1, 1, fb);
+  ASSERT_NE(lcd, nullptr);
+  uint8_t pixel[4] = {255, 255, 255, 128};
+  bitmap_t img;
+  bitmap_init(&img, 1, 1, BITMAP_FMT_RGBA8888, pixel);
+  img.flags |= BITMAP_FLAG_OPAQUE;
+  rectf_t r = rectf_init(0, 0, 1, 1);
+
+  ASSERT_EQ(lcd_draw_image(lcd, &img, &r, &r), RET_OK);
+  EXPECT_EQ(rgba_of(lcd_get_point_color(lcd, 0, 0)), (Rgba{255, 255, 255, 128}));
+
+  // Below full global alpha the image is blended instead.
+  fb.assign(fb.size(), 0);
+  lcd_set_global_alpha(lcd, 128);
+  ASSERT_EQ(lcd_draw_image(lcd, &img, &r, &r), RET_OK);
+  EXPECT_NE(rgba_of(lcd_get_point_color(lcd, 0, 0)), (Rgba{255, 255, 255, 128}));
+  bitmap_destroy(&img);
+  lcd_destroy(lcd);
+}
+
+// A vector canvas that records what the display asks of it.
+struct FakeVg {
+  int created = 0, reinits = 0, nesting = 0, begins = 0, ends = 0, destroyed = 0;
+  std::vector<std::string> calls;
+  bool fail_create = false;
+};
+FakeVg g_vg;
+
+vgcanvas_t* vg_create(int32_t, int32_t, int32_t, bitmap_format_t, uint8_t*) {
+  if (g_vg.fail_create) return nullptr;
+  g_vg.created++;
+  return (vgcanvas_t*)&g_vg;
+}
+ret_t vg_reinit(vgcanvas_t*, uint32_t, uint32_t, uint32_t, bitmap_format_t, uint8_t*) {
+  g_vg.reinits++;
+  return RET_OK;
+}
+ret_t vg_begin(vgcanvas_t*, dirty_rects_t*) { g_vg.begins++; return RET_OK; }
+ret_t vg_end(vgcanvas_t*) { g_vg.ends++; return RET_OK; }
+ret_t vg_clip(vgcanvas_t*, float, float, float, float) { g_vg.calls.push_back("clip"); return RET_OK; }
+ret_t vg_save(vgcanvas_t*) { g_vg.calls.push_back("save"); return RET_OK; }
+ret_t vg_restore(vgcanvas_t*) { g_vg.calls.push_back("restore"); return RET_OK; }
+ret_t vg_transform(vgcanvas_t*, float, float, float, float, float, float) {
+  g_vg.calls.push_back("transform");
+  return RET_OK;
+}
+ret_t vg_set_transform(vgcanvas_t*, float, float, float, float, float, float) {
+  g_vg.calls.push_back("set_transform");
+  return RET_OK;
+}
+ret_t vg_draw_image(vgcanvas_t*, bitmap_t*, float, float, float, float, float, float, float,
+                    float) {
+  g_vg.calls.push_back("draw_image");
+  return RET_OK;
+}
+ret_t vg_destroy(vgcanvas_t*) { g_vg.destroyed++; return RET_OK; }
+
+TEST_F(LcdMem, VectorCanvasFollowsTheFrames) {
+  lcd_t* lcd = lcd_mem_bgr565_create(16, 16, true);
+  draw_image_info_t info;
+  memset(&info, 0, sizeof(info));
+  EXPECT_EQ(lcd_draw_image_matrix(lcd, &info), RET_NOT_IMPL);  // no vector canvas linked
+
+  lcd_vgcanvas_backend_t partial = {};
+  partial.create = vg_create;
+  EXPECT_EQ(lcd_mem_set_vgcanvas_backend(&partial), RET_BAD_PARAMS);
+  lcd_vgcanvas_backend_t backend = {vg_create,    vg_reinit,  vg_begin,     vg_end,
+                                    vg_clip,      vg_save,    vg_restore,   vg_transform,
+                                    vg_set_transform, vg_draw_image, vg_destroy};
+  ASSERT_EQ(lcd_mem_set_vgcanvas_backend(&backend), RET_OK);
+  g_vg = FakeVg();
+
+  // A failed creation leaves the frame without vector drawing and is retried later.
+  g_vg.fail_create = true;
+  lcd_begin_frame(lcd, nullptr, 0);
+  EXPECT_EQ(lcd_draw_image_matrix(lcd, &info), RET_NOT_IMPL);
+  lcd_end_frame(lcd);
+  EXPECT_EQ(g_vg.begins, 0);
+  g_vg.fail_create = false;
+
+  lcd_begin_frame(lcd, nullptr, 0);
+  EXPECT_EQ(g_vg.created, 1);
+  EXPECT_EQ(g_vg.begins, 1);
+  g_vg.calls.clear();
+  ASSERT_EQ(lcd_draw_image_matrix(lcd, &info), RET_OK);
+  EXPECT_EQ(g_vg.calls, (std::vector<std::string>{"save", "clip", "set_transform", "draw_image",
+                                                  "restore"}));
+  lcd_end_frame(lcd);
+  EXPECT_EQ(g_vg.ends, 1);
+  EXPECT_GE(g_vg.reinits, 1);
+  lcd_destroy(lcd);
+  EXPECT_EQ(g_vg.destroyed, 1);
+  lcd_mem_set_vgcanvas_backend(nullptr);
+}
+
+}  // namespace
