@@ -2,15 +2,14 @@
 
 #include "core/mem.h"
 #include "core/mutex.h"
+#include "core/object.h"
 #include "core/platform.h"
 #include "core/time_now.h"
 
-// Entry points of the object base and of the timer, idle and event-source units, which build
-// on this loop (they queue their cross-thread requests here).
-typedef struct _ve_object_t ve_object_t;
+// Entry points of the timer, idle and event-source units, which build on this loop (they
+// queue their cross-thread requests here).
 typedef struct _idle_manager_t idle_manager_t;
 typedef struct _timer_manager_t timer_manager_t;
-ret_t ve_object_unref(ve_object_t* obj);
 uint32_t idle_add(idle_func_t on_idle, void* ctx);
 ret_t idle_set_on_destroy(uint32_t id, ve_destroy_t on_destroy, void* on_destroy_ctx);
 idle_manager_t* idle_manager(void);

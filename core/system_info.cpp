@@ -1,17 +1,142 @@
 #include "core/system_info.h"
 
+#include "core/log.h"
 #include "core/mem.h"
+#include "core/path.h"
+#include "core/utils.h"
+#include "core/value.h"
 
 namespace {
 
 system_info_t* s_system_info = nullptr;
 const char* const DEFAULT_APP_NAME = "Velk Simulator";
 
-char* copy_text(const char* text) {
-  size_t size = strlen(text) + 1;
-  char* copy = (char*)VE_MEM_ALLOC((uint32_t)size);
-  if (copy != nullptr) memcpy(copy, text, size);
-  return copy;
+ret_t system_info_on_destroy(ve_object_t* obj) {
+  system_info_t* info = (system_info_t*)obj;
+  VE_FREE(info->app_root);
+  info->app_root = nullptr;
+  return RET_OK;
+}
+
+bool is_turned(int32_t orientation) { return orientation == 90 || orientation == 270; }
+
+ret_t system_info_get_prop(ve_object_t* obj, const char* name, value_t* v) {
+  system_info_t* info = (system_info_t*)obj;
+  if (strcmp(name, "lcd_w") == 0) {
+    value_set_int32(v, (int32_t)info->lcd_w);
+  } else if (strcmp(name, "lcd_h") == 0) {
+    value_set_int32(v, (int32_t)info->lcd_h);
+  } else if (strcmp(name, "lcd_type") == 0) {
+    value_set_int32(v, (int32_t)info->lcd_type);
+  } else if (strcmp(name, "lcd_orientation") == 0) {
+    value_set_int32(v, info->lcd_orientation);
+  } else if (strcmp(name, "device_orientation") == 0) {
+    bool turned = is_turned(info->lcd_orientation);
+    uint32_t w = turned ? info->lcd_h : info->lcd_w;
+    uint32_t h = turned ? info->lcd_w : info->lcd_h;
+    value_set_str(v, w < h ? "portrait" : "landscape");
+  } else if (strcmp(name, "device_pixel_ratio") == 0) {
+    value_set_int32(v, (int32_t)info->device_pixel_ratio);
+  } else if (strcmp(name, "app_type") == 0) {
+    value_set_int32(v, info->app_type);
+  } else if (strcmp(name, "app_name") == 0) {
+    value_set_str(v, info->app_name);
+  } else if (strcmp(name, "app_root") == 0) {
+    value_set_str(v, info->app_root);
+  } else {
+    // Not OK, so that callers take the property as missing.
+    value_set_int32(v, 0);
+    return RET_FOUND;
+  }
+  return RET_OK;
+}
+
+const object_vtable_t s_system_info_vtable = {
+    .type = "system_info",
+    .desc = "system_info",
+    .size = sizeof(system_info_t),
+    .on_destroy = system_info_on_destroy,
+    .compare = nullptr,
+    .get_prop = system_info_get_prop,
+    .set_prop = nullptr,
+    .remove_prop = nullptr,
+    .foreach_prop = nullptr,
+    .can_exec = nullptr,
+    .exec = nullptr,
+    .clone = nullptr,
+};
+
+bool has_assets(const char* folder) {
+  char path[PATH_BUF_SIZE];
+  return path_build(path, sizeof(path), folder, "assets", nullptr) == RET_OK && path_exist(path);
+}
+
+// Cuts the path at its last separator, leaving the folder that holds it.
+void cut_last_component(char* path) {
+  char* slash = strrchr(path, '/');
+  char* backslash = strrchr(path, '\\');
+  char* cut = slash > backslash ? slash : backslash;
+  if (cut != nullptr) *cut = '\0';
+}
+
+const char* last_component(const char* path) {
+  const char* slash = strrchr(path, '/');
+  const char* backslash = strrchr(path, '\\');
+  const char* cut = slash > backslash ? slash : backslash;
+  return cut != nullptr ? cut + 1 : path;
+}
+
+ret_t take_root(system_info_t* info, const char* root) {
+  info->app_root = ve_str_copy(info->app_root, root);
+  log_debug("app_root=%s\n", root);
+  return RET_OK;
+}
+
+ret_t try_sub_folder(system_info_t* info, const char* folder, const char* sub) {
+  char path[PATH_BUF_SIZE];
+  return_value_if_fail(path_build(path, sizeof(path), folder, sub, nullptr) == RET_OK, RET_FAIL);
+  log_debug("try set app_root:%s\n", path);
+  return has_assets(path) ? take_root(info, path) : RET_FAIL;
+}
+
+// A folder named "bin" stands for its parent unless the rule is off.
+ret_t try_candidate(system_info_t* info, const char* folder, bool bin_rule) {
+  char candidate[PATH_BUF_SIZE];
+  log_debug("try %s\n", folder);
+  ve_strncpy(candidate, folder, sizeof(candidate) - 1);
+  if (bin_rule && strcmp(last_component(candidate), "bin") == 0) cut_last_component(candidate);
+  if (has_assets(candidate)) return take_root(info, candidate);
+  if (try_sub_folder(info, candidate, "res") == RET_OK) return RET_OK;
+  return try_sub_folder(info, candidate, "demos");
+}
+
+ret_t find_app_root(system_info_t* info, const char* app_root) {
+  const char* root = app_root != nullptr ? app_root : "./";
+  if (has_assets(root)) return take_root(info, root);
+
+  char exe_folder[PATH_BUF_SIZE] = {0};
+  bool have_exe = path_exe(exe_folder) == RET_OK;
+  if (have_exe) cut_last_component(exe_folder);
+  if (!path_is_abs(root) && have_exe) {
+    char joined[PATH_BUF_SIZE];
+    if (path_build(joined, sizeof(joined), exe_folder, root, nullptr) == RET_OK &&
+        has_assets(joined)) {
+      return take_root(info, joined);
+    }
+  }
+
+  char cwd[PATH_BUF_SIZE] = {0};
+  bool have_cwd = path_cwd(cwd) == RET_OK;
+  if (have_cwd && try_candidate(info, cwd, true) == RET_OK) return RET_OK;
+  if (have_exe && try_candidate(info, exe_folder, true) == RET_OK) return RET_OK;
+  if (have_cwd) {
+    cut_last_component(cwd);
+    if (try_candidate(info, cwd, false) == RET_OK) return RET_OK;
+  }
+
+  info->app_root = ve_str_copy(info->app_root, "");
+  log_debug("Not found valid assets folder!\n");
+  return RET_FAIL;
 }
 
 template <typename T>
@@ -76,17 +201,14 @@ ret_t system_info_set_app_info(system_info_t* info, int32_t app_type, const char
                                const char* app_root) {
   return_value_if_fail(info != nullptr, RET_BAD_PARAMS);
   info->app_type = app_type;
-  char* root = copy_text(app_root != nullptr ? app_root : "./");
-  if (root != nullptr) {
-    VE_FREE(info->app_root);
-    info->app_root = root;
-  }
-  return system_info_set_app_name(info, app_name);
+  find_app_root(info, app_root);  // a root that is not found is not the caller's failure
+  system_info_set_app_name(info, app_name);
+  return RET_OK;
 }
 
 ret_t system_info_init(int32_t app_type, const char* app_name, const char* app_root) {
   if (s_system_info == nullptr) {
-    system_info_t* info = VE_ZALLOC(system_info_t);
+    system_info_t* info = (system_info_t*)ve_object_create(&s_system_info_vtable);
     return_value_if_fail(info != nullptr, RET_BAD_PARAMS);
     info->device_pixel_ratio = 1.0f;
     info->font_scale = 1.0f;
@@ -100,8 +222,7 @@ ret_t system_info_init(int32_t app_type, const char* app_name, const char* app_r
 
 ret_t system_info_deinit(void) {
   return_value_if_fail(s_system_info != nullptr, RET_BAD_PARAMS);
-  VE_FREE(s_system_info->app_root);
-  VE_FREE(s_system_info);
+  ve_object_unref(&s_system_info->object);
   s_system_info = nullptr;
   return RET_OK;
 }

@@ -2,10 +2,15 @@
 // Process-wide facts about the screen and the application (size, kind and orientation of the
 // display, pixel ratio, font scale, application name and resource root), and the geometry
 // that maps points and rectangles between an orientation-rotated screen and the frame buffer.
+#include "core/object.h"
 #include "core/rect.h"
 #include "core/types_def.h"
 
+// An object of type "system_info": its facts read as properties ("lcd_w", "lcd_h", "lcd_type",
+// "lcd_orientation", "device_orientation", "device_pixel_ratio", "app_type", "app_name",
+// "app_root"); there is no property setter.
 typedef struct _system_info_t {
+  ve_object_t object;
   uint32_t lcd_w;
   uint32_t lcd_h;
   uint32_t lcd_type;
@@ -16,7 +21,7 @@ typedef struct _system_info_t {
   int32_t keyboard_type;
   int32_t app_type;
   const char* app_name;  // borrowed
-  char* app_root;        // owned
+  char* app_root;        // owned: the folder that holds "assets"
 } system_info_t;
 
 // Creates the global instance on first use; later calls only refresh the application fields.
@@ -34,6 +39,9 @@ ret_t system_info_set_default_font(system_info_t* info, const char* default_font
 ret_t system_info_set_lcd_orientation(system_info_t* info, int32_t orientation);
 ret_t system_info_set_keyboard_type(system_info_t* info, int32_t keyboard_type);
 ret_t system_info_set_app_name(system_info_t* info, const char* app_name);
+// Looks for the resource root from app_root: as given, beside the executable, in the current
+// folder, the executable's folder or the current folder's parent (a "bin" folder stands for
+// its parent; "res" and "demos" sub-folders are tried). Not found leaves it empty.
 ret_t system_info_set_app_info(system_info_t* info, int32_t app_type, const char* app_name,
                                const char* app_root);
 // name itself when it is non-empty (or there is no global instance), else the default font.

@@ -3,31 +3,9 @@
 #include <cmath>
 
 #include "core/mem.h"
+#include "core/object.h"
 #include "core/utf8.h"
 #include "core/wcs.h"
-
-// Objects are built on values, so the object unit cannot be a link dependency of this
-// one; a value can only hold an object when that unit is linked, and then these bind.
-ve_object_t* ve_object_ref(ve_object_t* obj) __attribute__((weak));
-ret_t ve_object_unref(ve_object_t* obj) __attribute__((weak));
-const char* ve_object_get_type(ve_object_t* obj) __attribute__((weak));
-int ve_object_compare(ve_object_t* obj, ve_object_t* other) __attribute__((weak));
-
-static ve_object_t* value_object_ref(ve_object_t* obj) {
-  return ve_object_ref != NULL ? ve_object_ref(obj) : NULL;
-}
-
-static void value_object_unref(ve_object_t* obj) {
-  if (ve_object_unref != NULL) ve_object_unref(obj);
-}
-
-static const char* value_object_type(ve_object_t* obj) {
-  return ve_object_get_type != NULL ? ve_object_get_type(obj) : NULL;
-}
-
-static int value_object_compare(ve_object_t* obj, ve_object_t* other) {
-  return ve_object_compare != NULL ? ve_object_compare(obj, other) : -1;
-}
 
 // The owning kinds with a heap block all keep it in the second payload word.
 static_assert(sizeof(value_t) == 24, "value_t is 24 bytes");
@@ -489,7 +467,7 @@ ret_t value_deep_copy(value_t* dst, const value_t* src) {
       return value_own_duplicate(dst, &data->data, ve_memdup(data->data, data->size));
     }
     case VALUE_TYPE_OBJECT:
-      if (dst->value.object != NULL && value_object_ref(dst->value.object) != NULL) {
+      if (dst->value.object != NULL && ve_object_ref(dst->value.object) != NULL) {
         dst->owns_payload = 1;
       }
       return RET_OK;
@@ -519,7 +497,7 @@ ret_t value_reset(value_t* v) {
         ve_mem_free(v->value.ptr);
         break;
       case VALUE_TYPE_OBJECT:
-        value_object_unref(v->value.object);
+        ve_object_unref(v->value.object);
         break;
       case VALUE_TYPE_SIZED_STRING:
       case VALUE_TYPE_BINARY:
@@ -586,7 +564,7 @@ const char* value_to_str(const value_t* v, char* buf, uint32_t size) {
       ve_snprintf(buf, size, "%p", value_pointer(v));
       break;
     case VALUE_TYPE_OBJECT: {
-      const char* type = value_object_type(v->value.object);
+      const char* type = ve_object_get_type(v->value.object);
       ve_snprintf(buf, size, "object(%p:%s)", (void*)v->value.object, type ? type : "(null)");
       break;
     }
@@ -638,7 +616,7 @@ bool value_equal(const value_t* a, const value_t* b) {
     case VALUE_TYPE_WSTRING:
       return value_wtext_equal(a->value.wstr, b->value.wstr);
     case VALUE_TYPE_OBJECT:
-      return value_object_compare(a->value.object, b->value.object) == 0;
+      return ve_object_compare(a->value.object, b->value.object) == 0;
     case VALUE_TYPE_BINARY:
     case VALUE_TYPE_UBJSON:
     case VALUE_TYPE_GRADIENT:

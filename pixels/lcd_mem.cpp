@@ -289,17 +289,7 @@ ret_t flush(lcd_t* lcd) {
   if (mem->flush_hook != nullptr) mem->flush_hook(mem->flush_hook_ctx);
   dirty_rects_t* list = lcd_fb_dirty_rects_find(&mem->fb_dirty_rects, mem->draw_fb);
   if (list == nullptr || list->count == 0) return RET_OK;
-  const rect_t* rects = list->single_rect ? &list->bounds : list->rects;
-  uint32_t count = list->single_rect ? 1 : list->count;
-  for (uint32_t i = 0; i < count; i++) {
-    const rect_t* r = rects + i;
-    if (o == 0) {
-      g2d_copy_image(&show_view, &draw_view, r, r->x, r->y);
-    } else {
-      g2d_rotate_image(&show_view, &draw_view, r, o);
-    }
-  }
-  return RET_OK;
+  return lcd_mem_copy_dirty_rects(&show_view, &draw_view, list, o);
 }
 
 ret_t resize(lcd_t* lcd, int32_t w, int32_t h, uint32_t line_length) {
@@ -538,6 +528,22 @@ uint8_t* lcd_mem_show_bitmap(lcd_t* lcd, bitmap_t* bitmap, int32_t orientation) 
     bitmap_set_line_length(bitmap, mem->show_line_length);
   }
   return mem->show_fb;
+}
+
+ret_t lcd_mem_copy_dirty_rects(bitmap_t* show, bitmap_t* frame, const dirty_rects_t* list,
+                               int32_t orientation) {
+  return_value_if_fail(show != nullptr && frame != nullptr && list != nullptr, RET_BAD_PARAMS);
+  const rect_t* rects = list->single_rect ? &list->bounds : list->rects;
+  uint32_t count = list->single_rect ? 1 : list->count;
+  for (uint32_t i = 0; i < count; i++) {
+    const rect_t* r = rects + i;
+    if (orientation == 0) {
+      g2d_copy_image(show, frame, r, r->x, r->y);
+    } else {
+      g2d_rotate_image(show, frame, r, orientation);
+    }
+  }
+  return RET_OK;
 }
 
 ret_t lcd_mem_set_draw_fb(lcd_t* lcd, uint8_t* fb) {

@@ -32,6 +32,11 @@ typedef struct _lcd_mem_t {
 uint8_t* lcd_mem_draw_bitmap(lcd_t* lcd, bitmap_t* bitmap);
 uint8_t* lcd_mem_show_bitmap(lcd_t* lcd, bitmap_t* bitmap, int32_t orientation);
 
+// Copies the listed rectangles (only the bounds of a list used as one rectangle) from the
+// frame view to the shown view, turning them when the screen orientation is not 0.
+ret_t lcd_mem_copy_dirty_rects(bitmap_t* show, bitmap_t* frame, const dirty_rects_t* list,
+                               int32_t orientation);
+
 ret_t lcd_mem_set_draw_fb(lcd_t* lcd, uint8_t* fb);
 ret_t lcd_mem_set_show_fb(lcd_t* lcd, uint8_t* fb);
 ret_t lcd_mem_set_spare_fb(lcd_t* lcd, uint8_t* fb);

@@ -3,7 +3,6 @@
 #include "core/log.h"
 #include "core/mem.h"
 #include "core/system_info.h"
-#include "pixels/g2d.h"
 
 namespace {
 
@@ -26,16 +25,7 @@ void copy_dirty_rects(lcd_t* lcd, special_info_t* info, const dirty_rects_t* lis
   bitmap_set_line_length(&texture_view, (uint32_t)pitch);
   bitmap_init(&frame_view, (uint32_t)lcd->w, (uint32_t)lcd->h, format,
               special->lcd_mem.draw_fb);
-  const rect_t* rects = list->single_rect ? &list->bounds : list->rects;
-  uint32_t count = list->single_rect ? 1 : list->count;
-  for (uint32_t i = 0; i < count; i++) {
-    const rect_t* r = rects + i;
-    if (o == 0) {
-      g2d_copy_image(&texture_view, &frame_view, r, r->x, r->y);
-    } else {
-      g2d_rotate_image(&texture_view, &frame_view, r, o);
-    }
-  }
+  lcd_mem_copy_dirty_rects(&texture_view, &frame_view, list, o);
   SDL_UnlockTexture(info->texture);
   SDL_RenderCopy(info->renderer, info->texture, &area, &area);
   graphic_buffer_destroy(texture_view.buffer);

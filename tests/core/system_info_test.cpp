@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "core/system_info.h"
+#include "core/value.h"
 
 namespace {
 
@@ -52,6 +58,84 @@ TEST(SystemInfo, GlobalInstanceDefaultsAndSetters) {
   EXPECT_EQ(system_info_deinit(), RET_OK);
   EXPECT_EQ(system_info_get_global(), nullptr);
   EXPECT_EQ(system_info_deinit(), RET_BAD_PARAMS);
+}
+
+TEST(SystemInfo, Properties) {
+  ASSERT_EQ(system_info_init(2, "app", nullptr), RET_OK);
+  system_info_t* info = system_info_get_global();
+  ve_object_t* obj = &info->object;
+  EXPECT_STREQ(ve_object_get_type(obj), "system_info");
+  system_info_set_lcd_w(info, 800);
+  system_info_set_lcd_h(info, 480);
+  system_info_set_device_pixel_ratio(info, 1.5f);
+  EXPECT_EQ(ve_object_get_prop_int(obj, "lcd_w", -1), 800);
+  EXPECT_EQ(ve_object_get_prop_int(obj, "lcd_h", -1), 480);
+  EXPECT_EQ(ve_object_get_prop_int(obj, "device_pixel_ratio", -1), 1);
+  EXPECT_EQ(ve_object_get_prop_int(obj, "app_type", -1), 2);
+  EXPECT_STREQ(ve_object_get_prop_str(obj, "app_name"), "app");
+  EXPECT_STREQ(ve_object_get_prop_str(obj, "device_orientation"), "landscape");
+  system_info_set_lcd_orientation(info, 90);
+  EXPECT_EQ(ve_object_get_prop_int(obj, "lcd_orientation", -1), 90);
+  EXPECT_STREQ(ve_object_get_prop_str(obj, "device_orientation"), "portrait");
+  system_info_set_lcd_h(info, 800);
+  EXPECT_STREQ(ve_object_get_prop_str(obj, "device_orientation"), "landscape");
+
+  value_t v;
+  EXPECT_EQ(ve_object_get_prop(obj, "no_such_fact", &v), RET_FOUND);
+  EXPECT_EQ(value_int32(&v), 0);
+  value_set_int32(&v, 1);
+  EXPECT_NE(ve_object_set_prop(obj, "lcd_w", &v), RET_OK);
+  EXPECT_EQ(info->lcd_w, 800u);
+  system_info_deinit();
+}
+
+// Folders made for one test below a fresh temporary folder; the working folder is restored.
+struct AppRoot : ::testing::Test {
+  std::filesystem::path base;
+  std::filesystem::path old_cwd;
+  void SetUp() override {
+    old_cwd = std::filesystem::current_path();
+    char tmpl[] = "/tmp/app_root_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    base = tmpl;
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_cwd);
+    std::filesystem::remove_all(base);
+    system_info_deinit();
+  }
+  void make(const std::string& rel) { std::filesystem::create_directories(base / rel); }
+  std::string found_from(const std::string& cwd, const char* root) {
+    std::filesystem::current_path(base / cwd);
+    EXPECT_EQ(system_info_init(2, nullptr, root), RET_OK);
+    return system_info_get_global()->app_root;
+  }
+};
+
+TEST_F(AppRoot, GivenRootWithAssets) {
+  make("given/assets");
+  std::string root = (base / "given").string();
+  EXPECT_EQ(found_from("", root.c_str()), root);
+}
+
+TEST_F(AppRoot, BinFolderStandsForItsParent) {
+  make("app/bin");
+  make("app/assets");
+  EXPECT_EQ(found_from("app/bin", "no_such_root"), (base / "app").string());
+}
+
+TEST_F(AppRoot, ResSubFolder) {
+  make("app/bin");
+  make("app/res/assets");
+  EXPECT_EQ(found_from("app/bin", "no_such_root"), (base / "app/res").string());
+}
+
+TEST_F(AppRoot, ParentIsTriedWithoutTheBinRule) {
+  make("x/bin/y");
+  make("x/assets");
+  EXPECT_EQ(found_from("x/bin/y", "/no/such/root"), "");
+  make("x/bin/assets");
+  EXPECT_EQ(found_from("x/bin/y", "/no/such/root"), (base / "x/bin").string());
 }
 
 TEST(SystemInfo, SettersRefuseNullInstance) {

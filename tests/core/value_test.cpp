@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/mem.h"
+#include "core/object.h"
 #include "core/value.h"
 
 namespace {
@@ -277,6 +278,56 @@ TEST(Value, CountedPointerIsDestroyedByTheLastOwningReset) {
   value_set_pointer_ex(&a, &payload, NULL);
   EXPECT_EQ(a.type, (uint32_t)VALUE_TYPE_POINTER);
   EXPECT_FALSE(a.owns_payload);
+}
+
+// A bare object kind whose compare matches objects of equal tag.
+struct ProbeObject {
+  ve_object_t head;
+  int tag;
+};
+
+int probe_compare(ve_object_t* a, ve_object_t* b) {
+  return ((ProbeObject*)a)->tag == ((ProbeObject*)b)->tag ? 0 : 1;
+}
+
+const object_vtable_t s_probe_vtable = {.type = "probe",
+                                        .desc = "probe",
+                                        .size = sizeof(ProbeObject),
+                                        .on_destroy = NULL,
+                                        .compare = probe_compare,
+                                        .get_prop = NULL,
+                                        .set_prop = NULL,
+                                        .remove_prop = NULL,
+                                        .foreach_prop = NULL,
+                                        .can_exec = NULL,
+                                        .exec = NULL,
+                                        .clone = NULL};
+
+TEST(Value, ObjectPayloadsAreCountedComparedAndNamed) {
+  ve_object_t* obj = ve_object_create(&s_probe_vtable);
+  ve_object_t* twin = ve_object_create(&s_probe_vtable);
+  ASSERT_NE(obj, nullptr);
+  ASSERT_NE(twin, nullptr);
+  value_t borrowed, owned, other;
+  value_set_object(&borrowed, obj);
+  EXPECT_EQ(value_pointer(&borrowed), obj);
+  ASSERT_EQ(value_deep_copy(&owned, &borrowed), RET_OK);
+  EXPECT_TRUE(owned.owns_payload);
+  EXPECT_EQ(obj->ref_count, 2);
+  EXPECT_TRUE(value_equal(&owned, value_set_object(&other, twin)));
+  ((ProbeObject*)twin)->tag = 1;
+  EXPECT_FALSE(value_equal(&owned, &other));
+
+  char buf[64], expected[64];
+  snprintf(expected, sizeof(expected), "object(%p:probe)", (void*)obj);
+  EXPECT_STREQ(value_to_str(&owned, buf, sizeof(buf)), expected);
+
+  value_reset(&borrowed);
+  EXPECT_EQ(obj->ref_count, 2);
+  value_reset(&owned);
+  EXPECT_EQ(obj->ref_count, 1);
+  ve_object_unref(obj);
+  ve_object_unref(twin);
 }
 
 TEST(Value, Equality) {

@@ -1,5 +1,7 @@
 #include "main_loop_standins.h"
 
+#include "core/object.h"
+
 main_loop_standins_t g_main_loop_standins;
 
 struct _event_source_manager_t {
@@ -18,7 +20,25 @@ typedef struct _timer_manager_t timer_manager_t;
 
 namespace {
 event_source_manager_t s_manager;
-event_source_t s_sources[2];
+const object_vtable_t s_source_vtable = {
+    .type = "event_source",
+    .desc = "event_source",
+    .size = sizeof(ve_object_t),
+    .on_destroy = nullptr,
+    .compare = nullptr,
+    .get_prop = nullptr,
+    .set_prop = nullptr,
+    .remove_prop = nullptr,
+    .foreach_prop = nullptr,
+    .can_exec = nullptr,
+    .exec = nullptr,
+    .clone = nullptr,
+};
+
+// The loop drops its creating reference once the manager holds the source.
+event_source_t* create_source(void) {
+  return (event_source_t*)ve_object_create(&s_source_vtable);
+}
 }  // namespace
 
 #define STANDIN __attribute__((weak))
@@ -75,6 +95,5 @@ STANDIN ret_t event_source_manager_destroy(event_source_manager_t*) {
   return RET_OK;
 }
 
-STANDIN event_source_t* event_source_idle_create(idle_manager_t*) { return &s_sources[0]; }
-STANDIN event_source_t* event_source_timer_create(timer_manager_t*) { return &s_sources[1]; }
-STANDIN ret_t ve_object_unref(ve_object_t*) { return RET_OK; }
+STANDIN event_source_t* event_source_idle_create(idle_manager_t*) { return create_source(); }
+STANDIN event_source_t* event_source_timer_create(timer_manager_t*) { return create_source(); }
