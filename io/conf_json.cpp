@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/log.h"
+#include "core/mem.h"
 #include "core/utils.h"
 
 namespace {
@@ -472,4 +473,39 @@ ret_t conf_doc_save_json(conf_doc_t* doc, str_t* str) {
   return_value_if_fail(is_container(doc->root), RET_FAIL);
   str_clear(str);
   return out_container(str, doc->root, 0);
+}
+
+conf_doc_t* conf_doc_load_json_reader(data_reader_t* reader) {
+  uint32_t size = 0;
+  char* text = (char*)conf_doc_read_source(reader, &size);
+  return_value_if_fail(text != NULL, NULL);
+  conf_doc_t* doc = conf_doc_load_json(text, (int32_t)size);
+  VE_FREE(text);
+  return doc;
+}
+
+ret_t conf_doc_save_json_writer(conf_doc_t* doc, data_writer_t* writer) {
+  return_value_if_fail(writer != NULL, RET_BAD_PARAMS);
+  str_t s;
+  return_value_if_fail(str_init(&s, 1024) != NULL, RET_FAIL);
+  ret_t ret = conf_doc_save_json(doc, &s) == RET_OK ? RET_OK : RET_FAIL;
+  if (ret == RET_OK && data_writer_write(writer, 0, s.str, s.size) != (int32_t)s.size) {
+    ret = RET_FAIL;
+  }
+  str_reset(&s);
+  return ret;
+}
+
+ve_object_t* conf_json_load(const char* url, bool create_if_missing) {
+  return conf_obj_create(conf_doc_save_json_writer, conf_doc_load_json_reader, url,
+                         create_if_missing);
+}
+
+ve_object_t* conf_json_create(void) { return conf_json_load(NULL, true); }
+
+ret_t conf_json_save_as(ve_object_t* obj, const char* url) {
+  conf_doc_t* doc = conf_obj_get_doc(obj);
+  return_value_if_fail(doc != NULL && url != NULL, RET_BAD_PARAMS);
+  ret_t ret = conf_obj_save_doc_to(doc, conf_doc_save_json_writer, url);
+  return ret == RET_NOT_FOUND ? RET_BAD_PARAMS : ret;
 }
