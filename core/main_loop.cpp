@@ -1,29 +1,15 @@
 #include "core/main_loop.h"
 
+#include "core/event_source_idle.h"
+#include "core/event_source_manager_default.h"
+#include "core/event_source_timer.h"
+#include "core/idle.h"
 #include "core/mem.h"
 #include "core/mutex.h"
 #include "core/object.h"
 #include "core/platform.h"
 #include "core/time_now.h"
-
-// Entry points of the timer, idle and event-source units, which build on this loop (they
-// queue their cross-thread requests here).
-typedef struct _idle_manager_t idle_manager_t;
-typedef struct _timer_manager_t timer_manager_t;
-uint32_t idle_add(idle_func_t on_idle, void* ctx);
-ret_t idle_set_on_destroy(uint32_t id, ve_destroy_t on_destroy, void* on_destroy_ctx);
-idle_manager_t* idle_manager(void);
-uint32_t timer_add(timer_func_t on_timer, void* ctx, uint32_t duration_ms);
-ret_t timer_set_on_destroy(uint32_t id, ve_destroy_t on_destroy, void* on_destroy_ctx);
-timer_manager_t* timer_manager(void);
-event_source_manager_t* event_source_manager_default_create(void);
-ret_t event_source_manager_add(event_source_manager_t* m, event_source_t* source);
-ret_t event_source_manager_remove(event_source_manager_t* m, event_source_t* source);
-ret_t event_source_manager_remove_by_tag(event_source_manager_t* m, void* tag);
-ret_t event_source_manager_dispatch(event_source_manager_t* m);
-ret_t event_source_manager_destroy(event_source_manager_t* m);
-event_source_t* event_source_idle_create(idle_manager_t* idle_manager);
-event_source_t* event_source_timer_create(timer_manager_t* timer_manager);
+#include "core/timer.h"
 
 namespace {
 

@@ -2,31 +2,9 @@
 
 #include "core/mem.h"
 
-static uint32_t element_size_of(uint32_t type) {
-  switch (type) {
-    case VALUE_TYPE_BOOL:
-    case VALUE_TYPE_INT8:
-    case VALUE_TYPE_UINT8:
-      return 1;
-    case VALUE_TYPE_INT16:
-    case VALUE_TYPE_UINT16:
-      return 2;
-    case VALUE_TYPE_INT32:
-    case VALUE_TYPE_UINT32:
-    case VALUE_TYPE_FLOAT:
-    case VALUE_TYPE_FLOAT32:
-      return 4;
-    case VALUE_TYPE_INT64:
-    case VALUE_TYPE_UINT64:
-    case VALUE_TYPE_DOUBLE:
-      return 8;
-    default:
-      return 0;
-  }
-}
-
 bool typed_array_is_type_supported(uint32_t type) {
-  return element_size_of(type) != 0;
+  return (type >= VALUE_TYPE_BOOL && type <= VALUE_TYPE_UINT64) ||
+         (type >= VALUE_TYPE_FLOAT && type <= VALUE_TYPE_DOUBLE);
 }
 
 typed_array_t* typed_array_create(uint32_t type, uint32_t capacity) {
@@ -34,7 +12,7 @@ typed_array_t* typed_array_create(uint32_t type, uint32_t capacity) {
   typed_array_t* ta = VE_ZALLOC(typed_array_t);
   return_value_if_fail(ta != NULL, NULL);
   ta->type = type;
-  ta->element_size = element_size_of(type);
+  ta->element_size = value_type_size(type);
   if (capacity > 0 && typed_array_extend(ta, capacity) != RET_OK) {
     VE_FREE(ta);
     return NULL;

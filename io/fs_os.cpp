@@ -190,8 +190,8 @@ static fs_file_t* os_fs_open_file(fs_t*, const char* name, const char* mode) {
 static ret_t os_fs_remove_file(fs_t*, const char* name) {
   os_name_t os(name);
   return_value_if_fail(os.ok, RET_FAIL);
-  unlink(os.text);
-  return RET_OK;
+  // A name that is already gone counts as removed; any other refusal is a failure.
+  return (unlink(os.text) == 0 || errno == ENOENT) ? RET_OK : RET_FAIL;
 }
 
 static bool os_fs_file_exist(fs_t*, const char* name) {

@@ -2,9 +2,11 @@
 
 #include <thread>
 
+#include "core/event_source_manager.h"
+#include "core/idle.h"
 #include "core/main_loop.h"
 #include "core/platform.h"
-#include "support/main_loop_standins.h"
+#include "core/timer.h"
 
 namespace {
 
@@ -78,23 +80,61 @@ TEST(MainLoop, QuitRequestsEndOneRunEach) {
   EXPECT_EQ(main_loop_destroy(&loop.base), RET_BAD_PARAMS);
 }
 
+uint64_t g_timer_now = 0;
+uint64_t timer_now() { return g_timer_now; }
+
+// The simple loop over fresh global idle and timer managers.
 struct SimpleLoop : ::testing::Test {
   main_loop_simple_t* loop = nullptr;
+  idle_manager_t* saved_idles = nullptr;
+  timer_manager_t* saved_timers = nullptr;
   void SetUp() override {
-    g_main_loop_standins = main_loop_standins_t();
+    saved_idles = idle_manager();
+    saved_timers = timer_manager();
+    idle_manager_set(idle_manager_create());
+    timer_manager_set(nullptr);
+    ASSERT_EQ(timer_prepare(timer_now), RET_OK);
     loop = main_loop_simple_init(800, 480, nullptr, nullptr);
     ASSERT_NE(loop, nullptr);
   }
   void TearDown() override {
     main_loop_set(nullptr);
-    main_loop_simple_reset(loop);
-    EXPECT_EQ(g_main_loop_standins.managers_alive, 0);
+    if (loop != nullptr) main_loop_simple_reset(loop);
+    idle_manager_destroy(idle_manager());
+    timer_manager_destroy(timer_manager());
+    idle_manager_set(saved_idles);
+    timer_manager_set(saved_timers);
   }
 };
 
-ret_t on_timer(const timer_info_t*) { return RET_OK; }
-ret_t on_idle(const idle_info_t*) { return RET_OK; }
-ret_t on_destroy(void*) { return RET_OK; }
+struct Calls {
+  int timers = 0;
+  int idles = 0;
+  int destroys = 0;
+  void* destroy_ctx = nullptr;
+};
+
+ret_t on_timer(const timer_info_t* t) {
+  ((Calls*)t->ctx)->timers++;
+  return RET_OK;
+}
+
+ret_t on_idle(const idle_info_t* idle) {
+  ((Calls*)idle->ctx)->idles++;
+  return RET_OK;
+}
+
+ret_t on_idle_destroy(void* data) {
+  const idle_info_t* idle = (const idle_info_t*)data;
+  ((Calls*)idle->ctx)->destroys++;
+  ((Calls*)idle->ctx)->destroy_ctx = idle->on_destroy_ctx;
+  return RET_OK;
+}
+
+ret_t on_timer_destroy(void* data) {
+  ((Calls*)((const timer_info_t*)data)->ctx)->destroys++;
+  return RET_OK;
+}
 
 int g_exec_calls = 0;
 ret_t exec_in_ui(void* ctx) {
@@ -103,35 +143,25 @@ ret_t exec_in_ui(void* ctx) {
   return RET_OK;
 }
 
-TEST_F(SimpleLoop, InstallsItselfWithTheDefaultSources) {
+TEST_F(SimpleLoop, InstallsItselfWithTheIdleThenTheTimerSource) {
   EXPECT_EQ(main_loop(), &loop->base);
-  EXPECT_EQ(g_main_loop_standins.sources_added, 2);
-  EXPECT_NE(main_loop_get_event_source_manager(&loop->base), nullptr);
+  event_source_manager_t* m = main_loop_get_event_source_manager(&loop->base);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->sources.size, 2u);
+  EXPECT_STREQ(ve_object_get_type(VE_OBJECT(m->sources.elms[0])), "event_source_idle");
+  EXPECT_STREQ(ve_object_get_type(VE_OBJECT(m->sources.elms[1])), "event_source_timer");
   EXPECT_EQ(loop->w, 800u);
   EXPECT_NE(loop->mutex, nullptr);
 }
 
 TEST_F(SimpleLoop, RequestsFromAnotherThreadRunOnTheStep) {
-  int ctx = 0;
+  Calls calls;
   int destroy_ctx = 0;
   int weight = 5;
   std::thread sender([&] {
+    EXPECT_EQ(timer_queue(on_timer, &calls, 100), RET_OK);
+    EXPECT_EQ(idle_queue_ex(on_idle, &calls, on_idle_destroy, &destroy_ctx), RET_OK);
     event_queue_req_t r;
-    memset(&r, 0, sizeof(r));
-    r.add_timer.e.type = REQ_ADD_TIMER;
-    r.add_timer.e.target = &ctx;
-    r.add_timer.func = on_timer;
-    r.add_timer.duration = 100;
-    EXPECT_EQ(main_loop_queue_event(main_loop(), &r), RET_OK);
-
-    memset(&r, 0, sizeof(r));
-    r.add_idle.e.type = REQ_ADD_IDLE;
-    r.add_idle.e.target = &ctx;
-    r.add_idle.func = on_idle;
-    r.add_idle.on_destroy = on_destroy;
-    r.add_idle.on_destroy_ctx = &destroy_ctx;
-    EXPECT_EQ(main_loop_queue_event(main_loop(), &r), RET_OK);
-
     memset(&r, 0, sizeof(r));
     r.exec_in_ui.e.type = REQ_EXEC_IN_UI;
     r.exec_in_ui.info.func = exec_in_ui;
@@ -142,33 +172,40 @@ TEST_F(SimpleLoop, RequestsFromAnotherThreadRunOnTheStep) {
   g_exec_calls = 0;
   ASSERT_EQ(main_loop_step(&loop->base), RET_OK);
 
-  const auto& s = g_main_loop_standins;
-  ASSERT_EQ(s.timer_adds.size(), 1u);
-  EXPECT_EQ(s.timer_adds[0].func, (void*)on_timer);
-  EXPECT_EQ(s.timer_adds[0].ctx, &ctx);
-  EXPECT_EQ(s.timer_adds[0].duration, 100u);
-  EXPECT_TRUE(s.timer_on_destroys.empty());
-  ASSERT_EQ(s.idle_adds.size(), 1u);
-  EXPECT_EQ(s.idle_adds[0].ctx, &ctx);
-  ASSERT_EQ(s.idle_on_destroys.size(), 1u);
-  EXPECT_EQ(s.idle_on_destroys[0].on_destroy, on_destroy);
-  EXPECT_EQ(s.idle_on_destroys[0].ctx, &destroy_ctx);
+  // The idle was added and ran in the same step; the timer waits for its 100 ms.
+  EXPECT_EQ(calls.idles, 1);
+  EXPECT_EQ(calls.destroys, 1);
+  EXPECT_EQ(calls.destroy_ctx, &destroy_ctx);
+  EXPECT_EQ(idle_count(), 0u);
+  ASSERT_EQ(timer_count(), 1u);
+  EXPECT_EQ(calls.timers, 0);
   EXPECT_EQ(g_exec_calls, 5);
-  EXPECT_EQ(s.dispatches, 1);
+  g_timer_now += 100;
+  main_loop_step(&loop->base);
+  EXPECT_EQ(calls.timers, 1);
+  EXPECT_EQ(timer_count(), 0u);
 }
 
 TEST_F(SimpleLoop, FailedAddGetsNoOnDestroyAndFullQueueRefuses) {
-  g_main_loop_standins.next_id = 0;
-  event_queue_req_t r;
-  memset(&r, 0, sizeof(r));
-  r.add_timer.e.type = REQ_ADD_TIMER;
-  r.add_timer.func = on_timer;
-  r.add_timer.on_destroy = on_destroy;
-  for (int i = 0; i < 20; i++) ASSERT_EQ(main_loop_queue_event(&loop->base, &r), RET_OK);
-  EXPECT_EQ(main_loop_queue_event(&loop->base, &r), RET_FAIL);
+  Calls calls;
+  for (int i = 0; i < 20; i++) {
+    ASSERT_EQ(timer_queue_ex(nullptr, &calls, 10, on_timer_destroy, nullptr), RET_OK);
+  }
+  EXPECT_EQ(timer_queue_ex(on_timer, &calls, 10, on_timer_destroy, nullptr), RET_FAIL);
+  EXPECT_EQ(idle_queue(on_idle, &calls), RET_FAIL);
   main_loop_step(&loop->base);
-  EXPECT_EQ(g_main_loop_standins.timer_adds.size(), 20u);
-  EXPECT_TRUE(g_main_loop_standins.timer_on_destroys.empty());
+  EXPECT_EQ(timer_count(), 0u);
+  EXPECT_EQ(idle_count(), 0u);
+  EXPECT_EQ(calls.destroys, 0);
+  EXPECT_EQ(calls.idles, 0);
+}
+
+TEST(SimpleLoopInit, FailsWithoutTheGlobalManagers) {
+  idle_manager_t* saved = idle_manager();
+  idle_manager_set(nullptr);
+  EXPECT_EQ(main_loop_simple_init(10, 10, nullptr, nullptr), nullptr);
+  EXPECT_EQ(main_loop(), nullptr);
+  idle_manager_set(saved);
 }
 
 ret_t slow_exec(void* ctx) {

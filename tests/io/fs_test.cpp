@@ -128,6 +128,8 @@ TEST_F(FsTest, WholeFileOperations) {
   EXPECT_EQ(file_remove(P("none").c_str()), RET_OK);
   EXPECT_EQ(file_remove(P("data").c_str()), RET_OK);
   EXPECT_FALSE(file_exist(P("data").c_str()));
+  ASSERT_EQ(mkdir(P("folder").c_str(), 0700), 0);
+  EXPECT_EQ(file_remove(P("folder").c_str()), RET_FAIL);  // unlink refuses a folder
 }
 
 TEST_F(FsTest, OpenFileOperations) {

@@ -1,0 +1,182 @@
+#include "module_link/serial_ui_queue.h"
+
+#include "core/log.h"
+#include "core/mem.h"
+#include "core/mutex.h"
+#include "core/slist.h"
+#include "core/time_now.h"
+#include "core/timer.h"
+
+namespace {
+
+struct ui_queue_t {
+  ve_mutex_t* lock;  // guards events and count only; never held while a handler runs
+  slist_t events;  // oldest first
+  uint32_t count;
+  bool ready;
+  serial_cmd_handler_t on_reply;
+  serial_cmd_handler_t on_err;
+  serial_cmd_handler_t on_timeout;
+  serial_cmd_handler_t on_all_wait_recv;
+  serial_cmd_handler_t on_wait_recv_timeout;
+};
+
+ui_queue_t s_queue;
+
+ret_t event_destroy(void* data) {
+  return serial_cmd_event_destroy((serial_cmd_event_t*)data);
+}
+
+int compare_cmd_id(const void* event, const void* cmd_id) {
+  return ((const serial_cmd_event_t*)event)->cmd_id == *(const int32_t*)cmd_id ? 0 : -1;
+}
+
+// Removes (and destroys) at most one event matching key; the lock must be held.
+bool remove_one_locked(const void* key, ve_compare_t compare) {
+  if (slist_remove_ex(&s_queue.events, (void*)key, compare, 1) != RET_OK) return false;
+  s_queue.count--;
+  return true;
+}
+
+bool is_waiting(serial_cmd_event_t* event) {
+  ve_mutex_lock(s_queue.lock);
+  bool waiting = slist_find(&s_queue.events, event) != NULL;
+  ve_mutex_unlock(s_queue.lock);
+  return waiting;
+}
+
+void dispatch(serial_cmd_handler_t handler, int32_t cmd_id, void* data) {
+  if (handler != NULL) handler(cmd_id, data);
+}
+
+}  // namespace
+
+void serial_communicator_ui_queue_init(void) {
+  if (s_queue.ready) return;
+  s_queue.lock = ve_mutex_create();
+  return_if_fail(s_queue.lock != NULL);
+  slist_init(&s_queue.events, event_destroy, ve_pointer_compare);
+  s_queue.count = 0;
+  s_queue.ready = true;
+  if (timer_add(serial_communicator_on_ui_timer, NULL, SERIAL_UI_QUEUE_TIMER_MS) == 0) {
+    log_warn("module link: no timer delivers its events\n");
+  }
+}
+
+void serial_communicator_set_cmd_reply_handler(serial_cmd_handler_t handler) {
+  s_queue.on_reply = handler;
+}
+
+void serial_communicator_set_cmd_err_handler(serial_cmd_handler_t handler) {
+  s_queue.on_err = handler;
+}
+
+void serial_communicator_set_cmd_timeout_handler(serial_cmd_handler_t handler) {
+  s_queue.on_timeout = handler;
+}
+
+void serial_communicator_set_all_wait_cmd_recv_handler(serial_cmd_handler_t handler) {
+  s_queue.on_all_wait_recv = handler;
+}
+
+void serial_communicator_set_wait_cmd_recv_timeout_handler(serial_cmd_handler_t handler) {
+  s_queue.on_wait_recv_timeout = handler;
+}
+
+void serial_cmd_dispatch_reply(int32_t cmd_id, void* data) {
+  dispatch(s_queue.on_reply, cmd_id, data);
+}
+
+void serial_cmd_dispatch_err(int32_t cmd_id, void* data) {
+  dispatch(s_queue.on_err, cmd_id, data);
+}
+
+void serial_cmd_dispatch_timeout(int32_t cmd_id, void* data) {
+  dispatch(s_queue.on_timeout, cmd_id, data);
+}
+
+void serial_cmd_dispatch_all_wait_recv(int32_t cmd_id, void* data) {
+  dispatch(s_queue.on_all_wait_recv, cmd_id, data);
+}
+
+void serial_cmd_dispatch_wait_recv_timeout(int32_t cmd_id, void* data) {
+  dispatch(s_queue.on_wait_recv_timeout, cmd_id, data);
+}
+
+serial_cmd_event_t* serial_cmd_event_create(int32_t cmd_id, const void* data, uint32_t size,
+                                            serial_cmd_handler_t handler) {
+  serial_cmd_event_t* event = VE_ZALLOC(serial_cmd_event_t);
+  return_value_if_fail(event != NULL, NULL);
+  if (data != NULL && size > 0) {
+    event->data = VE_MEM_ALLOC(size);
+    if (event->data == NULL) {
+      VE_FREE(event);
+      return NULL;
+    }
+    memcpy(event->data, data, size);
+  }
+  event->delay = 1;
+  event->cmd_id = cmd_id;
+  event->handler = handler;
+  return event;
+}
+
+ret_t serial_cmd_event_destroy(serial_cmd_event_t* event) {
+  return_value_if_fail(event != NULL, RET_BAD_PARAMS);
+  VE_FREE(event->data);
+  VE_FREE(event);
+  return RET_OK;
+}
+
+void serial_communicator_post_event(serial_cmd_event_t* event) {
+  return_if_fail(event != NULL);
+  event->time = time_now_ms();
+  if (!s_queue.ready) {
+    serial_cmd_event_destroy(event);
+    return;
+  }
+  ve_mutex_lock(s_queue.lock);
+  bool queued = s_queue.count < SERIAL_UI_QUEUE_MAX_EVENTS &&
+                slist_append(&s_queue.events, event) == RET_OK;
+  if (queued) s_queue.count++;
+  ve_mutex_unlock(s_queue.lock);
+  if (!queued) serial_cmd_event_destroy(event);
+}
+
+void serial_communicator_remove_event(serial_cmd_event_t* event) {
+  return_if_fail(event != NULL && s_queue.ready);
+  ve_mutex_lock(s_queue.lock);
+  remove_one_locked(event, NULL);
+  ve_mutex_unlock(s_queue.lock);
+}
+
+void serial_communicator_remove_events_by_id(int32_t cmd_id) {
+  return_if_fail(s_queue.ready);
+  ve_mutex_lock(s_queue.lock);
+  while (remove_one_locked(&cmd_id, compare_cmd_id)) {
+  }
+  ve_mutex_unlock(s_queue.lock);
+}
+
+ret_t serial_communicator_on_ui_timer(const timer_info_t*) {
+  return_value_if_fail(s_queue.ready, RET_REPEAT);
+  serial_cmd_event_t* batch[SERIAL_UI_QUEUE_MAX_EVENTS];
+  uint32_t n = 0;
+  ve_mutex_lock(s_queue.lock);
+  for (slist_node_t* node = s_queue.events.first; node != NULL && n < ARRAY_SIZE(batch);
+       node = node->next) {
+    batch[n++] = (serial_cmd_event_t*)node->data;
+  }
+  ve_mutex_unlock(s_queue.lock);
+
+  uint64_t now = time_now_ms();
+  for (uint32_t i = 0; i < n; i++) {
+    serial_cmd_event_t* event = batch[i];
+    // An earlier handler may have removed it (by id) while the lock was free.
+    if (!is_waiting(event)) continue;
+    if ((int64_t)(now - event->time) <= (int64_t)event->delay) continue;
+    dispatch(event->handler, event->cmd_id, event->data);
+    serial_communicator_remove_event(event);
+  }
+  return RET_REPEAT;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Hands the module link's results from its reader thread to the UI thread. The reader thread
+// posts events; a 10 ms timer on the UI thread delivers the due ones, oldest first, to the five
+// handlers the application installs. At most 64 events wait; a post beyond that is dropped.
+#include "core/timer_info.h"
+
+// An application handler. data belongs to the event and is valid only during the call.
+typedef void (*serial_cmd_handler_t)(int32_t cmd_id, void* data);
+
+typedef struct _serial_cmd_event_t {
+  uint64_t delay;  // ms that must pass after time before delivery
+  uint64_t time;  // when posted (time_now_ms)
+  int32_t cmd_id;  // 0 for the two wait-all events
+  void* data;  // the event's own copy, released with it; NULL for the wait-all events
+  serial_cmd_handler_t handler;  // one of the five dispatchers below
+} serial_cmd_event_t;
+
+#define SERIAL_UI_QUEUE_MAX_EVENTS 64
+#define SERIAL_UI_QUEUE_TIMER_MS 10
+
+// First call only, on the UI thread: the lock, the list and the delivery timer.
+void serial_communicator_ui_queue_init(void);
+
+void serial_communicator_set_cmd_reply_handler(serial_cmd_handler_t handler);
+void serial_communicator_set_cmd_err_handler(serial_cmd_handler_t handler);
+void serial_communicator_set_cmd_timeout_handler(serial_cmd_handler_t handler);
+void serial_communicator_set_all_wait_cmd_recv_handler(serial_cmd_handler_t handler);
+void serial_communicator_set_wait_cmd_recv_timeout_handler(serial_cmd_handler_t handler);
+
+// The handlers of the events: each calls the installed application handler of its kind, when
+// there is one.
+void serial_cmd_dispatch_reply(int32_t cmd_id, void* data);
+void serial_cmd_dispatch_err(int32_t cmd_id, void* data);
+void serial_cmd_dispatch_timeout(int32_t cmd_id, void* data);
+void serial_cmd_dispatch_all_wait_recv(int32_t cmd_id, void* data);
+void serial_cmd_dispatch_wait_recv_timeout(int32_t cmd_id, void* data);
+
+// An event with delay 1 and its own copy of size bytes of data (no data when size is 0);
+// NULL when memory runs out.
+serial_cmd_event_t* serial_cmd_event_create(int32_t cmd_id, const void* data, uint32_t size,
+                                            serial_cmd_handler_t handler);
+ret_t serial_cmd_event_destroy(serial_cmd_event_t* event);
+
+// Any thread. Takes the event over: it is queued, or destroyed when 64 wait already.
+void serial_communicator_post_event(serial_cmd_event_t* event);
+void serial_communicator_remove_event(serial_cmd_event_t* event);
+void serial_communicator_remove_events_by_id(int32_t cmd_id);
+
+// The delivery pass; answers RET_REPEAT.
+ret_t serial_communicator_on_ui_timer(const timer_info_t* timer);

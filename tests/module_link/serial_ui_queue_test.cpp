@@ -1,0 +1,192 @@
+#include "module_link/serial_ui_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/platform.h"
+#include "core/time_now.h"
+#include "core/timer.h"
+
+namespace {
+
+struct Delivery {
+  std::string kind;
+  int32_t cmd_id;
+  int32_t payload;  // first four bytes of data, -1 without data
+};
+
+std::vector<Delivery> g_delivered;
+std::function<void(int32_t)> g_on_reply_action;
+
+void record(const char* kind, int32_t cmd_id, void* data) {
+  int32_t payload = -1;
+  if (data != nullptr) memcpy(&payload, data, sizeof(payload));
+  g_delivered.push_back({kind, cmd_id, payload});
+}
+
+void on_reply(int32_t id, void* data) {
+  record("reply", id, data);
+  if (g_on_reply_action) g_on_reply_action(id);
+}
+void on_err(int32_t id, void* data) { record("err", id, data); }
+void on_timeout(int32_t id, void* data) { record("timeout", id, data); }
+void on_all(int32_t id, void* data) { record("all", id, data); }
+void on_wait_timeout(int32_t id, void* data) { record("wait_timeout", id, data); }
+
+void post(int32_t cmd_id, int32_t payload,
+          serial_cmd_handler_t handler = serial_cmd_dispatch_reply) {
+  serial_communicator_post_event(
+      serial_cmd_event_create(cmd_id, &payload, sizeof(payload), handler));
+}
+
+// Events are due once more than their 1 ms delay has passed.
+void deliver_when_due() {
+  sleep_ms(3);
+  serial_communicator_on_ui_timer(nullptr);
+}
+
+// The queue and its timer live for the whole process, as in the program.
+struct SerialUiQueue : ::testing::Test {
+  static void SetUpTestSuite() {
+    platform_prepare();
+    if (timer_manager() == nullptr) timer_prepare(time_now_ms);
+    serial_communicator_ui_queue_init();
+    serial_communicator_ui_queue_init();  // once only: one delivery timer
+  }
+  void SetUp() override {
+    g_delivered.clear();
+    g_on_reply_action = nullptr;
+    serial_communicator_set_cmd_reply_handler(on_reply);
+    serial_communicator_set_cmd_err_handler(on_err);
+    serial_communicator_set_cmd_timeout_handler(on_timeout);
+    serial_communicator_set_all_wait_cmd_recv_handler(on_all);
+    serial_communicator_set_wait_cmd_recv_timeout_handler(on_wait_timeout);
+  }
+  void TearDown() override {
+    g_on_reply_action = nullptr;
+    deliver_when_due();  // leaves the process-wide queue empty for the next test
+  }
+};
+
+std::vector<timer_info_t*> delivery_timers() {
+  std::vector<timer_info_t*> found;
+  for (slist_node_t* n = timer_manager()->timers.first; n != nullptr; n = n->next) {
+    timer_info_t* t = (timer_info_t*)n->data;
+    if (t->on_timer == serial_communicator_on_ui_timer) found.push_back(t);
+  }
+  return found;
+}
+
+TEST_F(SerialUiQueue, TheTenMillisecondTimerDeliversEachKindToItsHandler) {
+  std::vector<timer_info_t*> timers = delivery_timers();
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0]->duration, 10u);
+  post(6, 100, serial_cmd_dispatch_reply);
+  post(12, 200, serial_cmd_dispatch_err);
+  post(25, 300, serial_cmd_dispatch_timeout);
+  serial_communicator_post_event(
+      serial_cmd_event_create(0, nullptr, 0, serial_cmd_dispatch_all_wait_recv));
+  serial_communicator_post_event(
+      serial_cmd_event_create(0, nullptr, 0, serial_cmd_dispatch_wait_recv_timeout));
+  sleep_ms(3);
+  EXPECT_EQ(timer_info_on_timer(timers[0], time_now_ms()), RET_REPEAT);
+  ASSERT_EQ(g_delivered.size(), 5u);
+  const Delivery want[] = {{"reply", 6, 100},
+                           {"err", 12, 200},
+                           {"timeout", 25, 300},
+                           {"all", 0, -1},
+                           {"wait_timeout", 0, -1}};
+  for (size_t i = 0; i < ARRAY_SIZE(want); i++) {
+    EXPECT_EQ(g_delivered[i].kind, want[i].kind) << i;
+    EXPECT_EQ(g_delivered[i].cmd_id, want[i].cmd_id) << i;
+    EXPECT_EQ(g_delivered[i].payload, want[i].payload) << i;
+  }
+}
+
+TEST_F(SerialUiQueue, EventsWaitForTheirDelayAndKeepPostingOrder) {
+  serial_cmd_event_t* late = serial_cmd_event_create(33, nullptr, 0, serial_cmd_dispatch_reply);
+  late->delay = 3600 * 1000;
+  serial_communicator_post_event(late);
+  post(1, 1);
+  post(2, 2);
+  deliver_when_due();
+  ASSERT_EQ(g_delivered.size(), 2u);
+  EXPECT_EQ(g_delivered[0].cmd_id, 1);
+  EXPECT_EQ(g_delivered[1].cmd_id, 2);
+  serial_communicator_remove_events_by_id(33);
+  deliver_when_due();
+  EXPECT_EQ(g_delivered.size(), 2u);
+}
+
+TEST_F(SerialUiQueue, AtMost64WaitAndTheSurplusIsDropped) {
+  for (int i = 0; i < 65; i++) post(i + 1, i);
+  // The queue is full: only removal makes room.
+  post(100, 0);
+  deliver_when_due();
+  ASSERT_EQ(g_delivered.size(), 64u);
+  EXPECT_EQ(g_delivered.back().cmd_id, 64);
+  post(101, 0);
+  deliver_when_due();
+  ASSERT_EQ(g_delivered.size(), 65u);
+  EXPECT_EQ(g_delivered.back().cmd_id, 101);
+}
+
+TEST_F(SerialUiQueue, AKindWithoutHandlerIsRemovedWithoutEffect) {
+  serial_communicator_set_cmd_err_handler(nullptr);
+  post(5, 1, serial_cmd_dispatch_err);
+  post(5, 2, nullptr);
+  deliver_when_due();
+  EXPECT_TRUE(g_delivered.empty());
+  serial_communicator_set_cmd_err_handler(on_err);
+  deliver_when_due();
+  EXPECT_TRUE(g_delivered.empty());
+}
+
+TEST_F(SerialUiQueue, HandlersRunOutsideTheLock) {
+  // The handler waits for another thread that posts: a held lock would never let it finish.
+  // It also removes later events of id 9 that the pass has already picked up.
+  g_on_reply_action = [](int32_t id) {
+    if (id != 1) return;
+    std::thread reader([] { post(2, 20); });
+    reader.join();
+    serial_communicator_remove_events_by_id(9);
+  };
+  post(1, 10);
+  post(9, 90);
+  post(3, 30);
+  post(9, 91);
+  deliver_when_due();
+  ASSERT_EQ(g_delivered.size(), 2u);
+  EXPECT_EQ(g_delivered[0].cmd_id, 1);
+  EXPECT_EQ(g_delivered[1].cmd_id, 3);
+  deliver_when_due();  // posted during the pass: delivered in the next
+  ASSERT_EQ(g_delivered.size(), 3u);
+  EXPECT_EQ(g_delivered[2].cmd_id, 2);
+}
+
+TEST_F(SerialUiQueue, AReaderThreadPostsWhileTheUiThreadDelivers) {
+  const int total = 400;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    for (int i = 1; i <= total; i++) {
+      post(i, i);
+      if (i % 50 == 0) sleep_ms(1);
+    }
+    done = true;
+  });
+  while (!done) serial_communicator_on_ui_timer(nullptr);
+  reader.join();
+  deliver_when_due();
+  ASSERT_FALSE(g_delivered.empty());
+  EXPECT_LE(g_delivered.size(), (size_t)total);
+  for (size_t i = 1; i < g_delivered.size(); i++) {
+    EXPECT_LT(g_delivered[i - 1].cmd_id, g_delivered[i].cmd_id);
+  }
+}
+
+}  // namespace
