@@ -2,11 +2,7 @@
 
 #include "core/log.h"
 #include "core/object_default.h"
-#if __has_include("core/object_array.h")
 #include "core/object_array.h"
-#else
-static ve_object_t* object_array_create(void) { return NULL; }  // TEMP until it lands
-#endif
 
 namespace {
 
