@@ -30,3 +30,23 @@ ret_t event_source_set_tag(event_source_t* source, void* tag) {
 int event_source_compare_tag(const void* source, const void* tag) {
   return ve_pointer_compare(((const event_source_t*)source)->tag, tag);
 }
+
+static ret_t event_source_check_always(event_source_t*) {
+  return RET_OK;
+}
+
+event_source_t* event_source_create(const object_vtable_t* vt, event_source_get_fd_t get_fd,
+                                    event_source_dispatch_t dispatch,
+                                    event_source_get_wakeup_time_t get_wakeup_time) {
+  event_source_t* source = EVENT_SOURCE(ve_object_create(vt));
+  return_value_if_fail(source != NULL, NULL);
+  source->check = event_source_check_always;
+  source->get_fd = get_fd;
+  source->dispatch = dispatch;
+  source->get_wakeup_time = get_wakeup_time;
+  return source;
+}
+
+int32_t event_source_no_fd(event_source_t*) {
+  return -1;
+}

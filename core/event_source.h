@@ -33,20 +33,9 @@ uint32_t event_source_get_wakeup_time(event_source_t* source);
 ret_t event_source_set_tag(event_source_t* source, void* tag);
 int event_source_compare_tag(const void* source, const void* tag);
 
-// The class record of a source kind: sources need no object operations.
-constexpr object_vtable_t event_source_class(const char* type, uint32_t size) {
-  return object_vtable_t{
-      .type = type,
-      .desc = type,
-      .size = size,
-      .on_destroy = NULL,
-      .compare = NULL,
-      .get_prop = NULL,
-      .set_prop = NULL,
-      .remove_prop = NULL,
-      .foreach_prop = NULL,
-      .can_exec = NULL,
-      .exec = NULL,
-      .clone = NULL,
-  };
-}
+// For the kinds: a new source of class vt whose check always answers RET_OK.
+event_source_t* event_source_create(const object_vtable_t* vt, event_source_get_fd_t get_fd,
+                                    event_source_dispatch_t dispatch,
+                                    event_source_get_wakeup_time_t get_wakeup_time);
+// The get_fd of a source without descriptor.
+int32_t event_source_no_fd(event_source_t* source);

@@ -1,11 +1,8 @@
 #include "core/idle_manager.h"
 
+#include "core/id_list.h"
 #include "core/log.h"
 #include "core/mem.h"
-
-static ret_t idle_unref(void* data) {
-  return ve_object_unref(VE_OBJECT(data));
-}
 
 idle_manager_t* idle_manager_create(void) {
   idle_manager_t* m = VE_ZALLOC(idle_manager_t);
@@ -16,7 +13,7 @@ idle_manager_t* idle_manager_create(void) {
 idle_manager_t* idle_manager_init(idle_manager_t* m) {
   return_value_if_fail(m != NULL, NULL);
   m->next_id = 1;
-  slist_init(&m->idles, idle_unref, idle_info_compare_by_id);
+  id_list_init<idle_info_t>(&m->idles);
   return m;
 }
 
@@ -62,43 +59,27 @@ uint32_t idle_manager_add_idle(idle_manager_t* m, uint32_t id, idle_func_t on_id
 
 uint32_t idle_manager_get_next_id(idle_manager_t* m) {
   return_value_if_fail(m != NULL, 0);
-  uint32_t id = 0;
-  do {
-    id = m->next_id++;
-    if (id == 0) id = m->next_id++;  // the counter wrapped: 0 means "no idle"
-  } while (idle_manager_find(m, id) != NULL);
-  return id;
+  return id_list_next_id<idle_info_t>(&m->idles, &m->next_id);
 }
 
 idle_info_t* idle_manager_find(idle_manager_t* m, uint32_t id) {
-  return_value_if_fail(m != NULL && id != 0, NULL);
-  idle_info_t key;
-  return (idle_info_t*)slist_find(&m->idles, idle_info_init_dummy(&key, id));
+  return_value_if_fail(m != NULL, NULL);
+  return id_list_find<idle_info_t>(&m->idles, id);
 }
 
 ret_t idle_manager_remove(idle_manager_t* m, uint32_t id) {
-  return_value_if_fail(m != NULL && id != 0, RET_BAD_PARAMS);
-  idle_info_t key;
-  return slist_remove(&m->idles, idle_info_init_dummy(&key, id));
-}
-
-// One match per walk: an idle's on_destroy may change the list, so each removal starts over.
-static ret_t remove_each(idle_manager_t* m, void* key, ve_compare_t compare) {
-  ret_t ret = RET_NOT_FOUND;
-  while (slist_remove_ex(&m->idles, key, compare, 1) == RET_OK) ret = RET_OK;
-  return ret;
+  return_value_if_fail(m != NULL, RET_BAD_PARAMS);
+  return id_list_remove<idle_info_t>(&m->idles, id);
 }
 
 ret_t idle_manager_remove_all_by_ctx(idle_manager_t* m, void* ctx) {
   return_value_if_fail(m != NULL, RET_BAD_PARAMS);
-  return remove_each(m, ctx, idle_info_compare_by_ctx);
+  return id_list_remove_all_by_ctx<idle_info_t>(&m->idles, ctx);
 }
 
 ret_t idle_manager_remove_all_by_ctx_and_type(idle_manager_t* m, uint16_t type, void* ctx) {
   return_value_if_fail(m != NULL, RET_BAD_PARAMS);
-  idle_info_t key;
-  return remove_each(m, idle_info_init_dummy_with_ctx_and_type(&key, type, ctx),
-                     idle_info_compare_by_ctx_and_type);
+  return id_list_remove_all_by_ctx_and_type<idle_info_t>(&m->idles, type, ctx);
 }
 
 bool idle_manager_exist(idle_manager_t* m, idle_func_t on_idle, void* ctx) {
@@ -134,23 +115,14 @@ ret_t idle_manager_dispatch(idle_manager_t* m) {
   return RET_OK;
 }
 
-static idle_info_t* first_available(idle_manager_t* m, uint32_t pass) {
-  for (slist_node_t* node = m->idles.first; node != NULL; node = node->next) {
-    idle_info_t* idle = (idle_info_t*)node->data;
-    if (idle_info_is_available(idle, pass)) return idle;
-  }
-  return NULL;
-}
-
 ret_t idle_manager_dispatch_one(idle_manager_t* m, uint32_t pass) {
   return_value_if_fail(m != NULL, RET_BAD_PARAMS);
-  idle_info_t* idle = first_available(m, pass);
+  idle_info_t* idle = id_list_first_available(&m->idles, pass, idle_info_is_available);
   return_value_if_fail(idle != NULL, RET_DONE);
   // The reference keeps the idle alive while its callback removes it.
   return_value_if_fail(ve_object_ref(VE_OBJECT(idle)) != NULL, RET_BAD_PARAMS);
   if (idle_info_on_idle(idle, pass) != RET_REPEAT) {
-    // By identity, not id: the callback may have removed it and reused its id.
-    slist_remove_ex(&m->idles, idle, ve_pointer_compare, 1);
+    id_list_remove_object(&m->idles, idle);
   }
   ve_object_unref(VE_OBJECT(idle));
   return RET_OK;

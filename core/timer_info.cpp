@@ -1,25 +1,15 @@
 #include "core/timer_info.h"
 
+#include "core/id_list.h"
+#include "core/object_class.h"
 #include "core/timer_manager.h"
 
 static ret_t timer_info_object_on_destroy(ve_object_t* obj) {
   return timer_info_on_destroy(TIMER_INFO(obj));
 }
 
-static const object_vtable_t s_timer_info_vtable = {
-    .type = "timer_info",
-    .desc = "timer_info",
-    .size = sizeof(timer_info_t),
-    .on_destroy = timer_info_object_on_destroy,
-    .compare = NULL,
-    .get_prop = NULL,
-    .set_prop = NULL,
-    .remove_prop = NULL,
-    .foreach_prop = NULL,
-    .can_exec = NULL,
-    .exec = NULL,
-    .clone = NULL,
-};
+static const object_vtable_t s_timer_info_vtable =
+    object_class_of("timer_info", sizeof(timer_info_t), timer_info_object_on_destroy);
 
 timer_info_t* timer_info_create(timer_manager_t* m, uint32_t id, timer_func_t on_timer,
                                 void* ctx, uint32_t duration, uint16_t type) {
@@ -61,39 +51,24 @@ ret_t timer_info_on_destroy(timer_info_t* timer) {
   return RET_OK;
 }
 
-static int compare_u32(uint32_t a, uint32_t b) {
-  return a < b ? -1 : (a > b ? 1 : 0);
-}
-
 int timer_info_compare_by_id(const void* a, const void* b) {
-  return compare_u32(((const timer_info_t*)a)->id, ((const timer_info_t*)b)->id);
+  return id_list_compare_by_id<timer_info_t>(a, b);
 }
 
 int timer_info_compare_by_ctx(const void* a, const void* ctx) {
-  return ve_pointer_compare(((const timer_info_t*)a)->ctx, ctx);
+  return id_list_compare_by_ctx<timer_info_t>(a, ctx);
 }
 
 int timer_info_compare_by_ctx_and_type(const void* a, const void* key) {
-  const timer_info_t* timer = (const timer_info_t*)a;
-  const timer_info_t* k = (const timer_info_t*)key;
-  if (timer->type != k->type) return -1;
-  return ve_pointer_compare(timer->ctx, k->ctx);
+  return id_list_compare_by_ctx_and_type<timer_info_t>(a, key);
 }
 
 timer_info_t* timer_info_init_dummy(timer_info_t* timer, uint32_t id) {
-  return_value_if_fail(timer != NULL, NULL);
-  memset(timer, 0, sizeof(*timer));
-  timer->id = id;
-  return timer;
+  return id_list_init_dummy(timer, id);
 }
 
-timer_info_t* timer_info_init_dummy_with_ctx_and_type(timer_info_t* timer, uint16_t type,
-                                                      void* ctx) {
-  return_value_if_fail(timer != NULL, NULL);
-  memset(timer, 0, sizeof(*timer));
-  timer->type = type;
-  timer->ctx = ctx;
-  return timer;
+timer_info_t* timer_info_init_dummy_with_ctx_and_type(timer_info_t* timer, uint16_t type, void* ctx) {
+  return id_list_init_dummy_with_ctx_and_type(timer, type, ctx);
 }
 
 timer_info_t* timer_info_cast(timer_info_t* timer) {

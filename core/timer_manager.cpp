@@ -1,11 +1,8 @@
 #include "core/timer_manager.h"
 
+#include "core/id_list.h"
 #include "core/log.h"
 #include "core/mem.h"
-
-static ret_t timer_unref(void* data) {
-  return ve_object_unref(VE_OBJECT(data));
-}
 
 timer_manager_t* timer_manager_create(timer_get_time_t get_time) {
   return_value_if_fail(get_time != NULL, NULL);
@@ -19,7 +16,7 @@ timer_manager_t* timer_manager_init(timer_manager_t* m, timer_get_time_t get_tim
   m->next_id = 1;
   m->get_time = get_time;
   m->last_dispatch_time = get_time();
-  slist_init(&m->timers, timer_unref, timer_info_compare_by_id);
+  id_list_init<timer_info_t>(&m->timers);
   return m;
 }
 
@@ -62,43 +59,27 @@ uint32_t timer_manager_add_timer(timer_manager_t* m, uint32_t id, timer_func_t o
 
 uint32_t timer_manager_get_next_id(timer_manager_t* m) {
   return_value_if_fail(m != NULL, 0);
-  uint32_t id = 0;
-  do {
-    id = m->next_id++;
-    if (id == 0) id = m->next_id++;  // the counter wrapped: 0 means "no timer"
-  } while (timer_manager_find(m, id) != NULL);
-  return id;
+  return id_list_next_id<timer_info_t>(&m->timers, &m->next_id);
 }
 
 timer_info_t* timer_manager_find(timer_manager_t* m, uint32_t id) {
-  return_value_if_fail(m != NULL && id != 0, NULL);
-  timer_info_t key;
-  return (timer_info_t*)slist_find(&m->timers, timer_info_init_dummy(&key, id));
+  return_value_if_fail(m != NULL, NULL);
+  return id_list_find<timer_info_t>(&m->timers, id);
 }
 
 ret_t timer_manager_remove(timer_manager_t* m, uint32_t id) {
-  return_value_if_fail(m != NULL && id != 0, RET_BAD_PARAMS);
-  timer_info_t key;
-  return slist_remove(&m->timers, timer_info_init_dummy(&key, id));
-}
-
-// One match per walk: a timer's on_destroy may change the list, so each removal starts over.
-static ret_t remove_each(timer_manager_t* m, void* key, ve_compare_t compare) {
-  ret_t ret = RET_NOT_FOUND;
-  while (slist_remove_ex(&m->timers, key, compare, 1) == RET_OK) ret = RET_OK;
-  return ret;
+  return_value_if_fail(m != NULL, RET_BAD_PARAMS);
+  return id_list_remove<timer_info_t>(&m->timers, id);
 }
 
 ret_t timer_manager_remove_all_by_ctx(timer_manager_t* m, void* ctx) {
   return_value_if_fail(m != NULL, RET_BAD_PARAMS);
-  return remove_each(m, ctx, timer_info_compare_by_ctx);
+  return id_list_remove_all_by_ctx<timer_info_t>(&m->timers, ctx);
 }
 
 ret_t timer_manager_remove_all_by_ctx_and_type(timer_manager_t* m, uint16_t type, void* ctx) {
   return_value_if_fail(m != NULL, RET_BAD_PARAMS);
-  timer_info_t key;
-  return remove_each(m, timer_info_init_dummy_with_ctx_and_type(&key, type, ctx),
-                     timer_info_compare_by_ctx_and_type);
+  return id_list_remove_all_by_ctx_and_type<timer_info_t>(&m->timers, type, ctx);
 }
 
 ret_t timer_manager_reset(timer_manager_t* m, uint32_t id) {
@@ -145,17 +126,9 @@ ret_t timer_manager_dispatch(timer_manager_t* m) {
   return RET_OK;
 }
 
-static timer_info_t* first_available(timer_manager_t* m, uint64_t now) {
-  for (slist_node_t* node = m->timers.first; node != NULL; node = node->next) {
-    timer_info_t* timer = (timer_info_t*)node->data;
-    if (timer_info_is_available(timer, now)) return timer;
-  }
-  return NULL;
-}
-
 ret_t timer_manager_dispatch_one(timer_manager_t* m, uint64_t now) {
   return_value_if_fail(m != NULL, RET_BAD_PARAMS);
-  timer_info_t* timer = first_available(m, now);
+  timer_info_t* timer = id_list_first_available(&m->timers, now, timer_info_is_available);
   return_value_if_fail(timer != NULL, RET_DONE);
   // The reference keeps the timer alive while its callback removes it.
   return_value_if_fail(ve_object_ref(VE_OBJECT(timer)) != NULL, RET_BAD_PARAMS);
@@ -164,8 +137,7 @@ ret_t timer_manager_dispatch_one(timer_manager_t* m, uint64_t now) {
     if (timer_info_on_timer(timer, now) == RET_REPEAT) {
       timer->start = now;
     } else {
-      // By identity, not id: the callback may have removed it and reused its id.
-      slist_remove_ex(&m->timers, timer, ve_pointer_compare, 1);
+      id_list_remove_object(&m->timers, timer);
     }
   }
   ve_object_unref(VE_OBJECT(timer));

@@ -1,0 +1,96 @@
+#include "module_link/csv_logger.h"
+
+#include <cstdio>
+
+#include "core/date_time.h"
+#include "core/utils.h"
+
+static const char* LOG_DIR = "log";
+static const uint8_t UTF8_BOM[] = {0xEF, 0xBB, 0xBF};
+
+void csv_logger_set_model_name(csv_logger_t* logger, const char* name) {
+  if (logger != NULL) ve_strncpy(logger->model, name != NULL ? name : "", CSV_LOGGER_NAME_SIZE - 1);
+}
+
+void csv_logger_set_base_name(csv_logger_t* logger, const char* name) {
+  if (logger != NULL) {
+    ve_strncpy(logger->base_name, name != NULL ? name : "", CSV_LOGGER_NAME_SIZE - 1);
+  }
+}
+
+void csv_logger_set_part_index(csv_logger_t* logger, int32_t index) {
+  if (logger != NULL) logger->part_index = index;
+}
+
+// The local time of opening, the base name of a file whose recording has none.
+static const char* csv_logger_time_name(char* buf, uint32_t size) {
+  date_time_t now;
+  date_time_init(&now);
+  snprintf(buf, size, "%d%02d%02d_%02d%02d%02d", now.year, now.month, now.day, now.hour,
+           now.minute, now.second);
+  return buf;
+}
+
+// Runs one file operation under the logger's lock, only while a file is open.
+template <typename Op>
+static void csv_logger_with_file(csv_logger_t* logger, Op op) {
+  if (logger == NULL || !logger->is_open || logger->lock == NULL) return;
+  ve_mutex_lock(logger->lock);
+  if (logger->file != NULL) op(logger->file);
+  ve_mutex_unlock(logger->lock);
+}
+
+ret_t csv_logger_open(csv_logger_t* logger) {
+  return_value_if_fail(logger != NULL, RET_BAD_PARAMS);
+  // A failed open leaves the logger without a file, whatever it had open.
+  csv_logger_close(logger);
+  if (!fs_dir_exist(os_fs(), LOG_DIR) && fs_create_dir_r(os_fs(), LOG_DIR) != RET_OK) {
+    return RET_FAIL;
+  }
+  char time_name[64];
+  const char* base = logger->base_name[0] != '\0'
+                         ? logger->base_name
+                         : csv_logger_time_name(time_name, sizeof(time_name));
+  char path[3 * CSV_LOGGER_NAME_SIZE];
+  snprintf(path, sizeof(path), "%s/%s_%s_%d.csv", LOG_DIR, logger->model, base, logger->part_index);
+  if (logger->lock == NULL) {
+    logger->lock = ve_mutex_create();
+    return_value_if_fail(logger->lock != NULL, RET_FAIL);
+  }
+  fs_file_t* file = fs_open_file(os_fs(), path, "w");
+  return_value_if_fail(file != NULL, RET_FAIL);
+  ve_mutex_lock(logger->lock);
+  logger->file = file;
+  logger->is_open = 1;
+  fs_file_write(file, UTF8_BOM, sizeof(UTF8_BOM));
+  ve_mutex_unlock(logger->lock);
+  return RET_OK;
+}
+
+void csv_logger_write_str(csv_logger_t* logger, const char* text) {
+  if (text == NULL) return;
+  csv_logger_with_file(logger, [&](fs_file_t* f) { fs_file_write(f, text, ve_strlen(text)); });
+}
+
+void csv_logger_write_int(csv_logger_t* logger, uint32_t value) {
+  csv_logger_with_file(logger, [&](fs_file_t* f) { fs_file_printf(f, "%d", (int32_t)value); });
+}
+
+void csv_logger_write_float(csv_logger_t* logger, float value) {
+  csv_logger_with_file(logger, [&](fs_file_t* f) { fs_file_printf(f, "%.6f", (double)value); });
+}
+
+void csv_logger_write_comma(csv_logger_t* logger) {
+  csv_logger_write_str(logger, ",");
+}
+
+void csv_logger_write_newline(csv_logger_t* logger) {
+  csv_logger_write_str(logger, "\n");
+}
+
+void csv_logger_close(csv_logger_t* logger) {
+  csv_logger_with_file(logger, [&](fs_file_t* f) {
+    fs_file_close(f);
+    logger->file = NULL;
+  });
+}

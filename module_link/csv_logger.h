@@ -1,0 +1,37 @@
+#pragma once
+// A CSV log of one model's samples: UTF-8 with a byte-order mark, one row per sample, every
+// field followed by ",". Files are named log/<model>_<base name>_<part index>.csv; a long
+// recording is cut into parts that share the base name.
+#include "core/mutex.h"
+#include "io/fs.h"
+
+#define CSV_LOGGER_NAME_SIZE 260
+
+typedef struct _csv_logger_t csv_logger_t;
+typedef ret_t (*csv_logger_open_with_header_t)(csv_logger_t* logger);
+
+struct _csv_logger_t {
+  fs_file_t* file;  // the open part file, or NULL
+  ve_mutex_t* lock;  // serialises writes and close; made by the first open, kept afterwards
+  char model[CSV_LOGGER_NAME_SIZE];
+  char base_name[CSV_LOGGER_NAME_SIZE];  // empty: the local time of opening
+  int32_t part_index;
+  csv_logger_open_with_header_t open_with_header;  // the model's header writer
+  uint8_t is_open;  // set by the first successful open
+};
+
+void csv_logger_set_model_name(csv_logger_t* logger, const char* name);
+void csv_logger_set_base_name(csv_logger_t* logger, const char* name);
+void csv_logger_set_part_index(csv_logger_t* logger, int32_t index);
+
+// Creates "log" when missing, opens (creates or truncates) the part file and writes the
+// byte-order mark; a file still open is closed first. RET_FAIL when the file cannot be opened.
+ret_t csv_logger_open(csv_logger_t* logger);
+
+// Writes do nothing until the first successful open and while no file is open.
+void csv_logger_write_str(csv_logger_t* logger, const char* text);
+void csv_logger_write_int(csv_logger_t* logger, uint32_t value);
+void csv_logger_write_float(csv_logger_t* logger, float value);
+void csv_logger_write_comma(csv_logger_t* logger);
+void csv_logger_write_newline(csv_logger_t* logger);
+void csv_logger_close(csv_logger_t* logger);

@@ -1,0 +1,216 @@
+#include "module_link/csv_logger.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/date_time.h"
+#include "core/platform.h"
+#include "module_link/model_csv_logger.h"
+#include "module_link/qel5ka_config.h"
+#include "module_link/qel7mb_config.h"
+#include "module_link/vor1313_config.h"
+#include "module_link/vor2323_config.h"
+#include "module_link/vor3535_config.h"
+#include "module_link/vor3737_config.h"
+#include "module_link/vor3939_config.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string BOM = "\xEF\xBB\xBF";
+
+ret_t FixedNow(date_time_t* dt) {
+  *dt = {.second = 12, .minute = 30, .hour = 9, .day = 5, .wday = 5, .month = 1, .year = 2024};
+  return RET_OK;
+}
+
+class CsvLoggerTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    memset(&logger_, 0, sizeof(logger_));
+  }
+  void TearDown() override {
+    csv_logger_close(&logger_);
+    if (logger_.lock != nullptr) ve_mutex_destroy(logger_.lock);
+    TempDirTest::TearDown();
+  }
+  // Opens a fresh logger for model with the header writer and answers the whole file.
+  std::string Header(const char* model, csv_logger_open_with_header_t writer) {
+    csv_logger_t* logger = &logger_;
+    csv_logger_close(logger);
+    csv_logger_set_model_name(logger, model);
+    csv_logger_set_base_name(logger, "b");
+    EXPECT_EQ(writer(logger), RET_OK);
+    csv_logger_close(logger);
+    return ReadFile(std::string("log/") + model + "_b_0.csv");
+  }
+
+  csv_logger_t logger_;
+};
+
+TEST_F(CsvLoggerTest, FirstOpenNamesTheFileAfterTheTime) {
+  date_time_global_init(FixedNow);
+  ASSERT_EQ(qel5ka_config_load(), RET_OK);
+  csv_logger_t* logger = qel5ka_csv_logger_get();
+  csv_logger_set_model_name(logger, "qel5ka");
+  EXPECT_EQ(qel5ka_csv_logger_open_with_header(logger), RET_OK);
+  date_time_global_init(platform_date_time_get_now);
+  csv_logger_close(logger);
+  EXPECT_EQ(ReadFile("log/qel5ka_20240105_093012_0.csv"),
+            BOM +
+                "配置\n输出频率：,40Hz\n报警模式：,中断模式\n报警极性：,正\n触发次数：,4,\n"
+                "报警温度上限：,38.000000\n报警温度下限：,37.000000\n\n"
+                "时间（s）,通道1(℃)-开启,通道2(℃)-开启,\n");
+}
+
+TEST_F(CsvLoggerTest, AlarmModelHeadersFollowTheSettings) {
+  ASSERT_EQ(vor3535_config_load(), RET_OK);
+  alarm_config_t* c = vor3535_config_get();
+  c->sample_rate = 10;
+  c->alert_mode = 2;  // neither mode: no text and no line end
+  c->alert_polar = 0;
+  c->trigger_times = 6;
+  c->alert_temperature_up = 38.5f;
+  c->head.enable[2] = 0;
+  EXPECT_EQ(Header("vor3535", vor3535_csv_logger_open_with_header),
+            BOM +
+                "配置\n输出频率：,10Hz\n报警模式：,报警极性：,负\n触发次数：,6,\n"
+                "报警温度上限：,38.500000\n报警温度下限：,37.000000\n\n"
+                "时间（s）,通道1(℃)-开启,通道2(℃)-关闭,\n");
+  c->alert_mode = 1;
+  EXPECT_NE(Header("vor3535", vor3535_csv_logger_open_with_header).find("报警模式：,比较模式\n"),
+            std::string::npos);
+}
+
+TEST_F(CsvLoggerTest, ChannelModelHeaders) {
+  ASSERT_EQ(qel7mb_config_load(), RET_OK);
+  qel7mb_config_t* q = qel7mb_config_get();
+  q->head.enable[1] = q->head.enable[4] = 1;
+  q->channel_vol_or_cur_mode[2] = 0;
+  EXPECT_EQ(Header("qel7mb", qel7mb_csv_logger_open_with_header),
+            BOM +
+                "时间（s）,通道1(V)-开启,通道2(V)-关闭,通道3(mA)-关闭,通道4(mA)-开启,"
+                "通道5(V)-关闭,通道6(V)-关闭,通道7(V)-关闭,通道8(V)-关闭,\n");
+
+  ASSERT_EQ(vor1313_config_load(), RET_OK);
+  vor1313_config_t* v = vor1313_config_get();
+  v->head.enable[2] = 1;
+  v->channel_is_vol_mode[2] = 0;  // a channel's own flag, not its pair's
+  v->channel_is_vol_mode[7] = 0;
+  EXPECT_EQ(Header("vor1313", vor1313_csv_logger_open_with_header),
+            BOM +
+                "时间（s）,通道1(V)-关闭,通道2(mA)-开启,通道3(V)-关闭,通道4(V)-关闭,"
+                "通道5(V)-关闭,通道6(V)-关闭,通道7(mA)-关闭,通道8(V)-关闭,温度,\n");
+
+  ASSERT_EQ(vor3939_config_load(), RET_OK);
+  vor3939_config_get()->sample_rate = 2;
+  vor3939_config_get()->head.enable[8] = 0;
+  EXPECT_EQ(Header("vor3939", vor3939_csv_logger_open_with_header),
+            BOM +
+                "配置\n采样速率：,2次/秒\n时间（s）,通道1(℃)-开启,通道2(℃)-开启,通道3(℃)-开启,"
+                "通道4(℃)-开启,通道5(℃)-开启,通道6(℃)-开启,通道7(℃)-开启,通道8(℃)-关闭,\n");
+}
+
+TEST_F(CsvLoggerTest, Vor2323HeaderByWorkModel) {
+  ASSERT_EQ(vor2323_config_load(), RET_OK);
+  vor2323_config_t* c = vor2323_config_get();
+  c->head.enable[7] = 0;
+  str_set(&c->work_model, "voltage_model");
+  str_set(&c->sampling_frequency, "sampling_frequency_1800");
+  EXPECT_EQ(Header("vor2323", vor2323_csv_logger_open_with_header),
+            BOM +
+                "配置\n工作模式：,电压模式\n采样频率：,1800\n时间（s）,通道1(mA)开启,通道2(mA)开启,"
+                "通道3(mA)开启,通道4(V)开启,通道5(V)开启,通道6(V)开启,通道7(V)关闭,\n");
+  str_set(&c->work_model, "electric_model");
+  EXPECT_NE(Header("vor2323", vor2323_csv_logger_open_with_header).find("电流模式\n采样频率"),
+            std::string::npos);
+  // Neither model, and a frequency text too short to carry the prefix.
+  str_set(&c->work_model, "other");
+  str_set(&c->sampling_frequency, "7200");
+  EXPECT_NE(Header("vor2323", vor2323_csv_logger_open_with_header)
+                .find("工作模式：,采样频率：,\n时间（s）,通道1(mA)开启,通道2(mA)开启,通道3(mA)开启,"
+                      "通道4开启,"),
+            std::string::npos);
+}
+
+TEST_F(CsvLoggerTest, Vor3737HeaderPerChannelSettings) {
+  ASSERT_EQ(vor3737_config_load(), RET_OK);
+  vor3737_config_t* c = vor3737_config_get();
+  c->head.enable[1] = 1;
+  c->thermocouple[3] = 1;
+  c->test_temp[2] = 1;
+  c->test_temp[4] = 7;  // neither range: no text and no line end
+  std::string expected = BOM + "配置\n";
+  for (int n = 1; n <= 8; n++) {
+    expected += "测温范围：,";
+    expected += n == 2 ? "270 ~ 1300℃\n" : n == 4 ? "" : "-100 ~ 300℃\n";
+    expected += "热电偶型号,";
+    expected += n == 3 ? "K型号\n" : "T型\n";
+  }
+  expected += ",转换温度,,,,,,,,电动势,,,,,,,,冷端温度,,,,,,,,\n时间（s）,";
+  for (int n = 1; n <= 8; n++) expected += "通道" + std::to_string(n) + (n == 1 ? "(℃)-开启," : "(℃)-关闭,");
+  for (int n = 1; n <= 8; n++) {
+    expected += "通道" + std::to_string(n) + (n == 1 ? "(mV)-开启-电压," : "(mV)-关闭-电压,");
+  }
+  for (int n = 1; n <= 8; n++) {
+    expected += "通道" + std::to_string(n) + (n == 1 ? "(℃)-开启-冷端温度," : "(℃)-关闭-冷端温度,");
+  }
+  expected += "\n";
+  EXPECT_EQ(Header("vor3737", vor3737_csv_logger_open_with_header), expected);
+}
+
+TEST_F(CsvLoggerTest, WritesOnlyWhileOpenAndPartsReplaceTheirFile) {
+  csv_logger_t* l = &logger_;
+  csv_logger_write_str(l, "lost");  // never opened: nothing, and no lock to block on
+  csv_logger_close(l);
+  csv_logger_set_model_name(l, "m");
+  csv_logger_set_base_name(l, "20240105_093012");
+  csv_logger_set_part_index(l, 3);
+  ASSERT_EQ(csv_logger_open(l), RET_OK);
+  csv_logger_write_str(l, "20240105 09:30:12");
+  csv_logger_write_comma(l);
+  csv_logger_write_float(l, 1.5f);
+  csv_logger_write_comma(l);
+  csv_logger_write_comma(l);  // a disabled channel leaves an empty field
+  csv_logger_write_int(l, 42);
+  csv_logger_write_comma(l);
+  csv_logger_write_newline(l);
+  csv_logger_close(l);
+  csv_logger_write_str(l, "after close");
+  const std::string path = "log/m_20240105_093012_3.csv";
+  EXPECT_EQ(ReadFile(path), BOM + "20240105 09:30:12,1.500000,,42,\n");
+
+  ASSERT_EQ(csv_logger_open(l), RET_OK);  // the same part again starts it anew
+  ASSERT_EQ(csv_logger_open(l), RET_OK);  // an open file is closed first
+  csv_logger_write_str(l, "x");
+  csv_logger_close(l);
+  EXPECT_EQ(ReadFile(path), BOM + "x");
+
+  // A part that cannot be opened leaves no file behind from the one before.
+  ASSERT_EQ(csv_logger_open(l), RET_OK);
+  csv_logger_set_model_name(l, "no_such_folder/m");
+  EXPECT_EQ(csv_logger_open(l), RET_FAIL);
+  EXPECT_EQ(l->file, nullptr);
+  csv_logger_write_str(l, "y");
+  EXPECT_EQ(ReadFile(path), BOM);
+
+  // Null loggers are ignored.
+  csv_logger_set_model_name(nullptr, "x");
+  csv_logger_write_str(nullptr, "x");
+  csv_logger_close(nullptr);
+  EXPECT_EQ(csv_logger_open(nullptr), RET_BAD_PARAMS);
+}
+
+TEST_F(CsvLoggerTest, FolderThatCannotBeCreatedFailsTheOpen) {
+  WriteFile("log", "a file where the folder belongs");
+  csv_logger_set_model_name(&logger_, "qel5ka");
+  EXPECT_EQ(csv_logger_open(&logger_), RET_FAIL);
+  EXPECT_EQ(qel5ka_csv_logger_open_with_header(&logger_), RET_FAIL);
+  EXPECT_EQ(logger_.file, nullptr);
+  EXPECT_EQ(logger_.is_open, 0);
+  csv_logger_write_str(&logger_, "x");
+}
+
+}  // namespace
