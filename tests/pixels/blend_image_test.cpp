@@ -84,6 +84,18 @@ TEST(BlendImage, PremultipliedSource) {
                                             BITMAP_FLAG_PREMULTIPLIED));
 }
 
+// A "premultiplied" channel above its alpha (200 under alpha 100) over white would carry the
+// sum past 255; it saturates instead of wrapping round to a dark pixel.
+TEST(BlendImage, PremultipliedSumAboveAChannelSaturates) {
+  const uint32_t src = 0x64C8C8C8;  // 200, 200, 200 in either byte order, alpha 100
+  EXPECT_EQ(0xFFFFu, blend_one(blend_image_bgr565_rgba8888, kBgr565, 0xFFFF, BITMAP_FMT_RGBA8888,
+                               src, 255, BITMAP_FLAG_PREMULTIPLIED));
+  EXPECT_EQ(0xFFFFu, blend_one(blend_image_rgb565_bgra8888, kRgb565, 0xFFFF, BITMAP_FMT_BGRA8888,
+                               src, 255, BITMAP_FLAG_PREMULTIPLIED));
+  EXPECT_EQ(0xFFFFFFu, blend_one(blend_image_bgr888_rgba8888, BITMAP_FMT_BGR888, 0xFFFFFF,
+                                 BITMAP_FMT_RGBA8888, src, 255, BITMAP_FLAG_PREMULTIPLIED));
+}
+
 TEST(BlendImage, ScalingSamplesNearestLeftColumn) {
   struct {
     rectf_t s;

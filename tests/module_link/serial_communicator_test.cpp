@@ -1,0 +1,534 @@
+#include "module_link/serial_communicator.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/mem.h"
+#include "core/platform.h"
+#include "core/time_now.h"
+#include "core/timer.h"
+#include "io/serial_termios.h"
+#include "module_link/frame.h"
+#include "module_link/serial_ui_queue.h"
+#include "support/module_sim.h"
+
+namespace {
+
+enum kind_t { REPLY, ERR, TIMEOUT, ALL_RECEIVED, WAIT_TIMEOUT };
+
+struct seen_t {
+  kind_t kind;
+  int32_t id;
+  bytes_t data;
+  uint64_t at_ms;
+};
+
+std::vector<seen_t> g_seen;
+
+// Ids the test parser converts; -1 (no routing row) is never among them.
+bool parser_takes(int32_t id) {
+  return id > 0;
+}
+
+serial_batch_t g_batch_pool;
+
+// Converts a reply into [u16 payload length][payload]; a batch into a copy in a pool of its own.
+ret_t test_parser(int32_t id, void** data, int32_t* length) {
+  if (!parser_takes(id)) return RET_OK;
+  if (id == 34 || id == 50) {
+    memcpy(&g_batch_pool, *data, sizeof(g_batch_pool));
+    *data = &g_batch_pool;
+    *length = sizeof(g_batch_pool);
+    return RET_DONE;
+  }
+  uint8_t* record = (uint8_t*)VE_MEM_ALLOC(*length + 2);
+  record[0] = (uint8_t)*length;
+  record[1] = (uint8_t)(*length >> 8);
+  if (*length > 0) memcpy(record + 2, *data, *length);
+  *data = record;
+  *length += 2;
+  return RET_DONE;
+}
+
+bytes_t reply_record(int32_t id, const void* data) {
+  const uint8_t* p = (const uint8_t*)data;
+  if (p == NULL) return {};
+  if (id == 34 || id == 50) return bytes_t(p, p + sizeof(serial_batch_t));
+  uint32_t n = p[0] | (p[1] << 8);
+  return bytes_t(p + 2, p + 2 + n);
+}
+
+bytes_t frame_copy(const void* data) {
+  const uint8_t* p = (const uint8_t*)data;
+  return p == NULL ? bytes_t() : bytes_t(p, p + ((p[2] << 8) | p[3]) + 2);
+}
+
+// Error payloads in these tests are 4 bytes long.
+bytes_t error_copy(const void* data) {
+  const uint8_t* p = (const uint8_t*)data;
+  return p == NULL ? bytes_t() : bytes_t(p, p + 4);
+}
+
+void seen(kind_t kind, int32_t id, bytes_t data) {
+  g_seen.push_back({kind, id, std::move(data), time_now_ms()});
+}
+
+void on_reply(int32_t id, void* data) {
+  seen(REPLY, id, reply_record(id, data));
+}
+void on_err(int32_t id, void* data) {
+  seen(ERR, id, error_copy(data));
+}
+void on_timeout(int32_t id, void* data) {
+  seen(TIMEOUT, id, frame_copy(data));
+}
+void on_all_received(int32_t id, void*) {
+  seen(ALL_RECEIVED, id, {});
+}
+void on_wait_timeout(int32_t id, void*) {
+  seen(WAIT_TIMEOUT, id, {});
+}
+
+// The whole program's start-up, once per process; the test thread plays the UI thread.
+void start_up_once() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  platform_prepare();
+  timer_prepare(time_now_ms);
+  serial_communicator_ui_queue_init();
+  serial_communicator_init();
+  serial_communicator_set_cmd_reply_handler(on_reply);
+  serial_communicator_set_cmd_err_handler(on_err);
+  serial_communicator_set_cmd_timeout_handler(on_timeout);
+  serial_communicator_set_all_wait_cmd_recv_handler(on_all_received);
+  serial_communicator_set_wait_cmd_recv_timeout_handler(on_wait_timeout);
+  serial_communicator_add_reply_parser(test_parser);
+  ASSERT_EQ(serial_communicator_start_reader(), RET_OK);
+}
+
+// Runs the UI thread's timers until pred holds or ms pass; answers pred.
+bool pump_until(const std::function<bool()>& pred, uint32_t ms) {
+  uint64_t end = time_now_ms() + ms;
+  for (;;) {
+    timer_dispatch();
+    if (pred()) return true;
+    if (time_now_ms() > end) return false;
+    sleep_ms(2);
+  }
+}
+
+void pump_for(uint32_t ms) {
+  pump_until([] { return false; }, ms);
+}
+
+size_t count(kind_t kind) {
+  size_t n = 0;
+  for (const seen_t& s : g_seen) n += s.kind == kind;
+  return n;
+}
+
+const seen_t* first(kind_t kind) {
+  for (const seen_t& s : g_seen) {
+    if (s.kind == kind) return &s;
+  }
+  return NULL;
+}
+
+// A command frame of the shape the model senders build.
+bytes_t command_frame(uint8_t type, uint8_t code, const bytes_t& params = {}) {
+  bytes_t f = module_sim_t::frame(type, code, 0, params);
+  // A command has no status byte: drop it and sum again.
+  f.erase(f.begin() + 7);
+  f.resize(f.size() - 2);
+  f[3] = (uint8_t)(f.size());
+  uint16_t sum = frame_check_sum(f.data() + 2, f.data() + f.size() - 1);
+  f.push_back((uint8_t)(sum >> 8));
+  f.push_back((uint8_t)sum);
+  return f;
+}
+
+struct cmd_spec_t {
+  int32_t id;
+  uint8_t type;
+  uint8_t code;
+  int32_t mode = SERIAL_CMD_MODE_ONCE;
+  uint32_t reply_timeout = 300;
+  uint32_t period = 0;
+  uint8_t streamed = 0;
+};
+
+void send(const cmd_spec_t& c) {
+  bytes_t frame = command_frame(c.type, c.code, {0x01});
+  serial_cmd_t cmd = {};
+  cmd.id = c.id;
+  cmd.mode = c.mode;
+  cmd.frame_len = (uint32_t)frame.size();
+  cmd.reply_timeout = c.reply_timeout;
+  cmd.period = c.period;
+  cmd.streamed = c.streamed;
+  cmd.frame = frame.data();
+  serial_communicator_send(&cmd);
+}
+
+// qel5ka's channel-data read and vor2323's streamed read: (type, code) pairs with routing rows.
+const cmd_spec_t READ_QEL5KA = {6, 0, 0x10};
+const cmd_spec_t STREAM_VOR2323 = {34, 2, 0x11, SERIAL_CMD_MODE_ONCE, 300, 0, 1};
+
+class SerialCommunicator : public ::testing::Test {
+ protected:
+  // The reader writes its receive trace into the working folder: a folder of these tests' own.
+  static void SetUpTestSuite() {
+    char dir[] = "/tmp/ve-communicator-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    char* cwd = getcwd(NULL, 0);
+    home_ = cwd;
+    free(cwd);
+    dir_ = dir;
+    ASSERT_EQ(chdir(dir), 0);
+  }
+  static void TearDownTestSuite() {
+    unlink((dir_ + "/tmp_read.txt").c_str());
+    EXPECT_EQ(chdir(home_.c_str()), 0);
+    rmdir(dir_.c_str());
+  }
+  static inline std::string home_;
+  static inline std::string dir_;
+
+  void SetUp() override {
+    start_up_once();
+    ASSERT_TRUE(sim_.ok());
+    ASSERT_NE(serial_communicator_open_port(sim_.port().c_str(), 115200), nullptr);
+    g_seen.clear();
+  }
+  void TearDown() override {
+    serial_communicator_close_port();
+    pump_for(20);
+    g_seen.clear();
+  }
+  module_sim_t sim_;
+};
+
+TEST_F(SerialCommunicator, OneShotReplyIsDeliveredOnceAndTheCommandLeaves) {
+  sim_.answer(0, 0x10, {0, {0x00, 0x01, 0x02, 0x03}});
+  send(READ_QEL5KA);
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 3000));
+  EXPECT_EQ(g_seen[0].id, 6);
+  EXPECT_EQ(g_seen[0].data, (bytes_t{0x00, 0x01, 0x02, 0x03}));
+
+  // A duplicate after the command left the queue finds no current command.
+  sim_.write(module_sim_t::frame(0, 0x10, 0, {0x09}));
+  pump_for(400);
+  EXPECT_EQ(count(REPLY), 1u);
+  EXPECT_EQ(count(TIMEOUT), 0u);
+  EXPECT_EQ(sim_.commands().size(), 1u);
+
+  std::ifstream trace("tmp_read.txt");
+  std::string line;
+  ASSERT_TRUE(std::getline(trace, line));
+  EXPECT_NE(line.find("aa,55,00,0c,00,00,10,00,00,01,02,03,"), std::string::npos) << line;
+}
+
+TEST_F(SerialCommunicator, OneShotWithoutReplyTimesOutOnceWithACopyOfItsFrame) {
+  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 100});
+  ASSERT_TRUE(pump_until([] { return count(TIMEOUT) == 1; }, 3000));
+  pump_for(300);
+  ASSERT_EQ(count(TIMEOUT), 1u);
+  std::vector<sim_command_t> written = sim_.commands();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(first(TIMEOUT)->id, 6);
+  EXPECT_EQ(first(TIMEOUT)->data, written[0].frame);
+  EXPECT_GE(first(TIMEOUT)->at_ms, written[0].at_ms + 100);
+}
+
+TEST_F(SerialCommunicator, PeriodicCommandIsRewrittenEveryPeriodAndStopsWithThePort) {
+  send({6, 0, 0x10, SERIAL_CMD_MODE_PERIODIC, 25, 80});
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() >= 5; }, 5000));
+  std::vector<sim_command_t> written = sim_.commands();
+  // Read times carry the simulator's own delays; over several periods they even out.
+  uint64_t span = written.back().at_ms - written.front().at_ms;
+  EXPECT_GE(span + 40, 80u * (written.size() - 1));
+  EXPECT_GE(count(TIMEOUT), 3u);
+
+  // Closing while a write waits for its reply: nothing more follows.
+  serial_communicator_close_port();
+  pump_for(60);
+  size_t timeouts = count(TIMEOUT);
+  size_t writes = sim_.commands().size();
+  pump_for(300);
+  EXPECT_EQ(count(TIMEOUT), timeouts);
+  EXPECT_EQ(sim_.commands().size(), writes);
+}
+
+TEST_F(SerialCommunicator, SecondCommandWaitsUntilTheFirstIsAnswered) {
+  sim_.answer(0, 0x10, {0, {0x01}, 200});
+  sim_.answer(3, 0x10, {0, {0x02}});
+  send(READ_QEL5KA);
+  send({12, 3, 0x10});
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 2; }, 3000));
+  std::vector<sim_command_t> written = sim_.commands();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_GE(written[1].at_ms - written[0].at_ms, 200u);
+  EXPECT_EQ(g_seen[0].id, 6);
+  EXPECT_EQ(g_seen[1].id, 12);
+}
+
+TEST_F(SerialCommunicator, SendWithoutAnOpenPortQueuesNothing) {
+  serial_communicator_close_port();
+  send(READ_QEL5KA);
+  ASSERT_TRUE(serial_communicator_open_port(sim_.port().c_str(), 9600) != nullptr);
+  pump_for(200);
+  EXPECT_TRUE(sim_.commands().empty());
+  EXPECT_TRUE(g_seen.empty());
+}
+
+TEST_F(SerialCommunicator, ErrorStatusesGiveAnErrorEventAndEndTheCommand) {
+  for (uint8_t status : {1, 7}) {
+    SCOPED_TRACE(status);
+    g_seen.clear();
+    sim_.answer(0, 0x10, {status, {0x00, 0x00, 0x00, 0x05}});
+    send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 150});
+    ASSERT_TRUE(pump_until([] { return count(ERR) == 1; }, 3000));
+    pump_for(300);
+    EXPECT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(first(ERR)->id, 6);
+    EXPECT_EQ(first(ERR)->data[3], 0x05);
+  }
+}
+
+TEST_F(SerialCommunicator, IgnoredStatusLeavesTheCommandToTimeOut) {
+  sim_.answer(0, 0x10, {0xE2, {0x01}});
+  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 150});
+  ASSERT_TRUE(pump_until([] { return count(TIMEOUT) == 1; }, 3000));
+  EXPECT_EQ(g_seen.size(), 1u);
+}
+
+TEST_F(SerialCommunicator, ReplyWithoutRoutingRowMakesNoReplyEvent) {
+  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 3000});
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, 3000));
+  // Type 4 has no busy row: both frames route to -1.
+  sim_.write(module_sim_t::frame(4, 0xE5, 0, {0x01}));
+  sim_.write(module_sim_t::frame(4, 0xE5, 1, {0, 0, 0, 9}));
+  sim_.write(module_sim_t::frame(0, 0x10, 0, {0x02}));
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 3000));
+  pump_for(100);
+  ASSERT_EQ(count(ERR), 1u);
+  EXPECT_EQ(first(ERR)->id, -1);
+  EXPECT_EQ(first(REPLY)->data, bytes_t{0x02});
+}
+
+TEST_F(SerialCommunicator, WaitAllGroupEndsInOneOfItsTwoEvents) {
+  struct row_t {
+    bool one_times_out;
+    kind_t expected;
+  };
+  for (row_t row : {row_t{false, ALL_RECEIVED}, row_t{true, WAIT_TIMEOUT}}) {
+    SCOPED_TRACE(row.one_times_out);
+    g_seen.clear();
+    sim_.answer(0, 0x20, {0, {}});
+    sim_.answer(0, 0x24, {0, {}});
+    sim_.answer(0, 0x21, {0, {}});
+    sim_.answer(0, 0x22, row.one_times_out ? sim_answer_t{0, {}, 0, true} : sim_answer_t{0, {}});
+    uint64_t added = time_now_ms();
+    serial_communicator_add_wait_cmds(4);
+    send({1, 0, 0x20, SERIAL_CMD_MODE_WAIT_ALL, 100});
+    send({2, 0, 0x24, SERIAL_CMD_MODE_WAIT_ALL, 100});
+    send({3, 0, 0x21, SERIAL_CMD_MODE_WAIT_ALL, 100});
+    send({5, 0, 0x22, SERIAL_CMD_MODE_WAIT_ALL, 100});
+    ASSERT_TRUE(pump_until([&] { return count(row.expected) == 1; }, 4500));
+    if (row.expected == WAIT_TIMEOUT) {
+      EXPECT_GE(first(WAIT_TIMEOUT)->at_ms, added + 3000);
+    }
+    pump_for(row.expected == ALL_RECEIVED ? 3300 : 200);
+    EXPECT_EQ(count(ALL_RECEIVED) + count(WAIT_TIMEOUT), 1u);
+    EXPECT_EQ(count(REPLY), row.one_times_out ? 3u : 4u);
+  }
+}
+
+bytes_t streamed_record(uint8_t k) {
+  // Two time words and one channel entry, as vor2323 streams them.
+  return {k, 0, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, k};
+}
+
+void expect_batch(const seen_t& s, uint32_t records) {
+  serial_batch_t batch;
+  ASSERT_EQ(s.data.size(), sizeof(batch));
+  memcpy(&batch, s.data.data(), sizeof(batch));
+  uint32_t count = batch.count;
+  EXPECT_EQ(count, records);
+  for (uint32_t k = 0; k < records; k++) {
+    ASSERT_EQ(batch.records[k][0], (uint8_t)k) << k;
+    ASSERT_EQ(batch.records[k][12], (uint8_t)k) << k;
+  }
+}
+
+TEST_F(SerialCommunicator, StreamedRecordsAreDeliveredAsOneBatch) {
+  struct row_t {
+    uint32_t streamed;  // status-2 records
+    bool closing_reply;  // a status-0 record after them
+    uint32_t delivered;
+  };
+  for (row_t row : {row_t{250, false, 250}, row_t{248, true, 249}}) {
+    SCOPED_TRACE(row.streamed);
+    g_seen.clear();
+    size_t written = sim_.commands().size();
+    send({34, 2, 0x11, SERIAL_CMD_MODE_ONCE, 5000, 0, 1});
+    ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > written; }, 3000));
+    bytes_t stream;
+    for (uint32_t k = 0; k < row.streamed; k++) {
+      bytes_t f = module_sim_t::frame(2, 0x11, 2, streamed_record((uint8_t)k));
+      stream.insert(stream.end(), f.begin(), f.end());
+    }
+    if (row.closing_reply) {
+      bytes_t f = module_sim_t::frame(2, 0x11, 0, streamed_record((uint8_t)row.streamed));
+      stream.insert(stream.end(), f.begin(), f.end());
+    }
+    sim_.write(stream);
+    ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 5000));
+    EXPECT_EQ(first(REPLY)->id, 34);
+    expect_batch(*first(REPLY), row.delivered);
+    serial_communicator_clear();
+  }
+}
+
+TEST_F(SerialCommunicator, PartialBatchIsDeliveredInsteadOfATimeOut) {
+  send({34, 2, 0x11, SERIAL_CMD_MODE_ONCE, 200, 0, 1});
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > 0; }, 3000));
+  for (uint8_t k = 0; k < 10; k++) {
+    sim_.write(module_sim_t::frame(2, 0x11, 2, streamed_record(k)));
+  }
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 3000));
+  expect_batch(*first(REPLY), 10);
+  pump_for(300);
+  EXPECT_EQ(count(TIMEOUT), 0u);
+}
+
+TEST_F(SerialCommunicator, LongReplyReachesTheParserWhole) {
+  bytes_t payload(300);
+  for (size_t i = 0; i < payload.size(); i++) payload[i] = (uint8_t)(i * 7);
+  sim_.answer(0, 0x10, {0, payload});
+  send(READ_QEL5KA);
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 3000));
+  EXPECT_EQ(first(REPLY)->data, payload);
+}
+
+TEST_F(SerialCommunicator, NoiseAroundAReplyDoesNotHideIt) {
+  // Garbage with false markers, a frame with a wrong checksum, then the reply split into
+  // single bytes.
+  bytes_t garbage = {0x00, 0xAA, 0x13, 0xAA, 0x55, 0x00, 0x03, 0xFF};
+  bytes_t bad = module_sim_t::frame(0, 0x10, 0, {0x07});
+  bad.back() ^= 0x01;
+  garbage.insert(garbage.end(), bad.begin(), bad.end());
+  sim_.answer(0, 0x10, {0, {0x01, 0x02}, 0, false, true, garbage});
+  send(READ_QEL5KA);
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 3000));
+  EXPECT_EQ(first(REPLY)->data, (bytes_t{0x01, 0x02}));
+  pump_for(100);
+  EXPECT_EQ(g_seen.size(), 1u);
+}
+
+TEST_F(SerialCommunicator, BurstBeyondTheReceiveBufferIsDiscardedAndReadingGoesOn) {
+  // A frame head that announces more than the buffer holds, then filler without markers.
+  bytes_t burst = {0xAA, 0x55, 0xFF, 0xFF};
+  burst.resize(3 * SERIAL_RECV_BUFFER_SIZE, 0x11);
+  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 5000});
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > 0; }, 3000));
+  sim_.write(burst);
+  sim_.write(module_sim_t::frame(0, 0x10, 0, {0x42}));
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 5000));
+  EXPECT_EQ(first(REPLY)->data, bytes_t{0x42});
+}
+
+TEST_F(SerialCommunicator, VanishedPortTimesOutItsCommandsAndCanBeReplaced) {
+  sim_.answer(0, 0x10, {0, {0x01}});
+  send({6, 0, 0x10, SERIAL_CMD_MODE_PERIODIC, 50, 60});
+  ASSERT_TRUE(pump_until([] { return count(REPLY) >= 1; }, 3000));
+  sim_.vanish();
+  ASSERT_TRUE(pump_until([] { return count(TIMEOUT) >= 2; }, 3000));
+  EXPECT_TRUE(serial_communicator_is_open());
+  serial_communicator_close_port();
+  EXPECT_FALSE(serial_communicator_is_open());
+
+  module_sim_t other;
+  other.answer(0, 0x10, {0, {0x02}});
+  ASSERT_NE(serial_communicator_open_port(other.port().c_str(), 115200), nullptr);
+  g_seen.clear();
+  send(READ_QEL5KA);
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 3000));
+  EXPECT_EQ(first(REPLY)->data, bytes_t{0x02});
+  serial_communicator_close_port();
+}
+
+TEST_F(SerialCommunicator, FullEventQueueKeepsAtMost64) {
+  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 5000});
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > 0; }, 3000));
+  // While the UI thread is away, errors of another command pile up.
+  for (int i = 0; i < 70; i++) sim_.write(module_sim_t::frame(4, 0xE5, 1, {0, 0, 0, 1}));
+  sleep_ms(600);
+  pump_for(100);
+  EXPECT_EQ(count(ERR), 64u);
+}
+
+TEST_F(SerialCommunicator, ShortFramesCarryNoStatusAndAreDropped) {
+  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 150});
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, 3000));
+  // A checksum-valid 9-byte frame: markers, length 7, 00, type, code, checksum.
+  bytes_t f = {0xAA, 0x55, 0x00, 0x07, 0x00, 0x00, 0x10, 0x00, 0x17};
+  serial_communicator_handle_frame(f.data(), (uint32_t)f.size());
+  serial_communicator_handle_frame(f.data(), 3);
+  ASSERT_TRUE(pump_until([] { return count(TIMEOUT) == 1; }, 3000));
+  EXPECT_EQ(g_seen.size(), 1u);
+}
+
+TEST_F(SerialCommunicator, PortIsConfiguredForEightBitsNoParityOneStopBit) {
+  serial_termios2_t t;
+  ASSERT_EQ(serial_termios2_get(sim_.slave_fd(), &t), 0);
+  EXPECT_EQ(t.c_ospeed, 115200u);
+  EXPECT_EQ(t.c_cflag & CSIZE, (tcflag_t)CS8);
+  EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+  EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u);
+}
+
+TEST(SerialCommunicatorOpen, FailuresLeaveThePortClosed) {
+  start_up_once();
+  EXPECT_EQ(serial_communicator_open_port("/dev/ve-no-such-port", 9600), nullptr);
+  EXPECT_FALSE(serial_communicator_is_open());
+  module_sim_t sim;
+  EXPECT_EQ(serial_communicator_open_port(sim.port().c_str(), -1), nullptr);
+  EXPECT_FALSE(serial_communicator_is_open());
+}
+
+TEST(SerialCommunicatorTrace, EachReadIsOneLineOfHex) {
+  platform_prepare();
+  char dir[] = "/tmp/ve-trace-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string file = std::string(dir) + "/trace.txt";
+  const uint8_t bytes[] = {0xAA, 0x55, 0x0F};
+  EXPECT_EQ(serial_communicator_dump_read(bytes, 0, file.c_str()), RET_BAD_PARAMS);
+  EXPECT_EQ(serial_communicator_dump_read(bytes, 3, file.c_str()), RET_OK);
+  EXPECT_EQ(serial_communicator_dump_read(bytes, 1, file.c_str()), RET_OK);
+  EXPECT_EQ(serial_communicator_dump_read(bytes, 1, (std::string(dir) + "/no/such").c_str()),
+            RET_FAIL);
+
+  std::ifstream in(file);
+  std::string line1, line2;
+  std::getline(in, line1);
+  std::getline(in, line2);
+  // "datetime YYYYMMDD_hh:mm:ss[]) = {"
+  EXPECT_EQ(line1.rfind("datetime ", 0), 0u);
+  EXPECT_EQ(line1.substr(26), "[]) = {aa,55,0f,};/*3*/");
+  EXPECT_EQ(line2.substr(26), "[]) = {aa,};/*1*/");
+  EXPECT_EQ(line1[17], '_');
+  unlink(file.c_str());
+  rmdir(dir);
+}
+
+}  // namespace
