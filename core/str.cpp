@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 #include "core/log.h"
 #include "core/mem.h"
@@ -125,22 +126,28 @@ ret_t str_pop(str_t* s) {
 
 /* numbers */
 
-ret_t str_append_int(str_t* s, int32_t value) {
+// The decimal text of an integer of any width, appended or set.
+template <typename T>
+static ret_t str_put_decimal(str_t* s, T value, bool append) {
   char buf[32];
-  snprintf(buf, sizeof(buf), "%d", value);
-  return str_append(s, buf);
+  if constexpr (std::is_signed_v<T>) {
+    snprintf(buf, sizeof(buf), "%lld", (long long)value);
+  } else {
+    snprintf(buf, sizeof(buf), "%llu", (unsigned long long)value);
+  }
+  return append ? str_append(s, buf) : str_set(s, buf);
+}
+
+ret_t str_append_int(str_t* s, int32_t value) {
+  return str_put_decimal(s, value, true);
 }
 
 ret_t str_append_int64(str_t* s, int64_t value) {
-  char buf[64];
-  snprintf(buf, sizeof(buf), "%lld", (long long)value);
-  return str_append(s, buf);
+  return str_put_decimal(s, value, true);
 }
 
 ret_t str_append_uint64(str_t* s, uint64_t value) {
-  char buf[64];
-  snprintf(buf, sizeof(buf), "%llu", (unsigned long long)value);
-  return str_append(s, buf);
+  return str_put_decimal(s, value, true);
 }
 
 ret_t str_append_double(str_t* s, const char* format, double value) {
@@ -155,21 +162,15 @@ ret_t str_from_int(str_t* s, int32_t value) {
 }
 
 ret_t str_from_uint32(str_t* s, uint32_t value) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "%u", value);
-  return str_set(s, buf);
+  return str_put_decimal(s, value, false);
 }
 
 ret_t str_from_int64(str_t* s, int64_t value) {
-  char buf[64];
-  snprintf(buf, sizeof(buf), "%lld", (long long)value);
-  return str_set(s, buf);
+  return str_put_decimal(s, value, false);
 }
 
 ret_t str_from_uint64(str_t* s, uint64_t value) {
-  char buf[64];
-  snprintf(buf, sizeof(buf), "%llu", (unsigned long long)value);
-  return str_set(s, buf);
+  return str_put_decimal(s, value, false);
 }
 
 ret_t str_from_float(str_t* s, double value) {
