@@ -386,59 +386,61 @@ char* ve_str_copy(char* dst, const char* src) {
 
 /* pixel rows */
 
-uint16_t* ve_memset16(uint16_t* dst, uint16_t value, uint32_t count) {
+template <typename T>
+static T* fill_pixels(T* dst, T value, uint32_t count) {
   return_value_if_fail(dst != NULL, NULL);
   for (uint32_t i = 0; i < count; i++) dst[i] = value;
   return dst;
+}
+
+// The C library's copy already aligns and widens its stores.
+template <typename T>
+static T* copy_pixels(T* dst, const T* src, uint32_t count, size_t pixel_size) {
+  return_value_if_fail(dst != NULL && src != NULL, NULL);
+  memcpy(dst, src, (size_t)count * pixel_size);
+  return dst;
+}
+
+// Stores count 3-byte pixels one by one; answers where the next one goes.
+static uint8_t* store_pixels24(uint8_t* d, const uint8_t* value, uint32_t count) {
+  for (; count > 0; count--, d += 3) d[0] = value[0], d[1] = value[1], d[2] = value[2];
+  return d;
+}
+
+uint16_t* ve_memset16(uint16_t* dst, uint16_t value, uint32_t count) {
+  return fill_pixels(dst, value, count);
 }
 
 uint8_t* ve_memset24(uint8_t* dst, const uint8_t* value, uint32_t count) {
   return_value_if_fail(dst != NULL && value != NULL, NULL);
   uint8_t* d = dst;
-  for (; count > 0 && ((uintptr_t)d & 3) != 0; count--, d += 3) {
-    d[0] = value[0], d[1] = value[1], d[2] = value[2];
-  }
+  for (; count > 0 && ((uintptr_t)d & 3) != 0; count--) d = store_pixels24(d, value, 1);
   // Four pixels make three whole words: x y z x / y z x y / z x y z.
   uint8_t pattern[12];
-  for (int i = 0; i < 12; i += 3) {
-    pattern[i] = value[0], pattern[i + 1] = value[1], pattern[i + 2] = value[2];
-  }
+  store_pixels24(pattern, value, 4);
   for (; count >= 4; count -= 4, d += 12) memcpy(d, pattern, 12);
-  for (; count > 0; count--, d += 3) {
-    d[0] = value[0], d[1] = value[1], d[2] = value[2];
-  }
+  store_pixels24(d, value, count);
   return dst;
 }
 
 uint32_t* ve_memset32(uint32_t* dst, uint32_t value, uint32_t count) {
-  return_value_if_fail(dst != NULL, NULL);
-  for (uint32_t i = 0; i < count; i++) dst[i] = value;
-  return dst;
+  return fill_pixels(dst, value, count);
 }
 
 uint16_t* ve_memcpy16(uint16_t* dst, const uint16_t* src, uint32_t count) {
-  return_value_if_fail(dst != NULL && src != NULL, NULL);
-  memcpy(dst, src, (size_t)count * 2);
-  return dst;
+  return copy_pixels(dst, src, count, sizeof(uint16_t));
 }
 
 uint32_t* ve_memcpy32(uint32_t* dst, const uint32_t* src, uint32_t count) {
-  return_value_if_fail(dst != NULL && src != NULL, NULL);
-  memcpy(dst, src, (size_t)count * 4);
-  return dst;
+  return copy_pixels(dst, src, count, sizeof(uint32_t));
 }
 
 void* ve_memcpy_by_bpp(void* dst, const void* src, uint32_t count, uint8_t bytes_per_pixel) {
-  return_value_if_fail(dst != NULL && src != NULL, NULL);
-  memcpy(dst, src, (size_t)count * bytes_per_pixel);
-  return dst;
+  return copy_pixels(dst, src, count, bytes_per_pixel);
 }
 
 void* ve_memcpy(void* dst, const void* src, uint32_t len) {
-  return_value_if_fail(dst != NULL && src != NULL, NULL);
-  // The C library's copy already aligns and widens its stores.
-  memcpy(dst, src, len);
-  return dst;
+  return copy_pixels(dst, src, len, 1);
 }
 
 /* container callbacks */
