@@ -160,18 +160,20 @@ int ve_sscanf(const char* text, const char* format, ...) {
 
 /* strings */
 
-int ve_strcmp(const char* a, const char* b) {
+// NULL sorts before every text.
+static int compare_nullable(const char* a, const char* b, int (*compare)(const char*, const char*)) {
   if (a == b) return 0;
   if (a == NULL) return -1;
   if (b == NULL) return 1;
-  return strcmp(a, b);
+  return compare(a, b);
+}
+
+int ve_strcmp(const char* a, const char* b) {
+  return compare_nullable(a, b, strcmp);
 }
 
 int ve_stricmp(const char* a, const char* b) {
-  if (a == b) return 0;
-  if (a == NULL) return -1;
-  if (b == NULL) return 1;
-  return strcasecmp(a, b);
+  return compare_nullable(a, b, strcasecmp);
 }
 
 uint32_t ve_strlen(const char* text) {
@@ -267,16 +269,18 @@ char* ve_snake_to_camel(const char* name, char* buf, uint32_t len) {
   return buf;
 }
 
-char* ve_str_toupper(char* text) {
+static char* map_chars(char* text, int (*map)(int)) {
   return_value_if_fail(text != NULL, NULL);
-  for (char* p = text; *p != '\0'; p++) *p = (char)toupper((unsigned char)*p);
+  for (char* p = text; *p != '\0'; p++) *p = (char)map((unsigned char)*p);
   return text;
 }
 
+char* ve_str_toupper(char* text) {
+  return map_chars(text, toupper);
+}
+
 char* ve_str_tolower(char* text) {
-  return_value_if_fail(text != NULL, NULL);
-  for (char* p = text; *p != '\0'; p++) *p = (char)tolower((unsigned char)*p);
-  return text;
+  return map_chars(text, tolower);
 }
 
 char* ve_str_capitalize_words(char* text) {
@@ -330,22 +334,22 @@ uint32_t ve_wstr_count_c(const wchar16_t* text, wchar16_t c) {
 
 /* duplicates */
 
-void* ve_memdup(const void* data, uint32_t len) {
+// A copy of len bytes with a NUL after them; func names the caller in allocation reports.
+static char* dup_terminated(const void* data, uint32_t len, const char* func) {
   return_value_if_fail(data != NULL && len < UINT32_MAX, NULL);
-  char* copy = (char*)ve_mem_alloc(len + 1, "ve_memdup", __LINE__);
+  char* copy = (char*)ve_mem_alloc(len + 1, func, __LINE__);
   return_value_if_fail(copy != NULL, NULL);
   memcpy(copy, data, len);
   copy[len] = '\0';
   return copy;
 }
 
+void* ve_memdup(const void* data, uint32_t len) {
+  return dup_terminated(data, len, "ve_memdup");
+}
+
 char* ve_strndup(const char* text, uint32_t len) {
-  return_value_if_fail(text != NULL && len < UINT32_MAX, NULL);
-  char* copy = (char*)ve_mem_alloc(len + 1, "ve_strndup", __LINE__);
-  return_value_if_fail(copy != NULL, NULL);
-  memcpy(copy, text, len);
-  copy[len] = '\0';
-  return copy;
+  return dup_terminated(text, len, "ve_strndup");
 }
 
 char* ve_strdup(const char* text) {
