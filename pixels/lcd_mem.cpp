@@ -3,6 +3,7 @@
 #include "core/mem.h"
 #include "core/system_info.h"
 #include "pixels/g2d.h"
+#include "pixels/pixel_layout.h"
 
 namespace {
 
@@ -17,79 +18,15 @@ struct rgba_t {
 const uint32_t ALPHA_OPAQUE = 250;
 const uint32_t ALPHA_VISIBLE = 2;
 
-uint16_t load16(const uint8_t* p) {
-  uint16_t v;
-  memcpy(&v, p, sizeof(v));
-  return v;
-}
-
-void store16(uint8_t* p, uint16_t v) { memcpy(p, &v, sizeof(v)); }
-
-// Memory layout of one pixel of each frame-buffer format. 16-bit channels widen by a plain
-// shift and narrow by keeping their top bits.
-template <bitmap_format_t F>
-struct pixel;
-
-template <>
-struct pixel<BITMAP_FMT_RGBA8888> {
-  static const uint32_t bpp = 4;
-  static rgba_t load(const uint8_t* p) { return {p[0], p[1], p[2], p[3]}; }
-  static void store(uint8_t* p, rgba_t c) {
-    p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
-  }
-};
-
-template <>
-struct pixel<BITMAP_FMT_BGRA8888> {
-  static const uint32_t bpp = 4;
-  static rgba_t load(const uint8_t* p) { return {p[2], p[1], p[0], p[3]}; }
-  static void store(uint8_t* p, rgba_t c) {
-    p[0] = c.b; p[1] = c.g; p[2] = c.r; p[3] = c.a;
-  }
-};
-
-template <>
-struct pixel<BITMAP_FMT_RGB565> {
-  static const uint32_t bpp = 2;
+// A frame-buffer pixel through the shared layout of its format, in 8-bit channels.
+template <class L>
+struct pixel {
+  static const uint32_t bpp = L::bpp;
   static rgba_t load(const uint8_t* p) {
-    uint16_t v = load16(p);
-    return {(uint8_t)((v & 0x1F) << 3), (uint8_t)(((v >> 5) & 0x3F) << 2),
-            (uint8_t)((v >> 11) << 3), 0xFF};
+    pixel_rgba_t c = L::read(p);
+    return {(uint8_t)c.r, (uint8_t)c.g, (uint8_t)c.b, (uint8_t)c.a};
   }
-  static void store(uint8_t* p, rgba_t c) {
-    store16(p, (uint16_t)((c.r >> 3) | ((c.g >> 2) << 5) | ((c.b >> 3) << 11)));
-  }
-};
-
-template <>
-struct pixel<BITMAP_FMT_BGR565> {
-  static const uint32_t bpp = 2;
-  static rgba_t load(const uint8_t* p) {
-    uint16_t v = load16(p);
-    return {(uint8_t)((v >> 11) << 3), (uint8_t)(((v >> 5) & 0x3F) << 2),
-            (uint8_t)((v & 0x1F) << 3), 0xFF};
-  }
-  static void store(uint8_t* p, rgba_t c) {
-    store16(p, (uint16_t)((c.b >> 3) | ((c.g >> 2) << 5) | ((c.r >> 3) << 11)));
-  }
-};
-
-template <>
-struct pixel<BITMAP_FMT_RGB888> {
-  static const uint32_t bpp = 3;
-  static rgba_t load(const uint8_t* p) { return {p[0], p[1], p[2], 0xFF}; }
-  static void store(uint8_t* p, rgba_t c) {
-    p[0] = c.r; p[1] = c.g; p[2] = c.b;
-  }
-};
-
-template <>
-struct pixel<BITMAP_FMT_BGR888> {
-  static const uint32_t bpp = 3;
-  static rgba_t load(const uint8_t* p) { return {p[2], p[1], p[0], 0xFF}; }
-  static void store(uint8_t* p, rgba_t c) {
-    p[0] = c.b; p[1] = c.g; p[2] = c.r;
-  }
+  static void store(uint8_t* p, rgba_t c) { L::write(p, c.r, c.g, c.b, c.a); }
 };
 
 uint8_t mix(uint32_t dst, uint32_t src, uint32_t alpha) {
@@ -323,9 +260,10 @@ ret_t destroy(lcd_t* lcd) {
 }
 
 // The operations that depend on the pixel layout.
-template <bitmap_format_t F>
+template <class L>
 struct lcd_mem_instance {
-  using P = pixel<F>;
+  using P = pixel<L>;
+  static constexpr bitmap_format_t F = (bitmap_format_t)L::format;
 
   static void put(uint8_t* p, color_t c, uint32_t alpha) {
     if (alpha >= ALPHA_OPAQUE) {
@@ -591,28 +529,28 @@ ret_t lcd_mem_set_vgcanvas_backend(const lcd_vgcanvas_backend_t* backend) {
   return RET_OK;
 }
 
-#define LCD_MEM_DEFINE_INSTANCE(fmt, F)                                                       \
-  lcd_t* lcd_mem_##fmt##_init(lcd_mem_t* lcd, uint32_t w, uint32_t h, bool alloc) {          \
-    return lcd_mem_instance<F>::init(lcd, w, h, alloc);                                       \
+#define LCD_MEM_DEFINE_INSTANCE(fmt)                                                          \
+  lcd_t* lcd_mem_##fmt##_init(lcd_mem_t* lcd, uint32_t w, uint32_t h, bool alloc) {           \
+    return lcd_mem_instance<layout_##fmt>::init(lcd, w, h, alloc);                            \
   }                                                                                           \
-  lcd_t* lcd_mem_##fmt##_create(uint32_t w, uint32_t h, bool alloc) {                        \
-    return lcd_mem_instance<F>::create(w, h, alloc);                                          \
+  lcd_t* lcd_mem_##fmt##_create(uint32_t w, uint32_t h, bool alloc) {                         \
+    return lcd_mem_instance<layout_##fmt>::create(w, h, alloc);                               \
   }                                                                                           \
-  lcd_t* lcd_mem_##fmt##_create_single_fb(uint32_t w, uint32_t h, uint8_t* fb) {             \
-    return lcd_mem_instance<F>::create_single_fb(w, h, fb);                                   \
+  lcd_t* lcd_mem_##fmt##_create_single_fb(uint32_t w, uint32_t h, uint8_t* fb) {              \
+    return lcd_mem_instance<layout_##fmt>::create_single_fb(w, h, fb);                        \
   }                                                                                           \
-  lcd_t* lcd_mem_##fmt##_create_double_fb(uint32_t w, uint32_t h, uint8_t* show_fb,          \
+  lcd_t* lcd_mem_##fmt##_create_double_fb(uint32_t w, uint32_t h, uint8_t* show_fb,           \
                                           uint8_t* draw_fb) {                                 \
-    return lcd_mem_instance<F>::create_double_fb(w, h, show_fb, draw_fb);                     \
+    return lcd_mem_instance<layout_##fmt>::create_double_fb(w, h, show_fb, draw_fb);          \
   }                                                                                           \
-  lcd_t* lcd_mem_##fmt##_create_three_fb(uint32_t w, uint32_t h, uint8_t* show_fb,           \
+  lcd_t* lcd_mem_##fmt##_create_three_fb(uint32_t w, uint32_t h, uint8_t* show_fb,            \
                                          uint8_t* draw_fb, uint8_t* spare_fb) {               \
-    return lcd_mem_instance<F>::create_three_fb(w, h, show_fb, draw_fb, spare_fb);            \
+    return lcd_mem_instance<layout_##fmt>::create_three_fb(w, h, show_fb, draw_fb, spare_fb); \
   }
 
-LCD_MEM_DEFINE_INSTANCE(rgba8888, BITMAP_FMT_RGBA8888)
-LCD_MEM_DEFINE_INSTANCE(bgra8888, BITMAP_FMT_BGRA8888)
-LCD_MEM_DEFINE_INSTANCE(rgb565, BITMAP_FMT_RGB565)
-LCD_MEM_DEFINE_INSTANCE(bgr565, BITMAP_FMT_BGR565)
-LCD_MEM_DEFINE_INSTANCE(rgb888, BITMAP_FMT_RGB888)
-LCD_MEM_DEFINE_INSTANCE(bgr888, BITMAP_FMT_BGR888)
+LCD_MEM_DEFINE_INSTANCE(rgba8888)
+LCD_MEM_DEFINE_INSTANCE(bgra8888)
+LCD_MEM_DEFINE_INSTANCE(rgb565)
+LCD_MEM_DEFINE_INSTANCE(bgr565)
+LCD_MEM_DEFINE_INSTANCE(rgb888)
+LCD_MEM_DEFINE_INSTANCE(bgr888)
