@@ -273,26 +273,35 @@ struct lcd_mem_instance {
     }
   }
 
+  // The draw buffer as the pixel routines address it.
+  struct target_t {
+    uint8_t* fb;
+    uint32_t line_length;
+    uint8_t* at(int32_t x, int32_t y) const {
+      return fb + (intptr_t)y * line_length + (intptr_t)x * P::bpp;
+    }
+  };
+
+  static target_t target_of(lcd_t* lcd) {
+    return {mem_of(lcd)->draw_fb, draw_line_length_of(lcd, P::bpp)};
+  }
+
   static ret_t draw_vline(lcd_t* lcd, int32_t x, int32_t y, int32_t h) {
-    uint8_t* fb = mem_of(lcd)->draw_fb;
-    return_value_if_fail(fb != nullptr, RET_FAIL);
-    uint32_t line_length = draw_line_length_of(lcd, P::bpp);
+    target_t t = target_of(lcd);
+    return_value_if_fail(t.fb != nullptr, RET_FAIL);
     color_t c = lcd->stroke_color;
     uint32_t alpha = scaled_alpha(c.rgba.a, lcd->global_alpha);
-    uint8_t* p = fb + (intptr_t)y * line_length + (intptr_t)x * P::bpp;
-    for (int32_t i = 0; i < h; i++, p += line_length) put(p, c, alpha);
+    uint8_t* p = t.at(x, y);
+    for (int32_t i = 0; i < h; i++, p += t.line_length) put(p, c, alpha);
     return RET_OK;
   }
 
   static ret_t draw_points(lcd_t* lcd, const point_t* points, uint32_t count) {
-    uint8_t* fb = mem_of(lcd)->draw_fb;
-    return_value_if_fail(fb != nullptr, RET_FAIL);
-    uint32_t line_length = draw_line_length_of(lcd, P::bpp);
+    target_t t = target_of(lcd);
+    return_value_if_fail(t.fb != nullptr, RET_FAIL);
     color_t c = lcd->stroke_color;
     uint32_t alpha = scaled_alpha(c.rgba.a, lcd->global_alpha);
-    for (uint32_t i = 0; i < count; i++) {
-      put(fb + (intptr_t)points[i].y * line_length + (intptr_t)points[i].x * P::bpp, c, alpha);
-    }
+    for (uint32_t i = 0; i < count; i++) put(t.at(points[i].x, points[i].y), c, alpha);
     return RET_OK;
   }
 
@@ -300,16 +309,15 @@ struct lcd_mem_instance {
                           int32_t y) {
     return_value_if_fail(glyph->format == GLYPH_FMT_ALPHA || glyph->format == GLYPH_FMT_ALPHA4,
                          RET_FAIL);
-    uint8_t* fb = mem_of(lcd)->draw_fb;
-    return_value_if_fail(fb != nullptr && glyph->data != nullptr, RET_FAIL);
-    uint32_t line_length = draw_line_length_of(lcd, P::bpp);
+    target_t t = target_of(lcd);
+    return_value_if_fail(t.fb != nullptr && glyph->data != nullptr, RET_FAIL);
     color_t c = lcd->text_color;
     uint32_t g = ((uint32_t)c.rgba.a * lcd->global_alpha) >> 8;
     bool nibbles = glyph->format == GLYPH_FMT_ALPHA4;
     uint32_t pitch = nibbles ? glyph->pitch : glyph->w;
     for (int32_t row = 0; row < src->h; row++) {
       const uint8_t* line = glyph->data + (intptr_t)(src->y + row) * pitch;
-      uint8_t* p = fb + (intptr_t)(y + row) * line_length + (intptr_t)x * P::bpp;
+      uint8_t* p = t.at(x, y + row);
       for (int32_t col = 0; col < src->w; col++, p += P::bpp) {
         uint32_t column = (uint32_t)(src->x + col);
         uint32_t coverage = nibbles ? ((line[column / 2] >> ((column & 1) * 4)) & 0x0F) << 4
@@ -321,10 +329,9 @@ struct lcd_mem_instance {
   }
 
   static color_t get_point_color(lcd_t* lcd, int32_t x, int32_t y) {
-    uint8_t* fb = mem_of(lcd)->draw_fb;
-    return_value_if_fail(fb != nullptr, color_init(0, 0, 0, 0));
-    uint32_t line_length = draw_line_length_of(lcd, P::bpp);
-    rgba_t v = P::load(fb + (intptr_t)y * line_length + (intptr_t)x * P::bpp);
+    target_t t = target_of(lcd);
+    return_value_if_fail(t.fb != nullptr, color_init(0, 0, 0, 0));
+    rgba_t v = P::load(t.at(x, y));
     return color_init(v.r, v.g, v.b, v.a);
   }
 
