@@ -438,18 +438,28 @@ ret_t set_fb(lcd_t* lcd, uint8_t** field, uint8_t* fb) {
 
 }  // namespace
 
+namespace {
+
+// A bitmap over one frame buffer, without copying it.
+void frame_view(bitmap_t* bitmap, const lcd_mem_t* mem, graphic_buffer_t* gb, uint8_t* fb,
+                uint32_t w, uint32_t h, uint32_t line_length) {
+  memset(bitmap, 0, sizeof(*bitmap));
+  bitmap->format = (uint16_t)mem->format;
+  bitmap->buffer = gb;
+  bitmap->w = (int32_t)w;
+  bitmap->h = (int32_t)h;
+  graphic_buffer_attach(gb, fb, w, h);
+  bitmap_set_line_length(bitmap, line_length);
+}
+
+}  // namespace
+
 uint8_t* lcd_mem_draw_bitmap(lcd_t* lcd, bitmap_t* bitmap) {
   lcd_mem_t* mem = mem_of(lcd);
   if (bitmap != nullptr) {
     uint32_t w = (uint32_t)lcd_get_physical_width(lcd);
     uint32_t h = (uint32_t)lcd_get_physical_height(lcd);
-    memset(bitmap, 0, sizeof(*bitmap));
-    bitmap->format = (uint16_t)mem->format;
-    bitmap->buffer = mem->draw_gb;
-    bitmap->w = (int32_t)w;
-    bitmap->h = (int32_t)h;
-    graphic_buffer_attach(mem->draw_gb, mem->draw_fb, w, h);
-    bitmap_set_line_length(bitmap, mem->draw_line_length);
+    frame_view(bitmap, mem, mem->draw_gb, mem->draw_fb, w, h, mem->draw_line_length);
   }
   return mem->draw_fb;
 }
@@ -464,13 +474,7 @@ uint8_t* lcd_mem_show_bitmap(lcd_t* lcd, bitmap_t* bitmap, int32_t orientation) 
       w = h;
       h = t;
     }
-    memset(bitmap, 0, sizeof(*bitmap));
-    bitmap->format = (uint16_t)mem->format;
-    bitmap->buffer = mem->show_gb;
-    bitmap->w = (int32_t)w;
-    bitmap->h = (int32_t)h;
-    graphic_buffer_attach(mem->show_gb, mem->show_fb, w, h);
-    bitmap_set_line_length(bitmap, mem->show_line_length);
+    frame_view(bitmap, mem, mem->show_gb, mem->show_fb, w, h, mem->show_line_length);
   }
   return mem->show_fb;
 }
