@@ -504,6 +504,8 @@ bool is_container(const conf_node_t* node) {
 ret_t out_node(str_t* s, const conf_node_t* node, uint32_t level);
 
 ret_t out_container(str_t* s, const conf_node_t* node, uint32_t level) {
+  // Deeper text would not read back, and the walk must not exhaust the stack.
+  return_value_if_fail(level < CONF_JSON_MAX_DEPTH, RET_OOM);
   bool is_object = conf_node_get_type(node) == CONF_NODE_OBJECT;
   return_value_if_fail(out_append(s, is_object ? "{\n" : "[\n", 2) == RET_OK, RET_OOM);
   for (conf_node_t* c = conf_node_get_first_child(node); c != NULL; c = c->next) {

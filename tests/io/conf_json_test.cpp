@@ -190,6 +190,13 @@ TEST(ConfJson, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   std::string over = "[" + ok + "]";
   Doc d2(over);
   EXPECT_EQ(d2.doc, nullptr);
+
+  // A document nested deeper through paths is refused by the writer, not overflowed.
+  Doc built("{}");
+  std::string path = "a";
+  for (int i = 0; i < 3 * CONF_JSON_MAX_DEPTH; i++) path += ".a";
+  ASSERT_EQ(conf_doc_set_int(built.doc, path.c_str(), 1), RET_OK);
+  EXPECT_EQ(built.save(), "<1>");
 }
 
 std::filesystem::path find_suite() {
