@@ -43,18 +43,21 @@ int32_t ve_atoi(const char* text) {
   return saturate_int32(ve_atol(text));
 }
 
-int64_t ve_atol(const char* text) {
+// The number after an optional radix prefix, read by the C library's conversion for T.
+template <typename T>
+static T parse_number(const char* text, T (*convert)(const char*, char**, int)) {
   return_value_if_fail(text != NULL, 0);
   int base = 10;
   const char* digits = number_digits(text, &base);
-  return strtoll(digits, NULL, base);
+  return convert(digits, NULL, base);
+}
+
+int64_t ve_atol(const char* text) {
+  return parse_number<long long>(text, strtoll);
 }
 
 uint64_t ve_atoul(const char* text) {
-  return_value_if_fail(text != NULL, 0);
-  int base = 10;
-  const char* digits = number_digits(text, &base);
-  return strtoull(digits, NULL, base);
+  return parse_number<unsigned long long>(text, strtoull);
 }
 
 double ve_atof(const char* text) {
