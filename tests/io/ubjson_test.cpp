@@ -280,10 +280,11 @@ TEST(UbjsonParser, ObjectTreesStopAtTheStackLimit) {
   bytes.erase(bytes.begin(), bytes.begin() + 3);  // the root has no key
   obj = ubjson_to_object(bytes.data(), (uint32_t)bytes.size());
   ASSERT_NE(obj, nullptr);
+  // The eleventh object is made and set on the tenth before the full stack stops the walk.
   ve_object_t* o = obj;
   int levels = 1;
   while ((o = ve_object_get_prop_object(o, "o")) != NULL) levels++;
-  EXPECT_EQ(levels, UBJSON_OBJECT_STACK_SIZE);
+  EXPECT_EQ(levels, UBJSON_OBJECT_STACK_SIZE + 1);
   ve_object_unref(obj);
 }
 
