@@ -548,7 +548,8 @@ ret_t object_to_json(ve_object_t* obj, str_t* str, uint32_t indent, uint32_t lev
     ve_object_foreach_prop(obj, json_visit, &c);
     ret = c.ret;
   }
-  if (ret == RET_OK && !c.first && !one_line) {
+  // The closing line ends every multi-line dump, also one without properties.
+  if (ret == RET_OK && !one_line) {
     ret = str_append_char(str, '\n');
     if (ret == RET_OK) ret = append_indent(&c, level);
   }

@@ -111,6 +111,7 @@ bool path_is_abs(const char* path) {
 
 ret_t path_abs(const char* path, char* out, uint32_t size) {
   return_value_if_fail(path != NULL && out != NULL && size > 0, RET_BAD_PARAMS);
+  memset(out, 0, size);
   uint32_t len = (uint32_t)strlen(path);
   return_value_if_fail(len < size, RET_BAD_PARAMS);
   if (path_is_abs(path)) return path_copy_part(path, len, out, size);

@@ -35,7 +35,7 @@ slist_node_t* slist_node_create(void* data) {
 }
 
 ret_t slist_node_destroy(slist_node_t* node, ve_destroy_t destroy) {
-  return_value_if_fail(node != NULL, RET_BAD_PARAMS);
+  if (node == NULL) return RET_OK;
   if (destroy != NULL) destroy(node->data);
   ve_mem_free(node);
   return RET_OK;

@@ -19,7 +19,7 @@ ret_t slist_deinit(slist_t* slist);
 ret_t slist_destroy(slist_t* slist);
 
 slist_node_t* slist_node_create(void* data);
-// Passes the data to destroy (when set) and frees the node.
+// Passes the data to destroy (when set) and frees the node; RET_OK, also for a NULL node.
 ret_t slist_node_destroy(slist_node_t* node, ve_destroy_t destroy);
 
 ret_t slist_append(slist_t* slist, void* data);

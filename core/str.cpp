@@ -379,7 +379,8 @@ ret_t str_decode_xml_entity_with_len(str_t* s, const char* text, uint32_t len) {
     if (c == '&') {
       for (const auto& e : entities) {
         size_t n = strlen(e.name);
-        if ((size_t)(end - p) >= n && memcmp(p, e.name, n) == 0) {
+        // strncmp stops at the text's NUL, which may come before len.
+        if ((size_t)(end - p) >= n && strncmp(p, e.name, n) == 0) {
           c = e.c;
           p += n;
           break;

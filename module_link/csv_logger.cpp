@@ -42,6 +42,8 @@ static void csv_logger_with_file(csv_logger_t* logger, Op op) {
 
 ret_t csv_logger_open(csv_logger_t* logger) {
   return_value_if_fail(logger != NULL, RET_BAD_PARAMS);
+  // A failed open leaves the logger without a file, whatever it had open.
+  csv_logger_close(logger);
   if (!fs_dir_exist(os_fs(), LOG_DIR) && fs_create_dir_r(os_fs(), LOG_DIR) != RET_OK) {
     return RET_FAIL;
   }
@@ -51,7 +53,6 @@ ret_t csv_logger_open(csv_logger_t* logger) {
                          : csv_logger_time_name(time_name, sizeof(time_name));
   char path[3 * CSV_LOGGER_NAME_SIZE];
   snprintf(path, sizeof(path), "%s/%s_%s_%d.csv", LOG_DIR, logger->model, base, logger->part_index);
-  csv_logger_close(logger);
   if (logger->lock == NULL) {
     logger->lock = ve_mutex_create();
     return_value_if_fail(logger->lock != NULL, RET_FAIL);

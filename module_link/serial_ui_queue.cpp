@@ -143,6 +143,14 @@ void serial_communicator_post_event(serial_cmd_event_t* event) {
   if (!queued) serial_cmd_event_destroy(event);
 }
 
+uint32_t serial_communicator_get_event_count(void) {
+  if (!s_queue.ready) return 0;
+  ve_mutex_lock(s_queue.lock);
+  uint32_t count = s_queue.count;
+  ve_mutex_unlock(s_queue.lock);
+  return count;
+}
+
 void serial_communicator_remove_event(serial_cmd_event_t* event) {
   return_if_fail(event != NULL && s_queue.ready);
   ve_mutex_lock(s_queue.lock);

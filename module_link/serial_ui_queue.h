@@ -45,6 +45,9 @@ ret_t serial_cmd_event_destroy(serial_cmd_event_t* event);
 void serial_communicator_post_event(serial_cmd_event_t* event);
 void serial_communicator_remove_event(serial_cmd_event_t* event);
 void serial_communicator_remove_events_by_id(int32_t cmd_id);
+// Any thread. The number of events waiting (0 before the queue exists); the streamed-batch
+// parsers pick their pool buffer by it.
+uint32_t serial_communicator_get_event_count(void);
 
 // The delivery pass; answers RET_REPEAT.
 ret_t serial_communicator_on_ui_timer(const timer_info_t* timer);

@@ -267,4 +267,12 @@ TEST_F(SlistTest, PopsAndForeach) {
   EXPECT_EQ(slist_size(l), 0u);
 }
 
+TEST_F(SlistTest, NodeDestroyAnswersOkWithNothingToFree) {
+  EXPECT_EQ(slist_node_destroy(nullptr, nullptr), RET_OK);
+  slist_node_t* node = slist_node_create(P(7));
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(slist_node_destroy(node, record_destroy), RET_OK);
+  EXPECT_EQ(g_destroyed, (std::vector<intptr_t>{7}));
+}
+
 }  // namespace

@@ -437,9 +437,13 @@ TEST(Object, ToJson) {
                "    \"name\": \"a\\\"b\"\n"
                "  }");
 
+  // Without properties the braces still frame the closing line; one line keeps them together.
   ve_object_t* empty = object_default_create();
   str_clear(&s);
-  ve_object_to_json(empty, &s, 2, 0, false);
+  ve_object_to_json(empty, &s, 2, 1, false);
+  EXPECT_STREQ(s.str, "  {\n  }");
+  str_clear(&s);
+  ve_object_to_json(empty, &s, 2, 1, true);
   EXPECT_STREQ(s.str, "{}");
   ve_object_unref(empty);
   EXPECT_EQ(ve_object_to_json(obj, nullptr, 2, 0, true), RET_BAD_PARAMS);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -113,7 +114,9 @@ TEST(Path, AbsAndIsAbs) {
   ASSERT_EQ(path_cwd(cwd), RET_OK);
   ASSERT_EQ(path_abs("x.txt", out, sizeof(out)), RET_OK);
   EXPECT_EQ(std::string(out), std::string(cwd) + "/x.txt");
+  memset(out, 'x', sizeof(out));
   EXPECT_EQ(path_abs("abcdef", out, 6), RET_BAD_PARAMS);
+  EXPECT_EQ(std::string(out, 6), std::string(6, '\0'));  // cleared, even when refused
 }
 
 TEST(Path, RemoveLastSlashKeepsTheFirstCharacter) {

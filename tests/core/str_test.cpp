@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/str.h"
@@ -176,6 +178,12 @@ TEST_F(StrTest, XmlEntities) {
   }
   EXPECT_EQ(str_decode_xml_entity_with_len(&s, "&lt;&lt;", 6), RET_OK);
   EXPECT_EQ(content(), "<&l");
+  // A length beyond the text stops at its NUL: no entity name is compared past it.
+  char* cut = (char*)malloc(4);
+  memcpy(cut, "&lt", 4);
+  EXPECT_EQ(str_decode_xml_entity_with_len(&s, cut, 100), RET_OK);
+  EXPECT_EQ(content(), "&lt");
+  free(cut);
   // Decoding the content in place.
   str_set(&s, "1 &lt; 2");
   EXPECT_EQ(str_decode_xml_entity(&s, s.str), RET_OK);

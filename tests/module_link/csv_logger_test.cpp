@@ -188,6 +188,14 @@ TEST_F(CsvLoggerTest, WritesOnlyWhileOpenAndPartsReplaceTheirFile) {
   csv_logger_close(l);
   EXPECT_EQ(ReadFile(path), BOM + "x");
 
+  // A part that cannot be opened leaves no file behind from the one before.
+  ASSERT_EQ(csv_logger_open(l), RET_OK);
+  csv_logger_set_model_name(l, "no_such_folder/m");
+  EXPECT_EQ(csv_logger_open(l), RET_FAIL);
+  EXPECT_EQ(l->file, nullptr);
+  csv_logger_write_str(l, "y");
+  EXPECT_EQ(ReadFile(path), BOM);
+
   // Null loggers are ignored.
   csv_logger_set_model_name(nullptr, "x");
   csv_logger_write_str(nullptr, "x");

@@ -1,0 +1,139 @@
+#include "io/ubjson_reader.h"
+
+namespace {
+
+const uint32_t READ_CHUNK = 64 * 1024;
+
+template <typename T>
+ret_t read_number(ubjson_reader_t* reader, T* out) {
+  uint8_t bytes[sizeof(T)];
+  return_value_if_fail(reader->read(reader->ctx, bytes, sizeof(T)) == RET_OK, RET_FAIL);
+  uint8_t host[sizeof(T)];
+  for (uint32_t i = 0; i < sizeof(T); i++) host[i] = bytes[sizeof(T) - 1 - i];
+  memcpy(out, host, sizeof(T));
+  return RET_OK;
+}
+
+ret_t read_string(ubjson_reader_t* reader, value_t* v) {
+  value_t len_value;
+  ret_t ret = ubjson_reader_read(reader, &len_value);
+  return_value_if_fail(ret == RET_OK, RET_FAIL);
+  int64_t len = 0;
+  switch (len_value.type) {
+    case VALUE_TYPE_INT8:
+    case VALUE_TYPE_UINT8:
+    case VALUE_TYPE_INT16:
+    case VALUE_TYPE_INT32:
+    case VALUE_TYPE_INT64: len = value_int64(&len_value); break;
+    default: return RET_FAIL;
+  }
+  return_value_if_fail(len >= 0 && len < UINT32_MAX, RET_FAIL);
+  ret = ubjson_reader_read_into(reader, &reader->str, (uint32_t)len);
+  return_value_if_fail(ret == RET_OK, ret);
+  if (memchr(reader->str.str, '\0', (size_t)len) != NULL) {
+    value_set_binary(v, reader->str.str, (uint32_t)len);
+  } else {
+    value_set_str(v, reader->str.str);
+  }
+  return RET_OK;
+}
+
+}  // namespace
+
+ubjson_reader_t* ubjson_reader_init(ubjson_reader_t* reader, ubjson_read_callback_t read,
+                                    void* ctx) {
+  return_value_if_fail(reader != NULL && read != NULL, NULL);
+  memset(reader, 0, sizeof(*reader));
+  reader->read = read;
+  reader->ctx = ctx;
+  return_value_if_fail(str_init(&reader->str, 64) != NULL, NULL);
+  return reader;
+}
+
+ret_t ubjson_reader_read_into(ubjson_reader_t* reader, str_t* s, uint32_t len) {
+  return_value_if_fail(reader != NULL && reader->read != NULL && s != NULL, RET_BAD_PARAMS);
+  str_clear(s);
+  while (s->size < len) {
+    uint32_t n = len - s->size < READ_CHUNK ? len - s->size : READ_CHUNK;
+    if (s->size + n > s->capacity) {
+      uint32_t want = s->capacity * 2 > s->size + n ? s->capacity * 2 : s->size + n;
+      return_value_if_fail(str_extend(s, want < len ? want : len) == RET_OK, RET_OOM);
+    }
+    return_value_if_fail(reader->read(reader->ctx, s->str + s->size, n) == RET_OK, RET_FAIL);
+    s->size += n;
+  }
+  return_value_if_fail(s->str != NULL || str_extend(s, 1) == RET_OK, RET_OOM);
+  s->str[s->size] = '\0';
+  return RET_OK;
+}
+
+ret_t ubjson_reader_read(ubjson_reader_t* reader, value_t* v) {
+  return_value_if_fail(reader != NULL && reader->read != NULL && v != NULL, RET_BAD_PARAMS);
+  uint8_t marker = 0;
+  return_value_if_fail(reader->read(reader->ctx, &marker, 1) == RET_OK, RET_DONE);
+  switch (marker) {
+    case 'Z':
+    case 'N': value_set_pointer(v, NULL); return RET_OK;
+    case 'T': value_set_bool(v, true); return RET_OK;
+    case 'F': value_set_bool(v, false); return RET_OK;
+    case 'i': {
+      int8_t x;
+      return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
+      value_set_int8(v, x);
+      return RET_OK;
+    }
+    case 'U': {
+      uint8_t x;
+      return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
+      value_set_uint8(v, x);
+      return RET_OK;
+    }
+    case 'I': {
+      int16_t x;
+      return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
+      value_set_int16(v, x);
+      return RET_OK;
+    }
+    case 'l': {
+      int32_t x;
+      return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
+      value_set_int32(v, x);
+      return RET_OK;
+    }
+    case 'L': {
+      int64_t x;
+      return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
+      value_set_int64(v, x);
+      return RET_OK;
+    }
+    case 'd': {
+      float x;
+      return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
+      value_set_float32(v, x);
+      return RET_OK;
+    }
+    case 'D': {
+      double x;
+      return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
+      value_set_double(v, x);
+      return RET_OK;
+    }
+    case 'C': {
+      ret_t ret = ubjson_reader_read_into(reader, &reader->str, 1);
+      return_value_if_fail(ret == RET_OK, ret);
+      value_set_str(v, reader->str.str);
+      return RET_OK;
+    }
+    case 'S': return read_string(reader, v);
+    case '[':
+    case ']':
+    case '{':
+    case '}': value_set_token(v, marker); return RET_OK;
+    default: return RET_FAIL;
+  }
+}
+
+ret_t ubjson_reader_reset(ubjson_reader_t* reader) {
+  return_value_if_fail(reader != NULL && reader->read != NULL, RET_BAD_PARAMS);
+  return str_reset(&reader->str);
+}
