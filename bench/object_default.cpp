@@ -41,62 +41,58 @@ std::map<std::string, value_t> filled_map() {
   return map;
 }
 
-void BM_ObjectDefaultSet(benchmark::State& state) {
-  ve_object_t* obj = filled_object();
+// Times op over the property names in turn; each run counts as one item.
+template <class Op>
+void run_over_names(benchmark::State& state, Op op) {
   int i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ve_object_set_prop_int(obj, names()[i].c_str(), i));
+    op(names()[i], i);
     i = (i + 1) % PROP_COUNT;
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ObjectDefaultSet(benchmark::State& state) {
+  ve_object_t* obj = filled_object();
+  run_over_names(state, [&](const std::string& name, int i) {
+    benchmark::DoNotOptimize(ve_object_set_prop_int(obj, name.c_str(), i));
+  });
   ve_object_unref(obj);
 }
 
 void BM_ObjectDefaultGet(benchmark::State& state) {
   ve_object_t* obj = filled_object();
-  int i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(ve_object_get_prop_int(obj, names()[i].c_str(), 0));
-    i = (i + 1) % PROP_COUNT;
-  }
-  state.SetItemsProcessed(state.iterations());
+  run_over_names(state, [&](const std::string& name, int) {
+    benchmark::DoNotOptimize(ve_object_get_prop_int(obj, name.c_str(), 0));
+  });
   ve_object_unref(obj);
 }
 
 // The map is keyed by std::string, so a lookup by C text builds a key as callers would.
 void BM_StdMapSet(benchmark::State& state) {
   std::map<std::string, value_t> map = filled_map();
-  int i = 0;
   value_t v;
-  for (auto _ : state) {
-    map[names()[i].c_str()] = *value_set_int(&v, i);
+  run_over_names(state, [&](const std::string& name, int i) {
+    map[name.c_str()] = *value_set_int(&v, i);
     benchmark::ClobberMemory();
-    i = (i + 1) % PROP_COUNT;
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 
 void BM_StdMapGet(benchmark::State& state) {
   std::map<std::string, value_t> map = filled_map();
-  int i = 0;
-  for (auto _ : state) {
-    auto it = map.find(names()[i].c_str());
+  run_over_names(state, [&](const std::string& name, int) {
+    auto it = map.find(name.c_str());
     benchmark::DoNotOptimize(it != map.end() ? value_int(&it->second) : 0);
-    i = (i + 1) % PROP_COUNT;
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 
 // The same map searched with std::string keys already built: the map's best case.
 void BM_StdMapGetPrebuiltKey(benchmark::State& state) {
   std::map<std::string, value_t> map = filled_map();
-  int i = 0;
-  for (auto _ : state) {
-    auto it = map.find(names()[i]);
+  run_over_names(state, [&](const std::string& name, int) {
+    auto it = map.find(name);
     benchmark::DoNotOptimize(it != map.end() ? value_int(&it->second) : 0);
-    i = (i + 1) % PROP_COUNT;
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 
 }  // namespace

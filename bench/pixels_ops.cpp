@@ -39,38 +39,32 @@ pixman_image_t* pixman_over(const frame& f, pixman_format_code_t format) {
   return pixman_image_create_bits(format, kW, kH, (uint32_t*)f.data(), f.stride());
 }
 
-void set_bytes(benchmark::State& state, size_t bytes) {
+// Times op; each run counts bytes as processed.
+template <class Op>
+void run_frames(benchmark::State& state, size_t bytes, Op op) {
+  for (auto _ : state) {
+    op();
+    benchmark::ClobberMemory();
+  }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes);
 }
 
 void BM_memset_frame(benchmark::State& state, bitmap_format_t format) {
   frame f(kW, kH, format);
-  for (auto _ : state) {
-    memset(f.data(), 0x5A, f.size());
-    benchmark::ClobberMemory();
-  }
-  set_bytes(state, f.size());
+  run_frames(state, f.size(), [&] { memset(f.data(), 0x5A, f.size()); });
 }
 
 void BM_fill_solid(benchmark::State& state, bitmap_format_t format) {
   frame f(kW, kH, format);
   rect_t r = rect_init(0, 0, kW, kH);
-  for (auto _ : state) {
-    g2d_fill_rect(f.b, &r, color_init(0x12, 0x34, 0x56, 0xFF));
-    benchmark::ClobberMemory();
-  }
-  set_bytes(state, f.size());
+  run_frames(state, f.size(), [&] { g2d_fill_rect(f.b, &r, color_init(0x12, 0x34, 0x56, 0xFF)); });
 }
 
 void BM_fill_bgr565_alpha128(benchmark::State& state) {
   frame f(kW, kH, BITMAP_FMT_BGR565);
   memset(f.data(), 0x5A, f.size());
   rect_t r = rect_init(0, 0, kW, kH);
-  for (auto _ : state) {
-    g2d_fill_rect(f.b, &r, color_init(0x12, 0x34, 0x56, 128));
-    benchmark::ClobberMemory();
-  }
-  set_bytes(state, f.size());
+  run_frames(state, f.size(), [&] { g2d_fill_rect(f.b, &r, color_init(0x12, 0x34, 0x56, 128)); });
 }
 
 void BM_pixman_over_solid_r5g6b5(benchmark::State& state) {
@@ -79,13 +73,11 @@ void BM_pixman_over_solid_r5g6b5(benchmark::State& state) {
   pixman_image_t* dst = pixman_over(f, PIXMAN_r5g6b5);
   pixman_color_t c = {0x12 * 128, 0x34 * 128, 0x56 * 128, 0x8000};  // premultiplied
   pixman_image_t* solid = pixman_image_create_solid_fill(&c);
-  for (auto _ : state) {
+  run_frames(state, f.size(), [&] {
     pixman_image_composite32(PIXMAN_OP_OVER, solid, NULL, dst, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
+  });
   pixman_image_unref(solid);
   pixman_image_unref(dst);
-  set_bytes(state, f.size());
 }
 
 void BM_blend_rgba8888_onto_bgr565(benchmark::State& state) {
@@ -93,11 +85,7 @@ void BM_blend_rgba8888_onto_bgr565(benchmark::State& state) {
   memset(dst.data(), 0x5A, dst.size());
   fill_rgba_gradient(src);
   rectf_t r = rectf_init(0, 0, kW, kH);
-  for (auto _ : state) {
-    g2d_blend_image(dst.b, src.b, &r, &r, 255);
-    benchmark::ClobberMemory();
-  }
-  set_bytes(state, dst.size());
+  run_frames(state, dst.size(), [&] { g2d_blend_image(dst.b, src.b, &r, &r, 255); });
 }
 
 void BM_pixman_over_a8b8g8r8_r5g6b5(benchmark::State& state) {
@@ -106,42 +94,28 @@ void BM_pixman_over_a8b8g8r8_r5g6b5(benchmark::State& state) {
   fill_rgba_gradient(src);
   pixman_image_t* d = pixman_over(dst, PIXMAN_r5g6b5);
   pixman_image_t* s = pixman_over(src, PIXMAN_a8b8g8r8);
-  for (auto _ : state) {
+  run_frames(state, dst.size(), [&] {
     pixman_image_composite32(PIXMAN_OP_OVER, s, NULL, d, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
+  });
   pixman_image_unref(s);
   pixman_image_unref(d);
-  set_bytes(state, dst.size());
 }
 
 void BM_memcpy_bgr565_frame(benchmark::State& state) {
   frame dst(kW, kH, BITMAP_FMT_BGR565), src(kW, kH, BITMAP_FMT_BGR565);
-  for (auto _ : state) {
-    memcpy(dst.data(), src.data(), dst.size());
-    benchmark::ClobberMemory();
-  }
-  set_bytes(state, dst.size());
+  run_frames(state, dst.size(), [&] { memcpy(dst.data(), src.data(), dst.size()); });
 }
 
 void BM_copy_bgr565(benchmark::State& state) {
   frame dst(kW, kH, BITMAP_FMT_BGR565), src(kW, kH, BITMAP_FMT_BGR565);
   rect_t r = rect_init(0, 0, kW, kH);
-  for (auto _ : state) {
-    g2d_copy_image(dst.b, src.b, &r, 0, 0);
-    benchmark::ClobberMemory();
-  }
-  set_bytes(state, dst.size());
+  run_frames(state, dst.size(), [&] { g2d_copy_image(dst.b, src.b, &r, 0, 0); });
 }
 
 void BM_rotate90_bgr565(benchmark::State& state) {
   frame dst(kH, kW, BITMAP_FMT_BGR565), src(kW, kH, BITMAP_FMT_BGR565);
   rect_t r = rect_init(0, 0, kW, kH);
-  for (auto _ : state) {
-    g2d_rotate_image(dst.b, src.b, &r, 90);
-    benchmark::ClobberMemory();
-  }
-  set_bytes(state, dst.size());
+  run_frames(state, dst.size(), [&] { g2d_rotate_image(dst.b, src.b, &r, 90); });
 }
 
 }  // namespace

@@ -3,46 +3,34 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 #include "core/log.h"
 #include "core/mem.h"
+#include "core/str_grow.h"
 #include "core/utf8.h"
 #include "core/utils.h"
 #include "core/wcs.h"
 
-// Capacity for the current size plus extra bytes and the terminator; 0 when it would overflow.
-static uint32_t str_need(const str_t* s, uint64_t extra) {
-  uint64_t need = (uint64_t)s->size + extra + 1;
-  return need < UINT32_MAX ? (uint32_t)need : 0;
-}
+namespace {
+
+struct str_kind {
+  using buf_t = str_t;
+  static constexpr uint32_t max_capacity = UINT32_MAX;
+  static constexpr uint64_t need_limit = UINT32_MAX;
+  static constexpr const char* extend_name = "str_extend";
+};
+
+using str_buf = text_buf<str_kind>;
+
+}  // namespace
 
 ret_t str_extend(str_t* s, uint32_t capacity) {
-  return_value_if_fail(s != NULL, RET_BAD_PARAMS);
-  if (capacity == 0 || capacity <= s->capacity) return RET_OK;
-  return_value_if_fail(capacity < UINT32_MAX, RET_FAIL);
-  char* buf = (char*)ve_mem_realloc(s->str, capacity + 1, "str_extend", __LINE__);
-  return_value_if_fail(buf != NULL, RET_FAIL);
-  uint32_t used = s->str != NULL ? s->size : 0;
-  memset(buf + used, 0, capacity + 1 - used);
-  s->str = buf;
-  s->capacity = capacity;
-  return RET_OK;
-}
-
-// Grows like str_extend; a text that lies in the buffer itself follows the buffer if it moves.
-static ret_t str_extend_keeping(str_t* s, uint32_t capacity, const char** text) {
-  const char* old = s->str;
-  bool inside = old != NULL && *text >= old && *text <= old + s->capacity;
-  ptrdiff_t offset = inside ? *text - old : 0;
-  ret_t ret = str_extend(s, capacity);
-  if (ret == RET_OK && inside) *text = s->str + offset;
-  return ret;
+  return str_buf::extend(s, capacity);
 }
 
 str_t* str_init(str_t* s, uint32_t capacity) {
-  return_value_if_fail(s != NULL, NULL);
-  memset(s, 0, sizeof(*s));
-  return str_extend(s, capacity) == RET_OK ? s : NULL;
+  return str_buf::init(s, capacity);
 }
 
 ret_t str_reset(str_t* s) {
@@ -54,10 +42,7 @@ ret_t str_reset(str_t* s) {
 }
 
 ret_t str_clear(str_t* s) {
-  return_value_if_fail(s != NULL, RET_BAD_PARAMS);
-  s->size = 0;
-  if (s->str != NULL) s->str[0] = '\0';
-  return RET_OK;
+  return str_buf::clear(s);
 }
 
 ret_t str_set(str_t* s, const char* text) {
@@ -67,7 +52,7 @@ ret_t str_set(str_t* s, const char* text) {
 
 ret_t str_set_with_len(str_t* s, const char* text, uint32_t len) {
   return_value_if_fail(s != NULL && text != NULL && len < UINT32_MAX, RET_BAD_PARAMS);
-  return_value_if_fail(str_extend_keeping(s, len + 1, &text) == RET_OK, RET_BAD_PARAMS);
+  return_value_if_fail(str_buf::extend_keeping(s, len + 1, &text) == RET_OK, RET_BAD_PARAMS);
   size_t n = strnlen(text, len);
   memmove(s->str, text, n);
   memset(s->str + n, 0, len - n + 1);
@@ -87,13 +72,7 @@ ret_t str_append(str_t* s, const char* text) {
 
 ret_t str_append_with_len(str_t* s, const void* data, uint32_t len) {
   return_value_if_fail(s != NULL && data != NULL, RET_BAD_PARAMS);
-  uint32_t need = str_need(s, len);
-  const char* text = (const char*)data;
-  return_value_if_fail(need != 0 && str_extend_keeping(s, need, &text) == RET_OK, RET_BAD_PARAMS);
-  memmove(s->str + s->size, text, len);
-  s->size += len;
-  s->str[s->size] = '\0';
-  return RET_OK;
+  return str_buf::append(s, (const char*)data, len);
 }
 
 ret_t str_append_more(str_t* s, const char* text, ...) {
@@ -117,7 +96,7 @@ ret_t str_append_char(str_t* s, char c) {
 
 ret_t str_append_n_chars(str_t* s, char c, uint32_t n) {
   return_value_if_fail(s != NULL, RET_BAD_PARAMS);
-  uint32_t need = str_need(s, n);
+  uint32_t need = str_buf::need(s, n);
   return_value_if_fail(need != 0 && str_extend(s, need) == RET_OK, RET_BAD_PARAMS);
   memset(s->str + s->size, c, n);
   s->size += n;
@@ -132,49 +111,43 @@ ret_t str_insert(str_t* s, uint32_t offset, const char* text) {
 
 ret_t str_insert_with_len(str_t* s, uint32_t offset, const char* text, uint32_t len) {
   return_value_if_fail(s != NULL && text != NULL && offset <= s->size, RET_BAD_PARAMS);
-  uint32_t need = str_need(s, len);
-  return_value_if_fail(need != 0 && str_extend_keeping(s, need, &text) == RET_OK, RET_OOM);
-  // The whole content moves, NULs inside it included.
-  memmove(s->str + offset + len, s->str + offset, s->size - offset);
-  memcpy(s->str + offset, text, len);
-  s->size += len;
-  s->str[s->size] = '\0';
-  return RET_OK;
+  return str_buf::insert(s, offset, text, len, RET_OOM);
 }
 
 ret_t str_remove(str_t* s, uint32_t offset, uint32_t count) {
   return_value_if_fail(s != NULL && count > 0, RET_BAD_PARAMS);
   return_value_if_fail((uint64_t)offset + count <= s->size, RET_BAD_PARAMS);
-  memmove(s->str + offset, s->str + offset + count, s->size - offset - count);
-  s->size -= count;
-  s->str[s->size] = '\0';
-  return RET_OK;
+  return str_buf::remove(s, offset, count);
 }
 
 ret_t str_pop(str_t* s) {
-  return_value_if_fail(s != NULL && s->size > 0, RET_BAD_PARAMS);
-  s->str[--s->size] = '\0';
-  return RET_OK;
+  return str_buf::pop(s);
 }
 
 /* numbers */
 
-ret_t str_append_int(str_t* s, int32_t value) {
+// The decimal text of an integer of any width, appended or set.
+template <typename T>
+static ret_t str_put_decimal(str_t* s, T value, bool append) {
   char buf[32];
-  snprintf(buf, sizeof(buf), "%d", value);
-  return str_append(s, buf);
+  if constexpr (std::is_signed_v<T>) {
+    snprintf(buf, sizeof(buf), "%lld", (long long)value);
+  } else {
+    snprintf(buf, sizeof(buf), "%llu", (unsigned long long)value);
+  }
+  return append ? str_append(s, buf) : str_set(s, buf);
+}
+
+ret_t str_append_int(str_t* s, int32_t value) {
+  return str_put_decimal(s, value, true);
 }
 
 ret_t str_append_int64(str_t* s, int64_t value) {
-  char buf[64];
-  snprintf(buf, sizeof(buf), "%lld", (long long)value);
-  return str_append(s, buf);
+  return str_put_decimal(s, value, true);
 }
 
 ret_t str_append_uint64(str_t* s, uint64_t value) {
-  char buf[64];
-  snprintf(buf, sizeof(buf), "%llu", (unsigned long long)value);
-  return str_append(s, buf);
+  return str_put_decimal(s, value, true);
 }
 
 ret_t str_append_double(str_t* s, const char* format, double value) {
@@ -189,21 +162,15 @@ ret_t str_from_int(str_t* s, int32_t value) {
 }
 
 ret_t str_from_uint32(str_t* s, uint32_t value) {
-  char buf[32];
-  snprintf(buf, sizeof(buf), "%u", value);
-  return str_set(s, buf);
+  return str_put_decimal(s, value, false);
 }
 
 ret_t str_from_int64(str_t* s, int64_t value) {
-  char buf[64];
-  snprintf(buf, sizeof(buf), "%lld", (long long)value);
-  return str_set(s, buf);
+  return str_put_decimal(s, value, false);
 }
 
 ret_t str_from_uint64(str_t* s, uint64_t value) {
-  char buf[64];
-  snprintf(buf, sizeof(buf), "%llu", (unsigned long long)value);
-  return str_set(s, buf);
+  return str_put_decimal(s, value, false);
 }
 
 ret_t str_from_float(str_t* s, double value) {
@@ -369,7 +336,7 @@ ret_t str_decode_xml_entity_with_len(str_t* s, const char* text, uint32_t len) {
     char c;
   } entities[] = {{"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"quot;", '"'}, {"quota;", '"'}, {"nbsp;", ' '}};
   return_value_if_fail(s != NULL && text != NULL && len < UINT32_MAX, RET_BAD_PARAMS);
-  return_value_if_fail(str_extend_keeping(s, len + 1, &text) == RET_OK, RET_OOM);
+  return_value_if_fail(str_buf::extend_keeping(s, len + 1, &text) == RET_OK, RET_OOM);
   // The output never passes the input, so the content itself may be decoded in place.
   char* out = s->str;
   const char* p = text;

@@ -43,18 +43,21 @@ int32_t ve_atoi(const char* text) {
   return saturate_int32(ve_atol(text));
 }
 
-int64_t ve_atol(const char* text) {
+// The number after an optional radix prefix, read by the C library's conversion for T.
+template <typename T>
+static T parse_number(const char* text, T (*convert)(const char*, char**, int)) {
   return_value_if_fail(text != NULL, 0);
   int base = 10;
   const char* digits = number_digits(text, &base);
-  return strtoll(digits, NULL, base);
+  return convert(digits, NULL, base);
+}
+
+int64_t ve_atol(const char* text) {
+  return parse_number<long long>(text, strtoll);
 }
 
 uint64_t ve_atoul(const char* text) {
-  return_value_if_fail(text != NULL, 0);
-  int base = 10;
-  const char* digits = number_digits(text, &base);
-  return strtoull(digits, NULL, base);
+  return parse_number<unsigned long long>(text, strtoull);
 }
 
 double ve_atof(const char* text) {
@@ -160,18 +163,20 @@ int ve_sscanf(const char* text, const char* format, ...) {
 
 /* strings */
 
-int ve_strcmp(const char* a, const char* b) {
+// NULL sorts before every text.
+static int compare_nullable(const char* a, const char* b, int (*compare)(const char*, const char*)) {
   if (a == b) return 0;
   if (a == NULL) return -1;
   if (b == NULL) return 1;
-  return strcmp(a, b);
+  return compare(a, b);
+}
+
+int ve_strcmp(const char* a, const char* b) {
+  return compare_nullable(a, b, strcmp);
 }
 
 int ve_stricmp(const char* a, const char* b) {
-  if (a == b) return 0;
-  if (a == NULL) return -1;
-  if (b == NULL) return 1;
-  return strcasecmp(a, b);
+  return compare_nullable(a, b, strcasecmp);
 }
 
 uint32_t ve_strlen(const char* text) {
@@ -267,16 +272,18 @@ char* ve_snake_to_camel(const char* name, char* buf, uint32_t len) {
   return buf;
 }
 
-char* ve_str_toupper(char* text) {
+static char* map_chars(char* text, int (*map)(int)) {
   return_value_if_fail(text != NULL, NULL);
-  for (char* p = text; *p != '\0'; p++) *p = (char)toupper((unsigned char)*p);
+  for (char* p = text; *p != '\0'; p++) *p = (char)map((unsigned char)*p);
   return text;
 }
 
+char* ve_str_toupper(char* text) {
+  return map_chars(text, toupper);
+}
+
 char* ve_str_tolower(char* text) {
-  return_value_if_fail(text != NULL, NULL);
-  for (char* p = text; *p != '\0'; p++) *p = (char)tolower((unsigned char)*p);
-  return text;
+  return map_chars(text, tolower);
 }
 
 char* ve_str_capitalize_words(char* text) {
@@ -330,22 +337,22 @@ uint32_t ve_wstr_count_c(const wchar16_t* text, wchar16_t c) {
 
 /* duplicates */
 
-void* ve_memdup(const void* data, uint32_t len) {
+// A copy of len bytes with a NUL after them; func names the caller in allocation reports.
+static char* dup_terminated(const void* data, uint32_t len, const char* func) {
   return_value_if_fail(data != NULL && len < UINT32_MAX, NULL);
-  char* copy = (char*)ve_mem_alloc(len + 1, "ve_memdup", __LINE__);
+  char* copy = (char*)ve_mem_alloc(len + 1, func, __LINE__);
   return_value_if_fail(copy != NULL, NULL);
   memcpy(copy, data, len);
   copy[len] = '\0';
   return copy;
 }
 
+void* ve_memdup(const void* data, uint32_t len) {
+  return dup_terminated(data, len, "ve_memdup");
+}
+
 char* ve_strndup(const char* text, uint32_t len) {
-  return_value_if_fail(text != NULL && len < UINT32_MAX, NULL);
-  char* copy = (char*)ve_mem_alloc(len + 1, "ve_strndup", __LINE__);
-  return_value_if_fail(copy != NULL, NULL);
-  memcpy(copy, text, len);
-  copy[len] = '\0';
-  return copy;
+  return dup_terminated(text, len, "ve_strndup");
 }
 
 char* ve_strdup(const char* text) {
@@ -386,59 +393,61 @@ char* ve_str_copy(char* dst, const char* src) {
 
 /* pixel rows */
 
-uint16_t* ve_memset16(uint16_t* dst, uint16_t value, uint32_t count) {
+template <typename T>
+static T* fill_pixels(T* dst, T value, uint32_t count) {
   return_value_if_fail(dst != NULL, NULL);
   for (uint32_t i = 0; i < count; i++) dst[i] = value;
   return dst;
+}
+
+// The C library's copy already aligns and widens its stores.
+template <typename T>
+static T* copy_pixels(T* dst, const T* src, uint32_t count, size_t pixel_size) {
+  return_value_if_fail(dst != NULL && src != NULL, NULL);
+  memcpy(dst, src, (size_t)count * pixel_size);
+  return dst;
+}
+
+// Stores count 3-byte pixels one by one; answers where the next one goes.
+static uint8_t* store_pixels24(uint8_t* d, const uint8_t* value, uint32_t count) {
+  for (; count > 0; count--, d += 3) d[0] = value[0], d[1] = value[1], d[2] = value[2];
+  return d;
+}
+
+uint16_t* ve_memset16(uint16_t* dst, uint16_t value, uint32_t count) {
+  return fill_pixels(dst, value, count);
 }
 
 uint8_t* ve_memset24(uint8_t* dst, const uint8_t* value, uint32_t count) {
   return_value_if_fail(dst != NULL && value != NULL, NULL);
   uint8_t* d = dst;
-  for (; count > 0 && ((uintptr_t)d & 3) != 0; count--, d += 3) {
-    d[0] = value[0], d[1] = value[1], d[2] = value[2];
-  }
+  for (; count > 0 && ((uintptr_t)d & 3) != 0; count--) d = store_pixels24(d, value, 1);
   // Four pixels make three whole words: x y z x / y z x y / z x y z.
   uint8_t pattern[12];
-  for (int i = 0; i < 12; i += 3) {
-    pattern[i] = value[0], pattern[i + 1] = value[1], pattern[i + 2] = value[2];
-  }
+  store_pixels24(pattern, value, 4);
   for (; count >= 4; count -= 4, d += 12) memcpy(d, pattern, 12);
-  for (; count > 0; count--, d += 3) {
-    d[0] = value[0], d[1] = value[1], d[2] = value[2];
-  }
+  store_pixels24(d, value, count);
   return dst;
 }
 
 uint32_t* ve_memset32(uint32_t* dst, uint32_t value, uint32_t count) {
-  return_value_if_fail(dst != NULL, NULL);
-  for (uint32_t i = 0; i < count; i++) dst[i] = value;
-  return dst;
+  return fill_pixels(dst, value, count);
 }
 
 uint16_t* ve_memcpy16(uint16_t* dst, const uint16_t* src, uint32_t count) {
-  return_value_if_fail(dst != NULL && src != NULL, NULL);
-  memcpy(dst, src, (size_t)count * 2);
-  return dst;
+  return copy_pixels(dst, src, count, sizeof(uint16_t));
 }
 
 uint32_t* ve_memcpy32(uint32_t* dst, const uint32_t* src, uint32_t count) {
-  return_value_if_fail(dst != NULL && src != NULL, NULL);
-  memcpy(dst, src, (size_t)count * 4);
-  return dst;
+  return copy_pixels(dst, src, count, sizeof(uint32_t));
 }
 
 void* ve_memcpy_by_bpp(void* dst, const void* src, uint32_t count, uint8_t bytes_per_pixel) {
-  return_value_if_fail(dst != NULL && src != NULL, NULL);
-  memcpy(dst, src, (size_t)count * bytes_per_pixel);
-  return dst;
+  return copy_pixels(dst, src, count, bytes_per_pixel);
 }
 
 void* ve_memcpy(void* dst, const void* src, uint32_t len) {
-  return_value_if_fail(dst != NULL && src != NULL, NULL);
-  // The C library's copy already aligns and widens its stores.
-  memcpy(dst, src, len);
-  return dst;
+  return copy_pixels(dst, src, len, 1);
 }
 
 /* container callbacks */

@@ -5,42 +5,28 @@
 
 #include "core/log.h"
 #include "core/mem.h"
+#include "core/str_grow.h"
 #include "core/utils.h"
 
-// Capacity for the current size plus extra units and the terminator; 0 when it would overflow.
-static uint32_t wstr_need(const wstr_t* ws, uint64_t extra) {
-  uint64_t need = (uint64_t)ws->size + extra + 1;
-  return need < UINT32_MAX / sizeof(wchar16_t) ? (uint32_t)need : 0;
-}
+namespace {
+
+struct wstr_kind {
+  using buf_t = wstr_t;
+  static constexpr uint32_t max_capacity = UINT32_MAX / sizeof(wchar16_t) - 1;
+  static constexpr uint64_t need_limit = UINT32_MAX / sizeof(wchar16_t);
+  static constexpr const char* extend_name = "wstr_extend";
+};
+
+using wstr_buf = text_buf<wstr_kind>;
+
+}  // namespace
 
 ret_t wstr_extend(wstr_t* ws, uint32_t capacity) {
-  return_value_if_fail(ws != NULL, RET_BAD_PARAMS);
-  if (capacity == 0 || capacity <= ws->capacity) return RET_OK;
-  return_value_if_fail(capacity < UINT32_MAX / sizeof(wchar16_t) - 1, RET_FAIL);
-  uint32_t bytes = (capacity + 1) * sizeof(wchar16_t);
-  wchar16_t* buf = (wchar16_t*)ve_mem_realloc(ws->str, bytes, "wstr_extend", __LINE__);
-  return_value_if_fail(buf != NULL, RET_FAIL);
-  if (ws->str == NULL) ws->size = 0;
-  buf[ws->size] = 0;
-  ws->str = buf;
-  ws->capacity = capacity;
-  return RET_OK;
-}
-
-// Grows like wstr_extend; a text that lies in the buffer itself follows the buffer if it moves.
-static ret_t wstr_extend_keeping(wstr_t* ws, uint32_t capacity, const wchar16_t** text) {
-  const wchar16_t* old = ws->str;
-  bool inside = old != NULL && *text >= old && *text <= old + ws->capacity;
-  ptrdiff_t offset = inside ? *text - old : 0;
-  ret_t ret = wstr_extend(ws, capacity);
-  if (ret == RET_OK && inside) *text = ws->str + offset;
-  return ret;
+  return wstr_buf::extend(ws, capacity);
 }
 
 wstr_t* wstr_init(wstr_t* ws, uint32_t capacity) {
-  return_value_if_fail(ws != NULL, NULL);
-  memset(ws, 0, sizeof(*ws));
-  return wstr_extend(ws, capacity) == RET_OK ? ws : NULL;
+  return wstr_buf::init(ws, capacity);
 }
 
 ret_t wstr_reset(wstr_t* ws) {
@@ -51,10 +37,7 @@ ret_t wstr_reset(wstr_t* ws) {
 }
 
 ret_t wstr_clear(wstr_t* ws) {
-  return_value_if_fail(ws != NULL, RET_BAD_PARAMS);
-  ws->size = 0;
-  if (ws->str != NULL) ws->str[0] = 0;
-  return RET_OK;
+  return wstr_buf::clear(ws);
 }
 
 ret_t wstr_set(wstr_t* ws, const wchar16_t* text) {
@@ -65,7 +48,7 @@ ret_t wstr_set_with_len(wstr_t* ws, const wchar16_t* text, uint32_t len) {
   return_value_if_fail(ws != NULL && text != NULL, RET_BAD_PARAMS);
   uint32_t n = 0;
   while (n < len && text[n] != 0) n++;
-  return_value_if_fail(wstr_extend_keeping(ws, n + 1, &text) == RET_OK, RET_BAD_PARAMS);
+  return_value_if_fail(wstr_buf::extend_keeping(ws, n + 1, &text) == RET_OK, RET_BAD_PARAMS);
   memmove(ws->str, text, n * sizeof(wchar16_t));
   ws->size = n;
   ws->str[n] = 0;
@@ -112,12 +95,7 @@ ret_t wstr_append(wstr_t* ws, const wchar16_t* text) {
 
 ret_t wstr_append_with_len(wstr_t* ws, const wchar16_t* text, uint32_t len) {
   return_value_if_fail(ws != NULL && text != NULL, RET_BAD_PARAMS);
-  uint32_t need = wstr_need(ws, len);
-  return_value_if_fail(need != 0 && wstr_extend_keeping(ws, need, &text) == RET_OK, RET_BAD_PARAMS);
-  memmove(ws->str + ws->size, text, len * sizeof(wchar16_t));
-  ws->size += len;
-  ws->str[ws->size] = 0;
-  return RET_OK;
+  return wstr_buf::append(ws, text, len);
 }
 
 ret_t wstr_push(wstr_t* ws, wchar16_t c) {
@@ -125,29 +103,18 @@ ret_t wstr_push(wstr_t* ws, wchar16_t c) {
 }
 
 ret_t wstr_pop(wstr_t* ws) {
-  return_value_if_fail(ws != NULL && ws->size > 0, RET_BAD_PARAMS);
-  ws->str[--ws->size] = 0;
-  return RET_OK;
+  return wstr_buf::pop(ws);
 }
 
 ret_t wstr_insert(wstr_t* ws, uint32_t offset, const wchar16_t* text, uint32_t count) {
   return_value_if_fail(ws != NULL && text != NULL && offset <= ws->size && count > 0, RET_BAD_PARAMS);
-  uint32_t need = wstr_need(ws, count);
-  return_value_if_fail(need != 0 && wstr_extend_keeping(ws, need, &text) == RET_OK, RET_BAD_PARAMS);
-  memmove(ws->str + offset + count, ws->str + offset, (ws->size - offset) * sizeof(wchar16_t));
-  memcpy(ws->str + offset, text, count * sizeof(wchar16_t));
-  ws->size += count;
-  ws->str[ws->size] = 0;
-  return RET_OK;
+  return wstr_buf::insert(ws, offset, text, count, RET_BAD_PARAMS);
 }
 
 ret_t wstr_remove(wstr_t* ws, uint32_t offset, uint32_t count) {
   return_value_if_fail(ws != NULL && offset < ws->size && count > 0, RET_BAD_PARAMS);
   if (count > ws->size - offset) count = ws->size - offset;
-  memmove(ws->str + offset, ws->str + offset + count, (ws->size - offset - count) * sizeof(wchar16_t));
-  ws->size -= count;
-  ws->str[ws->size] = 0;
-  return RET_OK;
+  return wstr_buf::remove(ws, offset, count);
 }
 
 // Room of the number texts: 31 characters and the terminator.

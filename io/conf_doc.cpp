@@ -30,12 +30,16 @@ bool in_pool(const conf_doc_t* doc, const conf_node_t* node) {
 
 conf_node_t* pool_take(conf_doc_t* doc) {
   if (doc->pool == NULL || doc->pool_used >= doc->pool_capacity) return NULL;
-  for (uint32_t n = 0; n < doc->pool_capacity; n++) {
-    uint32_t i = (doc->pool_hint + n) % doc->pool_capacity;
-    if (conf_node_get_type(doc->pool + i) == CONF_NODE_NONE) {
-      doc->pool_hint = i;
-      doc->pool_used++;
-      return doc->pool + i;
+  // From the hint to the end, then from the start up to the hint.
+  for (uint32_t pass = 0; pass < 2; pass++) {
+    uint32_t from = pass == 0 ? doc->pool_hint : 0;
+    uint32_t to = pass == 0 ? doc->pool_capacity : doc->pool_hint;
+    for (uint32_t i = from; i < to; i++) {
+      if (conf_node_get_type(doc->pool + i) == CONF_NODE_NONE) {
+        doc->pool_hint = i;
+        doc->pool_used++;
+        return doc->pool + i;
+      }
     }
   }
   return NULL;
@@ -66,9 +70,17 @@ void forget_children_if_empty(conf_node_t* node) {
   }
 }
 
+// Releases what a node owns; a heap node goes with it. Pool slots are left as they are, for
+// the whole pool is about to go.
+void release_for_teardown(conf_doc_t* doc, conf_node_t* node) {
+  if (!(node->flags & CONF_NODE_NAME_INLINE)) VE_FREE(node->name.str);
+  if (has_heap_string(node)) VE_FREE(node->value.str);
+  if (!in_pool(doc, node)) VE_FREE(node);
+}
+
 // Destroys the chain starting at first with all descendants, without recursion: the children
 // of each node are spliced in front of the rest of the chain before the node goes.
-void destroy_chain(conf_doc_t* doc, conf_node_t* first) {
+void destroy_chain(conf_doc_t* doc, conf_node_t* first, bool teardown = false) {
   conf_node_t* cur = first;
   while (cur != NULL) {
     conf_node_t* child = conf_node_get_first_child(cur);
@@ -79,7 +91,11 @@ void destroy_chain(conf_doc_t* doc, conf_node_t* first) {
       last->next = rest;
       rest = child;
     }
-    conf_doc_destroy_node(doc, cur);
+    if (teardown) {
+      release_for_teardown(doc, cur);
+    } else {
+      conf_doc_destroy_node(doc, cur);
+    }
     cur = rest;
   }
 }
@@ -101,13 +117,13 @@ bool unlink_node(conf_doc_t* doc, conf_node_t* node) {
   return true;
 }
 
-ret_t copy_text(conf_node_t* node, const char* text) {
-  uint32_t len = (uint32_t)strlen(text);
+ret_t copy_text(conf_node_t* node, const char* text, uint32_t len) {
   if (len <= CONF_NODE_INLINE_MAX) {
     char small[CONF_NODE_INLINE_MAX + 1];
-    memcpy(small, text, len + 1);  // text may be this node's own inline text
+    memcpy(small, text, len);  // text may be this node's own inline text
     drop_value(node);
-    memcpy(node->value.small_str, small, len + 1);
+    memcpy(node->value.small_str, small, len);
+    node->value.small_str[len] = '\0';
     set_kind(node, CONF_NODE_VALUE_SMALL_STRING);
     return RET_OK;
   }
@@ -236,7 +252,7 @@ conf_doc_t* conf_doc_create(uint32_t capacity) {
 
 ret_t conf_doc_destroy(conf_doc_t* doc) {
   return_value_if_fail(doc != NULL, RET_BAD_PARAMS);
-  destroy_chain(doc, doc->root);
+  destroy_chain(doc, doc->root, true);
   doc->root = NULL;
   tokenizer_deinit(&doc->tokenizer);
   VE_FREE(doc->pool);
@@ -247,8 +263,11 @@ ret_t conf_doc_destroy(conf_doc_t* doc) {
 /* Nodes */
 
 conf_node_t* conf_doc_create_node(conf_doc_t* doc, const char* name) {
+  return conf_doc_create_node_with_len(doc, name, name != NULL ? (uint32_t)strlen(name) : 0);
+}
+
+conf_node_t* conf_doc_create_node_with_len(conf_doc_t* doc, const char* name, uint32_t len) {
   return_value_if_fail(doc != NULL, NULL);
-  uint32_t len = name != NULL ? (uint32_t)strlen(name) : 0;
   char* heap_name = NULL;
   if (name != NULL && len > CONF_NODE_INLINE_MAX) {
     heap_name = ve_strndup(name, len);
@@ -264,7 +283,8 @@ conf_node_t* conf_doc_create_node(conf_doc_t* doc, const char* name) {
   }
   memset(node, 0, sizeof(*node));
   if (name != NULL && heap_name == NULL) {
-    memcpy(node->name.small, name, len + 1);
+    memcpy(node->name.small, name, len);
+    node->name.small[len] = '\0';
     node->flags |= CONF_NODE_NAME_INLINE;
   } else {
     node->name.str = heap_name;
@@ -444,9 +464,7 @@ ret_t conf_node_set_value(conf_node_t* node, const value_t* v) {
     case VALUE_TYPE_DOUBLE: kind = CONF_NODE_VALUE_DOUBLE, x.f64 = v->value.f64; break;
     case VALUE_TYPE_STRING: {
       if (v->value.str != NULL) {
-        return_value_if_fail(copy_text(node, v->value.str) == RET_OK, RET_OOM);
-        conf_node_set_type(node, CONF_NODE_SIMPLE);
-        return RET_OK;
+        return conf_node_set_str_with_len(node, v->value.str, (uint32_t)strlen(v->value.str));
       }
       kind = CONF_NODE_VALUE_STRING;
       break;
@@ -457,6 +475,14 @@ ret_t conf_node_set_value(conf_node_t* node, const value_t* v) {
   drop_value(node);
   node->value = x;
   set_kind(node, kind);
+  conf_node_set_type(node, CONF_NODE_SIMPLE);
+  return RET_OK;
+}
+
+ret_t conf_node_set_str_with_len(conf_node_t* node, const char* text, uint32_t len) {
+  return_value_if_fail(node != NULL && text != NULL, RET_BAD_PARAMS);
+  return_value_if_fail(conf_node_get_value_kind(node) != CONF_NODE_VALUE_NODE, RET_BAD_PARAMS);
+  return_value_if_fail(copy_text(node, text, len) == RET_OK, RET_OOM);
   conf_node_set_type(node, CONF_NODE_SIMPLE);
   return RET_OK;
 }

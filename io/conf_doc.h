@@ -81,6 +81,8 @@ conf_doc_t* conf_doc_create(uint32_t capacity);
 ret_t conf_doc_destroy(conf_doc_t* doc);
 
 conf_node_t* conf_doc_create_node(conf_doc_t* doc, const char* name);
+// The same for the first len bytes of name.
+conf_node_t* conf_doc_create_node_with_len(conf_doc_t* doc, const char* name, uint32_t len);
 ret_t conf_doc_destroy_node(conf_doc_t* doc, conf_node_t* node);
 ret_t conf_doc_append_child(conf_doc_t* doc, conf_node_t* parent, conf_node_t* child);
 ret_t conf_doc_append_sibling(conf_doc_t* doc, conf_node_t* first, conf_node_t* node);
@@ -103,6 +105,8 @@ conf_node_t* conf_node_find_child(const conf_node_t* node, const char* name);
 conf_node_t* conf_node_find_child_by_index(const conf_node_t* node, int32_t index);
 ret_t conf_node_set_value(conf_node_t* node, const value_t* v);
 ret_t conf_node_get_value(const conf_node_t* node, value_t* v);
+// Sets the first len bytes of text as a string value.
+ret_t conf_node_set_str_with_len(conf_node_t* node, const char* text, uint32_t len);
 
 conf_node_t* conf_doc_find_node(conf_doc_t* doc, const char* path, bool create);
 conf_node_t* conf_doc_find_node_ex(conf_doc_t* doc, conf_node_t* start, const char* path,

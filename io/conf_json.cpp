@@ -16,6 +16,8 @@ typedef struct _json_parser_t {
   const char* end;
   const char* start;
   str_t token;
+  const char* str;  // the string just read: in the text itself, or in token when it had escapes
+  uint32_t str_len;
   conf_doc_t* doc;
   uint32_t depth;
 } json_parser_t;
@@ -124,22 +126,45 @@ ret_t read_escape(json_parser_t* ps) {
   return token_append(&ps->token, &out, 1);
 }
 
-// Reads the string at the cursor (on its opening quote) into the token, escapes decoded.
+// Characters that end a plain run inside a string: the quote, the backslash and controls.
+const struct string_stops_t {
+  bool stop[256];
+  constexpr string_stops_t() : stop() {
+    for (int c = 0; c < 0x20; c++) stop[c] = true;
+    stop[(uint8_t)'"'] = stop[(uint8_t)'\\'] = true;
+  }
+} s_string_stops;
+
+const char* skip_plain(const char* p, const char* end) {
+  while (p < end && !s_string_stops.stop[(uint8_t)*p]) p++;
+  return p;
+}
+
+// Reads the string at the cursor (on its opening quote) into str and str_len, escapes decoded.
 ret_t read_string(json_parser_t* ps) {
+  const char* start = ++ps->p;
+  ps->p = skip_plain(start, ps->end);
+  if (ps->p < ps->end && *ps->p == '"') {
+    ps->str = start;
+    ps->str_len = (uint32_t)(ps->p - start);
+    ps->p++;
+    return RET_OK;
+  }
   str_clear(&ps->token);
-  ps->p++;
+  return_value_if_fail(token_append(&ps->token, start, (uint32_t)(ps->p - start)) == RET_OK, RET_OOM);
   for (;;) {
-    const char* run = ps->p;
-    while (ps->p < ps->end && *ps->p != '"' && *ps->p != '\\' && (uint8_t)*ps->p >= 0x20) ps->p++;
-    return_value_if_fail(token_append(&ps->token, run, (uint32_t)(ps->p - run)) == RET_OK, RET_OOM);
-    return_value_if_fail(ps->p < ps->end, RET_FAIL);
-    if (*ps->p == '"') {
-      ps->p++;
-      return RET_OK;
-    }
-    return_value_if_fail(*ps->p == '\\', RET_FAIL);  // a raw control character
+    return_value_if_fail(ps->p < ps->end && *ps->p == '\\', RET_FAIL);  // end or a raw control
     ret_t ret = read_escape(ps);
     return_value_if_fail(ret == RET_OK, ret);
+    const char* run = ps->p;
+    ps->p = skip_plain(run, ps->end);
+    return_value_if_fail(token_append(&ps->token, run, (uint32_t)(ps->p - run)) == RET_OK, RET_OOM);
+    if (ps->p < ps->end && *ps->p == '"') {
+      ps->p++;
+      ps->str = ps->token.str;
+      ps->str_len = ps->token.size;
+      return RET_OK;
+    }
   }
 }
 
@@ -148,6 +173,53 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 const char* skip_digits(const char* p, const char* end) {
   while (p < end && is_digit(*p)) p++;
   return p;
+}
+
+// A decimal of at most 15 significant digits and a power of ten up to 22 is an exact integer
+// times or over an exact power of ten: one correctly rounded operation, as strtod would give.
+bool exact_decimal(const char* p, const char* end, double* out) {
+  static const double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  bool neg = *p == '-';
+  if (neg) p++;
+  uint64_t mant = 0;
+  int32_t digits = 0;
+  int32_t exp10 = 0;
+  for (; p < end && is_digit(*p); p++) {
+    if (mant == 0 && *p == '0') continue;
+    mant = mant * 10 + (uint64_t)(*p - '0');
+    if (++digits > 15) return false;
+  }
+  if (p < end && *p == '.') {
+    for (p++; p < end && is_digit(*p); p++) {
+      exp10--;
+      if (mant == 0 && *p == '0') continue;
+      mant = mant * 10 + (uint64_t)(*p - '0');
+      if (++digits > 15) return false;
+    }
+  }
+  if (p < end) {
+    p++;  // 'e' or 'E'
+    bool eneg = *p == '-';
+    if (*p == '-' || *p == '+') p++;
+    int32_t e = 0;
+    for (; p < end; p++) {
+      e = e * 10 + (*p - '0');
+      if (e > 400) return false;
+    }
+    exp10 += eneg ? -e : e;
+  }
+  double d = (double)mant;
+  if (mant == 0) {
+    d = 0;
+  } else if (exp10 < -22 || exp10 > 22) {
+    return false;
+  } else {
+    d = exp10 < 0 ? d / pow10[-exp10] : d * pow10[exp10];
+  }
+  *out = neg ? -d : d;
+  return true;
 }
 
 // Stores the number at the cursor into node (when given): integers as int32 or int64, a
@@ -196,9 +268,13 @@ ret_t read_number(json_parser_t* ps, conf_node_t* node) {
       return conf_node_set_value(node, &v);
     }
   }
-  str_clear(&ps->token);
-  return_value_if_fail(token_append(&ps->token, start, (uint32_t)(p - start)) == RET_OK, RET_OOM);
-  return conf_node_set_value(node, value_set_double(&v, strtod(ps->token.str, NULL)));
+  double d = 0;
+  if (!exact_decimal(start, p, &d)) {
+    str_clear(&ps->token);
+    return_value_if_fail(token_append(&ps->token, start, (uint32_t)(p - start)) == RET_OK, RET_OOM);
+    d = strtod(ps->token.str, NULL);
+  }
+  return conf_node_set_value(node, value_set_double(&v, d));
 }
 
 bool read_literal(json_parser_t* ps, const char* word, uint32_t len) {
@@ -247,22 +323,25 @@ ret_t parse_container(json_parser_t* ps, conf_node_t* node, bool is_object) {
   }
   for (;;) {
     const char* name = NULL;
+    uint32_t name_len = 0;
     char index_buf[12];
     if (is_object) {
       skip_ws(ps);
       return_value_if_fail(at(ps, '"'), fail(ps));
       ret_t ret = read_string(ps);
       return_value_if_fail(ret == RET_OK, ret == RET_OOM ? ret : fail(ps));
-      name = ps->token.str;
+      name = ps->str;
+      name_len = ps->str_len;
       skip_ws(ps);
       return_value_if_fail(at(ps, ':'), fail(ps));
       ps->p++;
     } else {
       name = format_index(index_buf, index++);
+      name_len = (uint32_t)(index_buf + 11 - name);
     }
     conf_node_t* child = NULL;
     if (node != NULL) {
-      child = conf_doc_create_node(ps->doc, name);
+      child = conf_doc_create_node_with_len(ps->doc, name, name_len);
       return_value_if_fail(child != NULL, RET_OOM);
       link_child(node, &last, child);
     }
@@ -290,7 +369,7 @@ ret_t parse_value(json_parser_t* ps, conf_node_t* node) {
     case '"': {
       ret_t ret = read_string(ps);
       return_value_if_fail(ret == RET_OK, ret == RET_OOM ? ret : fail(ps));
-      return node != NULL ? conf_node_set_value(node, value_set_str(&v, ps->token.str)) : RET_OK;
+      return node != NULL ? conf_node_set_str_with_len(node, ps->str, ps->str_len) : RET_OK;
     }
     case 't':
     case 'f': {
@@ -425,6 +504,8 @@ bool is_container(const conf_node_t* node) {
 ret_t out_node(str_t* s, const conf_node_t* node, uint32_t level);
 
 ret_t out_container(str_t* s, const conf_node_t* node, uint32_t level) {
+  // Deeper text would not read back, and the walk must not exhaust the stack.
+  return_value_if_fail(level < CONF_JSON_MAX_DEPTH, RET_OOM);
   bool is_object = conf_node_get_type(node) == CONF_NODE_OBJECT;
   return_value_if_fail(out_append(s, is_object ? "{\n" : "[\n", 2) == RET_OK, RET_OOM);
   for (conf_node_t* c = conf_node_get_first_child(node); c != NULL; c = c->next) {
@@ -445,13 +526,37 @@ ret_t out_node(str_t* s, const conf_node_t* node, uint32_t level) {
   return is_container(node) ? out_container(s, node, level) : out_scalar(s, node);
 }
 
+// An upper bound of the nodes the text makes: one per container and per separator, outside
+// strings. Sizing the pool by it lets a dense document take every node from the pool.
+uint32_t count_nodes(const char* p, const char* end) {
+  uint32_t n = 1;
+  while (p < end) {
+    char c = *p++;
+    if (c == '"') {
+      // The closing quote is the next one not escaped by an odd run of backslashes.
+      for (;;) {
+        const char* q = (const char*)memchr(p, '"', (size_t)(end - p));
+        if (q == NULL) return n;
+        const char* b = q;
+        while (b > p && b[-1] == '\\') b--;
+        p = q + 1;
+        if ((q - b) % 2 == 0) break;
+      }
+    } else if (c == ',' || c == '[' || c == '{') {
+      n++;
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
 conf_doc_t* conf_doc_load_json(const char* text, int32_t len) {
   return_value_if_fail(text != NULL, NULL);
   uint32_t size = len < 0 ? (uint32_t)strlen(text) : (uint32_t)len;
   json_parser_t ps = {};
-  ps.doc = conf_doc_create(size / 40 + 5);
+  uint32_t nodes = count_nodes(text, text + size);
+  ps.doc = conf_doc_create(nodes > size / 40 + 5 ? nodes : size / 40 + 5);
   return_value_if_fail(ps.doc != NULL, NULL);
   if (str_init(&ps.token, 32) == NULL) {
     conf_doc_destroy(ps.doc);

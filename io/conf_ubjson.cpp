@@ -53,9 +53,11 @@ ret_t on_doc_key_value(void* ctx, const char* key, value_t* v) {
   return conf_node_set_value(node, v);
 }
 
-ret_t write_node(ubjson_writer_t* writer, const conf_node_t* node);
+ret_t write_node(ubjson_writer_t* writer, const conf_node_t* node, uint32_t depth);
 
-ret_t write_container(ubjson_writer_t* writer, const conf_node_t* node) {
+ret_t write_container(ubjson_writer_t* writer, const conf_node_t* node, uint32_t depth) {
+  // Deeper data would not read back, and the walk must not exhaust the stack.
+  return_value_if_fail(depth < UBJSON_MAX_DEPTH, RET_OOM);
   bool object = conf_node_get_type(node) == CONF_NODE_OBJECT;
   ret_t ret = object ? ubjson_writer_write_object_begin(writer)
                      : ubjson_writer_write_array_begin(writer);
@@ -64,7 +66,7 @@ ret_t write_container(ubjson_writer_t* writer, const conf_node_t* node) {
     if (object) {
       return_value_if_fail(ubjson_writer_write_key(writer, conf_node_get_name(c)) == RET_OK, RET_OOM);
     }
-    return_value_if_fail(write_node(writer, c) == RET_OK, RET_OOM);
+    return_value_if_fail(write_node(writer, c, depth + 1) == RET_OK, RET_OOM);
   }
   ret = object ? ubjson_writer_write_object_end(writer) : ubjson_writer_write_array_end(writer);
   return ret == RET_OK ? RET_OK : RET_OOM;
@@ -99,8 +101,8 @@ bool is_container(const conf_node_t* node) {
   return type == CONF_NODE_OBJECT || type == CONF_NODE_ARRAY;
 }
 
-ret_t write_node(ubjson_writer_t* writer, const conf_node_t* node) {
-  if (is_container(node)) return write_container(writer, node);
+ret_t write_node(ubjson_writer_t* writer, const conf_node_t* node, uint32_t depth) {
+  if (is_container(node)) return write_container(writer, node, depth);
   return write_scalar(writer, node) == RET_OK ? RET_OK : RET_OOM;
 }
 
@@ -122,7 +124,7 @@ conf_doc_t* conf_doc_load_ubjson(const void* data, uint32_t len) {
 ret_t conf_doc_save_ubjson(conf_doc_t* doc, ubjson_writer_t* writer) {
   return_value_if_fail(doc != NULL && doc->root != NULL && writer != NULL, RET_BAD_PARAMS);
   return_value_if_fail(is_container(doc->root), RET_FAIL);
-  return write_container(writer, doc->root);
+  return write_container(writer, doc->root, 0);
 }
 
 conf_doc_t* conf_doc_load_ubjson_reader(data_reader_t* reader) {

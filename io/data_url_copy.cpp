@@ -4,12 +4,16 @@
 #include "core/mem.h"
 #include "io/data_factory.h"
 
-static ret_t copy_data(data_writer_t* writer, data_reader_t* reader, uint32_t size) {
-  uint8_t* buf = (uint8_t*)ve_mem_calloc(1, size + 1, "data_url_copy", __LINE__);
-  return_value_if_fail(buf != NULL, RET_FAIL);
-  int32_t count = data_reader_read(reader, 0, buf, size);
+// Writes the count bytes read into buf to dst_url. The writer is made only now, after the
+// source was read: a file writer empties its file, which may be the source itself.
+static ret_t write_copy(const char* dst_url, const uint8_t* buf, int32_t count) {
+  data_writer_t* writer = data_writer_factory_create_writer(data_writer_factory(), dst_url);
+  if (writer == NULL) {
+    log_debug("open dst(%s) failed\n", dst_url);
+    return RET_FAIL;
+  }
   int32_t written = count > 0 ? data_writer_write(writer, 0, buf, (uint32_t)count) : -1;
-  ve_mem_free(buf);
+  data_writer_destroy(writer);
   return count > 0 && written == count ? RET_OK : RET_FAIL;
 }
 
@@ -23,15 +27,16 @@ ret_t data_url_copy(const char* dst_url, const char* src_url) {
     data_reader_destroy(reader);
     return RET_OK;
   }
-  data_writer_t* writer = data_writer_factory_create_writer(data_writer_factory(), dst_url);
-  if (writer == NULL) {
-    log_debug("open dst(%s) failed\n", dst_url);
-    data_reader_destroy(reader);
-    return RET_FAIL;
+  ret_t ret = RET_FAIL;
+  uint8_t* buf = size < UINT32_MAX
+                     ? (uint8_t*)ve_mem_calloc(1, (uint32_t)size + 1, "data_url_copy", __LINE__)
+                     : NULL;
+  if (buf != NULL) {
+    int32_t count = data_reader_read(reader, 0, buf, (uint32_t)size);
+    ret = write_copy(dst_url, buf, count);
+    ve_mem_free(buf);
   }
-  ret_t ret = size < UINT32_MAX ? copy_data(writer, reader, (uint32_t)size) : RET_FAIL;
   if (ret == RET_OK) log_debug("copy: %s=>%s\n", src_url, dst_url);
-  data_writer_destroy(writer);
   data_reader_destroy(reader);
   return ret;
 }

@@ -228,6 +228,8 @@ bool fs_dir_is_empty(fs_t* fs, const char* path) {
 ret_t fs_copy_file(fs_t* fs, const char* src, const char* dst) {
   return_value_if_fail(fs != NULL && src != NULL && dst != NULL, RET_BAD_PARAMS);
   return_value_if_fail(fs_file_exist(fs, src), RET_BAD_PARAMS);
+  // Opening the destination empties it: a file copied onto itself already holds the data.
+  if (fs == os_fs() && os_fs_same_file(src, dst)) return RET_OK;
   char folder[FS_PATH_SIZE];
   if (path_dirname(dst, folder, sizeof(folder)) == RET_OK && !fs_dir_exist(fs, folder)) {
     return_value_if_fail(fs_create_dir_r(fs, folder) == RET_OK, RET_IO);

@@ -89,6 +89,9 @@ struct _fs_t {
 
 // The operating system's file system (one process-wide instance).
 fs_t* os_fs(void);
+// True when both names reach one file of the OS file system (the same name, another spelling
+// of it, a link or a second hard link).
+bool os_fs_same_file(const char* a, const char* b);
 // Wraps an open C stream; NULL for a NULL stream (or, after closing it, when out of memory).
 fs_file_t* fs_file_create(FILE* fp);
 // Wraps an open folder listing of the OS file system.

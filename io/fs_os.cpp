@@ -43,6 +43,12 @@ static bool os_stat(const char* name, struct stat* st) {
   return os.ok && stat(os.text, st) == 0;
 }
 
+bool os_fs_same_file(const char* a, const char* b) {
+  struct stat sa;
+  struct stat sb;
+  return os_stat(a, &sa) && os_stat(b, &sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 /* Open files */
 
 static int32_t os_file_read(fs_file_t* file, void* buf, uint32_t size) {

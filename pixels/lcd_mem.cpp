@@ -3,6 +3,7 @@
 #include "core/mem.h"
 #include "core/system_info.h"
 #include "pixels/g2d.h"
+#include "pixels/pixel_layout.h"
 
 namespace {
 
@@ -17,79 +18,15 @@ struct rgba_t {
 const uint32_t ALPHA_OPAQUE = 250;
 const uint32_t ALPHA_VISIBLE = 2;
 
-uint16_t load16(const uint8_t* p) {
-  uint16_t v;
-  memcpy(&v, p, sizeof(v));
-  return v;
-}
-
-void store16(uint8_t* p, uint16_t v) { memcpy(p, &v, sizeof(v)); }
-
-// Memory layout of one pixel of each frame-buffer format. 16-bit channels widen by a plain
-// shift and narrow by keeping their top bits.
-template <bitmap_format_t F>
-struct pixel;
-
-template <>
-struct pixel<BITMAP_FMT_RGBA8888> {
-  static const uint32_t bpp = 4;
-  static rgba_t load(const uint8_t* p) { return {p[0], p[1], p[2], p[3]}; }
-  static void store(uint8_t* p, rgba_t c) {
-    p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
-  }
-};
-
-template <>
-struct pixel<BITMAP_FMT_BGRA8888> {
-  static const uint32_t bpp = 4;
-  static rgba_t load(const uint8_t* p) { return {p[2], p[1], p[0], p[3]}; }
-  static void store(uint8_t* p, rgba_t c) {
-    p[0] = c.b; p[1] = c.g; p[2] = c.r; p[3] = c.a;
-  }
-};
-
-template <>
-struct pixel<BITMAP_FMT_RGB565> {
-  static const uint32_t bpp = 2;
+// A frame-buffer pixel through the shared layout of its format, in 8-bit channels.
+template <class L>
+struct pixel {
+  static const uint32_t bpp = L::bpp;
   static rgba_t load(const uint8_t* p) {
-    uint16_t v = load16(p);
-    return {(uint8_t)((v & 0x1F) << 3), (uint8_t)(((v >> 5) & 0x3F) << 2),
-            (uint8_t)((v >> 11) << 3), 0xFF};
+    pixel_rgba_t c = L::read(p);
+    return {(uint8_t)c.r, (uint8_t)c.g, (uint8_t)c.b, (uint8_t)c.a};
   }
-  static void store(uint8_t* p, rgba_t c) {
-    store16(p, (uint16_t)((c.r >> 3) | ((c.g >> 2) << 5) | ((c.b >> 3) << 11)));
-  }
-};
-
-template <>
-struct pixel<BITMAP_FMT_BGR565> {
-  static const uint32_t bpp = 2;
-  static rgba_t load(const uint8_t* p) {
-    uint16_t v = load16(p);
-    return {(uint8_t)((v >> 11) << 3), (uint8_t)(((v >> 5) & 0x3F) << 2),
-            (uint8_t)((v & 0x1F) << 3), 0xFF};
-  }
-  static void store(uint8_t* p, rgba_t c) {
-    store16(p, (uint16_t)((c.b >> 3) | ((c.g >> 2) << 5) | ((c.r >> 3) << 11)));
-  }
-};
-
-template <>
-struct pixel<BITMAP_FMT_RGB888> {
-  static const uint32_t bpp = 3;
-  static rgba_t load(const uint8_t* p) { return {p[0], p[1], p[2], 0xFF}; }
-  static void store(uint8_t* p, rgba_t c) {
-    p[0] = c.r; p[1] = c.g; p[2] = c.b;
-  }
-};
-
-template <>
-struct pixel<BITMAP_FMT_BGR888> {
-  static const uint32_t bpp = 3;
-  static rgba_t load(const uint8_t* p) { return {p[2], p[1], p[0], 0xFF}; }
-  static void store(uint8_t* p, rgba_t c) {
-    p[0] = c.b; p[1] = c.g; p[2] = c.r;
-  }
+  static void store(uint8_t* p, rgba_t c) { L::write(p, c.r, c.g, c.b, c.a); }
 };
 
 uint8_t mix(uint32_t dst, uint32_t src, uint32_t alpha) {
@@ -323,9 +260,10 @@ ret_t destroy(lcd_t* lcd) {
 }
 
 // The operations that depend on the pixel layout.
-template <bitmap_format_t F>
+template <class L>
 struct lcd_mem_instance {
-  using P = pixel<F>;
+  using P = pixel<L>;
+  static constexpr bitmap_format_t F = (bitmap_format_t)L::format;
 
   static void put(uint8_t* p, color_t c, uint32_t alpha) {
     if (alpha >= ALPHA_OPAQUE) {
@@ -335,26 +273,35 @@ struct lcd_mem_instance {
     }
   }
 
+  // The draw buffer as the pixel routines address it.
+  struct target_t {
+    uint8_t* fb;
+    uint32_t line_length;
+    uint8_t* at(int32_t x, int32_t y) const {
+      return fb + (intptr_t)y * line_length + (intptr_t)x * P::bpp;
+    }
+  };
+
+  static target_t target_of(lcd_t* lcd) {
+    return {mem_of(lcd)->draw_fb, draw_line_length_of(lcd, P::bpp)};
+  }
+
   static ret_t draw_vline(lcd_t* lcd, int32_t x, int32_t y, int32_t h) {
-    uint8_t* fb = mem_of(lcd)->draw_fb;
-    return_value_if_fail(fb != nullptr, RET_FAIL);
-    uint32_t line_length = draw_line_length_of(lcd, P::bpp);
+    target_t t = target_of(lcd);
+    return_value_if_fail(t.fb != nullptr, RET_FAIL);
     color_t c = lcd->stroke_color;
     uint32_t alpha = scaled_alpha(c.rgba.a, lcd->global_alpha);
-    uint8_t* p = fb + (intptr_t)y * line_length + (intptr_t)x * P::bpp;
-    for (int32_t i = 0; i < h; i++, p += line_length) put(p, c, alpha);
+    uint8_t* p = t.at(x, y);
+    for (int32_t i = 0; i < h; i++, p += t.line_length) put(p, c, alpha);
     return RET_OK;
   }
 
   static ret_t draw_points(lcd_t* lcd, const point_t* points, uint32_t count) {
-    uint8_t* fb = mem_of(lcd)->draw_fb;
-    return_value_if_fail(fb != nullptr, RET_FAIL);
-    uint32_t line_length = draw_line_length_of(lcd, P::bpp);
+    target_t t = target_of(lcd);
+    return_value_if_fail(t.fb != nullptr, RET_FAIL);
     color_t c = lcd->stroke_color;
     uint32_t alpha = scaled_alpha(c.rgba.a, lcd->global_alpha);
-    for (uint32_t i = 0; i < count; i++) {
-      put(fb + (intptr_t)points[i].y * line_length + (intptr_t)points[i].x * P::bpp, c, alpha);
-    }
+    for (uint32_t i = 0; i < count; i++) put(t.at(points[i].x, points[i].y), c, alpha);
     return RET_OK;
   }
 
@@ -362,16 +309,15 @@ struct lcd_mem_instance {
                           int32_t y) {
     return_value_if_fail(glyph->format == GLYPH_FMT_ALPHA || glyph->format == GLYPH_FMT_ALPHA4,
                          RET_FAIL);
-    uint8_t* fb = mem_of(lcd)->draw_fb;
-    return_value_if_fail(fb != nullptr && glyph->data != nullptr, RET_FAIL);
-    uint32_t line_length = draw_line_length_of(lcd, P::bpp);
+    target_t t = target_of(lcd);
+    return_value_if_fail(t.fb != nullptr && glyph->data != nullptr, RET_FAIL);
     color_t c = lcd->text_color;
     uint32_t g = ((uint32_t)c.rgba.a * lcd->global_alpha) >> 8;
     bool nibbles = glyph->format == GLYPH_FMT_ALPHA4;
     uint32_t pitch = nibbles ? glyph->pitch : glyph->w;
     for (int32_t row = 0; row < src->h; row++) {
       const uint8_t* line = glyph->data + (intptr_t)(src->y + row) * pitch;
-      uint8_t* p = fb + (intptr_t)(y + row) * line_length + (intptr_t)x * P::bpp;
+      uint8_t* p = t.at(x, y + row);
       for (int32_t col = 0; col < src->w; col++, p += P::bpp) {
         uint32_t column = (uint32_t)(src->x + col);
         uint32_t coverage = nibbles ? ((line[column / 2] >> ((column & 1) * 4)) & 0x0F) << 4
@@ -383,10 +329,9 @@ struct lcd_mem_instance {
   }
 
   static color_t get_point_color(lcd_t* lcd, int32_t x, int32_t y) {
-    uint8_t* fb = mem_of(lcd)->draw_fb;
-    return_value_if_fail(fb != nullptr, color_init(0, 0, 0, 0));
-    uint32_t line_length = draw_line_length_of(lcd, P::bpp);
-    rgba_t v = P::load(fb + (intptr_t)y * line_length + (intptr_t)x * P::bpp);
+    target_t t = target_of(lcd);
+    return_value_if_fail(t.fb != nullptr, color_init(0, 0, 0, 0));
+    rgba_t v = P::load(t.at(x, y));
     return color_init(v.r, v.g, v.b, v.a);
   }
 
@@ -493,18 +438,28 @@ ret_t set_fb(lcd_t* lcd, uint8_t** field, uint8_t* fb) {
 
 }  // namespace
 
+namespace {
+
+// A bitmap over one frame buffer, without copying it.
+void frame_view(bitmap_t* bitmap, const lcd_mem_t* mem, graphic_buffer_t* gb, uint8_t* fb,
+                uint32_t w, uint32_t h, uint32_t line_length) {
+  memset(bitmap, 0, sizeof(*bitmap));
+  bitmap->format = (uint16_t)mem->format;
+  bitmap->buffer = gb;
+  bitmap->w = (int32_t)w;
+  bitmap->h = (int32_t)h;
+  graphic_buffer_attach(gb, fb, w, h);
+  bitmap_set_line_length(bitmap, line_length);
+}
+
+}  // namespace
+
 uint8_t* lcd_mem_draw_bitmap(lcd_t* lcd, bitmap_t* bitmap) {
   lcd_mem_t* mem = mem_of(lcd);
   if (bitmap != nullptr) {
     uint32_t w = (uint32_t)lcd_get_physical_width(lcd);
     uint32_t h = (uint32_t)lcd_get_physical_height(lcd);
-    memset(bitmap, 0, sizeof(*bitmap));
-    bitmap->format = (uint16_t)mem->format;
-    bitmap->buffer = mem->draw_gb;
-    bitmap->w = (int32_t)w;
-    bitmap->h = (int32_t)h;
-    graphic_buffer_attach(mem->draw_gb, mem->draw_fb, w, h);
-    bitmap_set_line_length(bitmap, mem->draw_line_length);
+    frame_view(bitmap, mem, mem->draw_gb, mem->draw_fb, w, h, mem->draw_line_length);
   }
   return mem->draw_fb;
 }
@@ -519,13 +474,7 @@ uint8_t* lcd_mem_show_bitmap(lcd_t* lcd, bitmap_t* bitmap, int32_t orientation) 
       w = h;
       h = t;
     }
-    memset(bitmap, 0, sizeof(*bitmap));
-    bitmap->format = (uint16_t)mem->format;
-    bitmap->buffer = mem->show_gb;
-    bitmap->w = (int32_t)w;
-    bitmap->h = (int32_t)h;
-    graphic_buffer_attach(mem->show_gb, mem->show_fb, w, h);
-    bitmap_set_line_length(bitmap, mem->show_line_length);
+    frame_view(bitmap, mem, mem->show_gb, mem->show_fb, w, h, mem->show_line_length);
   }
   return mem->show_fb;
 }
@@ -591,28 +540,28 @@ ret_t lcd_mem_set_vgcanvas_backend(const lcd_vgcanvas_backend_t* backend) {
   return RET_OK;
 }
 
-#define LCD_MEM_DEFINE_INSTANCE(fmt, F)                                                       \
-  lcd_t* lcd_mem_##fmt##_init(lcd_mem_t* lcd, uint32_t w, uint32_t h, bool alloc) {          \
-    return lcd_mem_instance<F>::init(lcd, w, h, alloc);                                       \
+#define LCD_MEM_DEFINE_INSTANCE(fmt)                                                          \
+  lcd_t* lcd_mem_##fmt##_init(lcd_mem_t* lcd, uint32_t w, uint32_t h, bool alloc) {           \
+    return lcd_mem_instance<layout_##fmt>::init(lcd, w, h, alloc);                            \
   }                                                                                           \
-  lcd_t* lcd_mem_##fmt##_create(uint32_t w, uint32_t h, bool alloc) {                        \
-    return lcd_mem_instance<F>::create(w, h, alloc);                                          \
+  lcd_t* lcd_mem_##fmt##_create(uint32_t w, uint32_t h, bool alloc) {                         \
+    return lcd_mem_instance<layout_##fmt>::create(w, h, alloc);                               \
   }                                                                                           \
-  lcd_t* lcd_mem_##fmt##_create_single_fb(uint32_t w, uint32_t h, uint8_t* fb) {             \
-    return lcd_mem_instance<F>::create_single_fb(w, h, fb);                                   \
+  lcd_t* lcd_mem_##fmt##_create_single_fb(uint32_t w, uint32_t h, uint8_t* fb) {              \
+    return lcd_mem_instance<layout_##fmt>::create_single_fb(w, h, fb);                        \
   }                                                                                           \
-  lcd_t* lcd_mem_##fmt##_create_double_fb(uint32_t w, uint32_t h, uint8_t* show_fb,          \
+  lcd_t* lcd_mem_##fmt##_create_double_fb(uint32_t w, uint32_t h, uint8_t* show_fb,           \
                                           uint8_t* draw_fb) {                                 \
-    return lcd_mem_instance<F>::create_double_fb(w, h, show_fb, draw_fb);                     \
+    return lcd_mem_instance<layout_##fmt>::create_double_fb(w, h, show_fb, draw_fb);          \
   }                                                                                           \
-  lcd_t* lcd_mem_##fmt##_create_three_fb(uint32_t w, uint32_t h, uint8_t* show_fb,           \
+  lcd_t* lcd_mem_##fmt##_create_three_fb(uint32_t w, uint32_t h, uint8_t* show_fb,            \
                                          uint8_t* draw_fb, uint8_t* spare_fb) {               \
-    return lcd_mem_instance<F>::create_three_fb(w, h, show_fb, draw_fb, spare_fb);            \
+    return lcd_mem_instance<layout_##fmt>::create_three_fb(w, h, show_fb, draw_fb, spare_fb); \
   }
 
-LCD_MEM_DEFINE_INSTANCE(rgba8888, BITMAP_FMT_RGBA8888)
-LCD_MEM_DEFINE_INSTANCE(bgra8888, BITMAP_FMT_BGRA8888)
-LCD_MEM_DEFINE_INSTANCE(rgb565, BITMAP_FMT_RGB565)
-LCD_MEM_DEFINE_INSTANCE(bgr565, BITMAP_FMT_BGR565)
-LCD_MEM_DEFINE_INSTANCE(rgb888, BITMAP_FMT_RGB888)
-LCD_MEM_DEFINE_INSTANCE(bgr888, BITMAP_FMT_BGR888)
+LCD_MEM_DEFINE_INSTANCE(rgba8888)
+LCD_MEM_DEFINE_INSTANCE(bgra8888)
+LCD_MEM_DEFINE_INSTANCE(rgb565)
+LCD_MEM_DEFINE_INSTANCE(bgr565)
+LCD_MEM_DEFINE_INSTANCE(rgb888)
+LCD_MEM_DEFINE_INSTANCE(bgr888)

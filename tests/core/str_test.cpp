@@ -37,6 +37,9 @@ TEST_F(StrTest, ExactGrowth) {
   str_reset(&t);
   EXPECT_EQ(str_init(nullptr, 4), nullptr);
   EXPECT_EQ(str_reset(nullptr), RET_OK);
+  // A capacity whose bytes and terminator would pass 32 bits is refused before allocating.
+  EXPECT_EQ(str_extend(&s, UINT32_MAX), RET_FAIL);
+  EXPECT_EQ(s.capacity, 10u);
 }
 
 TEST_F(StrTest, SetAndAppendWithLength) {

@@ -24,6 +24,9 @@ TEST_F(WstrTest, SetAndGrowth) {
   EXPECT_EQ(wstr_set(&ws, nullptr), RET_BAD_PARAMS);
   EXPECT_EQ(content(), u"ab");
   EXPECT_EQ(wstr_init(nullptr, 1), nullptr);
+  // Units are two bytes: the refused capacities start at half the 8-bit buffer's.
+  EXPECT_EQ(wstr_extend(&ws, UINT32_MAX / 2 - 1), RET_FAIL);
+  EXPECT_EQ(ws.capacity, 6u);
 }
 
 TEST_F(WstrTest, Utf8InAndOut) {

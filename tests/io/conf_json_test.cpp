@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -76,6 +78,20 @@ TEST(ConfJson, NumbersTakeTheNarrowestKind) {
     value_t v = d.get("[0]");
     EXPECT_EQ(v.type, c.type) << c.text;
     EXPECT_EQ(value_double(&v), c.value) << c.text;
+  }
+}
+
+TEST(ConfJson, DecimalsReadExactlyAsTheCLibraryReadsThem) {
+  const char* texts[] = {"0.1",   "1.000001",     "123456.789012345", "-0.000123",
+                         "9.99e22", "1.5e-22",    "3.14159265358979", "0.30000000000000004",
+                         "1e23",  "123456789012345678.5", "4.9e-324", "1.7976931348623157e308",
+                         "-0.0",  "0.0000000000000000000000001", "2.5E+3", "7e-3"};
+  for (const char* text : texts) {
+    Doc d(std::string("[") + text + "]");
+    ASSERT_NE(d.doc, nullptr) << text;
+    value_t v = d.get("[0]");
+    double expected = strtod(text, NULL);
+    EXPECT_EQ(memcmp(&v.value.f64, &expected, sizeof(double)), 0) << text;
   }
 }
 
@@ -174,6 +190,13 @@ TEST(ConfJson, DeepNestingIsRefusedWithoutExhaustingTheStack) {
   std::string over = "[" + ok + "]";
   Doc d2(over);
   EXPECT_EQ(d2.doc, nullptr);
+
+  // A document nested deeper through paths is refused by the writer, not overflowed.
+  Doc built("{}");
+  std::string path = "a";
+  for (int i = 0; i < 3 * CONF_JSON_MAX_DEPTH; i++) path += ".a";
+  ASSERT_EQ(conf_doc_set_int(built.doc, path.c_str(), 1), RET_OK);
+  EXPECT_EQ(built.save(), "<1>");
 }
 
 std::filesystem::path find_suite() {

@@ -84,6 +84,22 @@ TEST_F(FsTest, CopyDirHonoursOverwrite) {
   EXPECT_EQ(fs_copy_file(fs_, P("src").c_str(), P("x").c_str()), RET_BAD_PARAMS);
 }
 
+// Opening the destination empties it: a copy onto the source itself, under any of its names,
+// must leave the data alone.
+TEST_F(FsTest, CopyOntoItselfKeepsTheData) {
+  Write("a.txt", "keep me");
+  ASSERT_EQ(symlink(P("a.txt").c_str(), P("link.txt").c_str()), 0);
+  const std::string names[] = {P("a.txt"), P("./a.txt"), P("link.txt")};
+  for (const std::string& dst : names) {
+    EXPECT_EQ(fs_copy_file(fs_, P("a.txt").c_str(), dst.c_str()), RET_OK) << dst;
+    EXPECT_EQ(Read("a.txt"), "keep me") << dst;
+  }
+  ASSERT_EQ(fs_create_dir_r(fs_, P("d").c_str()), RET_OK);
+  Write("d/b.txt", "and me");
+  EXPECT_EQ(fs_copy_dir(fs_, P("d").c_str(), P("d").c_str()), RET_OK);
+  EXPECT_EQ(Read("d/b.txt"), "and me");
+}
+
 TEST_F(FsTest, ReadLineSplitsAtCrLfCrOrLf) {
   struct Case {
     std::string text;

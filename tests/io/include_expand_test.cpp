@@ -115,6 +115,14 @@ TEST_F(DataUrlCopy, CopiesBetweenUrls) {
   url_block_forget(block);
 }
 
+// The destination is opened only after the source was read: a copy onto the same file keeps
+// its data.
+TEST_F(DataUrlCopy, CopyOntoTheSameFileKeepsItsData) {
+  Write("same.txt", "keep me");
+  EXPECT_EQ(data_url_copy(P("same.txt").c_str(), ("file://" + P("same.txt")).c_str()), RET_OK);
+  EXPECT_EQ(Read("same.txt"), "keep me");
+}
+
 TEST_F(DataUrlCopy, Failures) {
   Write("src.txt", "x");
   Write("empty.txt", "");

@@ -221,7 +221,10 @@ TEST(ConfUbjson, DamagedDataKeepsWhatWasRead) {
 
   std::string deep(100000, '[');
   doc = conf_doc_load_ubjson(deep.data(), (uint32_t)deep.size());
-  EXPECT_NE(doc, nullptr);
+  ASSERT_NE(doc, nullptr);
+  ret_t ret_deep;
+  save_doc(doc, &ret_deep);  // what was built stays, too deep to be written back
+  EXPECT_EQ(ret_deep, RET_OOM);
   conf_doc_destroy(doc);
   EXPECT_EQ(conf_doc_load_ubjson(NULL, 3), nullptr);
 }

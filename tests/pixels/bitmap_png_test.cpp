@@ -36,18 +36,24 @@ std::vector<uint8_t> decode(const std::string& path, int* w, int* h) {
   return out;
 }
 
+// Saves b as a PNG file and answers what the file decodes to; the file is removed again.
+std::vector<uint8_t> save_and_decode(bitmap_t* b, const char* name, int* w, int* h) {
+  std::string path = temp_png(name);
+  EXPECT_TRUE(bitmap_save_png(b, path.c_str()));
+  std::vector<uint8_t> got = decode(path, w, h);
+  unlink(path.c_str());
+  return got;
+}
+
 TEST(BitmapPng, SavesRgba8888Directly) {
   const uint8_t data[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   bitmap_t b;
   ASSERT_EQ(bitmap_init_from_rgba(&b, 3, 1, BITMAP_FMT_RGBA8888, data, 4, 0), RET_OK);
-  std::string path = temp_png("rgba");
-  EXPECT_TRUE(bitmap_save_png(&b, path.c_str()));
   int w = 0, h = 0;
-  std::vector<uint8_t> got = decode(path, &w, &h);
+  std::vector<uint8_t> got = save_and_decode(&b, "rgba", &w, &h);
   EXPECT_EQ(w, 3);
   EXPECT_EQ(h, 1);
   EXPECT_EQ(got, std::vector<uint8_t>(data, data + 12));
-  unlink(path.c_str());
   bitmap_destroy(&b);
 }
 
@@ -55,15 +61,12 @@ TEST(BitmapPng, SavesOtherFormatsThroughAnRgbaCopyOfThePhysicalPixels) {
   const uint8_t data[] = {0xff, 0x00, 0x00, 0x00, 0xff, 0x00};
   bitmap_t b;
   ASSERT_EQ(bitmap_init_from_rgba(&b, 2, 1, BITMAP_FMT_BGR565, data, 3, 90), RET_OK);
-  std::string path = temp_png("bgr565");
-  EXPECT_TRUE(bitmap_save_png(&b, path.c_str()));
   int w = 0, h = 0;
-  std::vector<uint8_t> got = decode(path, &w, &h);
+  std::vector<uint8_t> got = save_and_decode(&b, "bgr565", &w, &h);
   // Stored rotated by 90: 1 × 2, the first source pixel in the last row.
   EXPECT_EQ(w, 1);
   EXPECT_EQ(h, 2);
   EXPECT_EQ(got, (std::vector<uint8_t>{0, 0xfc, 0, 0xff, 0xf8, 0, 0, 0xff}));
-  unlink(path.c_str());
   bitmap_destroy(&b);
 }
 

@@ -10,6 +10,14 @@ bool same(const rect_t& a, const rect_t& b) {
 
 #define EXPECT_RECT(r, X, Y, W, H) EXPECT_PRED2(same, r, rect_init(X, Y, W, H))
 
+// Adds count disjoint 10 × 10 rectangles along the top, 20 apart.
+void add_row(dirty_rects_t* list, int32_t count) {
+  for (int32_t i = 0; i < count; i++) {
+    rect_t r = rect_init(i * 20, 0, 10, 10);
+    dirty_rects_add(list, &r);
+  }
+}
+
 TEST(DirtyRects, EmptyRectanglesAreIgnored) {
   dirty_rects_t list;
   dirty_rects_init(&list);
@@ -25,10 +33,7 @@ TEST(DirtyRects, EmptyRectanglesAreIgnored) {
 TEST(DirtyRects, EleventhDisjointRectangleCollapsesTheTen) {
   dirty_rects_t list;
   dirty_rects_init(&list);
-  for (int32_t i = 0; i < 10; i++) {
-    rect_t r = rect_init(i * 20, 0, 10, 10);
-    dirty_rects_add(&list, &r);
-  }
+  add_row(&list, 10);
   EXPECT_EQ(list.count, 10u);
   rect_t r = rect_init(0, 100, 5, 5);
   dirty_rects_add(&list, &r);
@@ -68,10 +73,7 @@ TEST(DirtyRects, OverlapMergesAndGrownRectangleJoinsTheFirst) {
 TEST(DirtyRects, RemoveKeepsOrder) {
   dirty_rects_t list;
   dirty_rects_init(&list);
-  for (int32_t i = 0; i < 3; i++) {
-    rect_t r = rect_init(i * 20, 0, 10, 10);
-    dirty_rects_add(&list, &r);
-  }
+  add_row(&list, 3);
   EXPECT_EQ(dirty_rects_remove(&list, 3), RET_BAD_PARAMS);
   EXPECT_EQ(dirty_rects_remove(&list, 0), RET_OK);
   ASSERT_EQ(list.count, 2u);
