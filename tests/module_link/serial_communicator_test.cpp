@@ -39,10 +39,12 @@ bool parser_takes(int32_t id) {
 }
 
 serial_batch_t g_batch_pool;
+bool g_batch_in_place = false;  // accept a batch without converting it
 
 // Converts a reply into [u16 payload length][payload]; a batch into a copy in a pool of its own.
 ret_t test_parser(int32_t id, void** data, int32_t* length) {
   if (!parser_takes(id)) return RET_OK;
+  if ((id == 34 || id == 50) && g_batch_in_place) return RET_DONE;
   if (id == 34 || id == 50) {
     memcpy(&g_batch_pool, *data, sizeof(g_batch_pool));
     *data = &g_batch_pool;
@@ -416,6 +418,22 @@ TEST_F(SerialCommunicator, StreamedRecordsAreDeliveredAsOneBatch) {
     expect_batch(*first(REPLY), row.delivered);
     serial_communicator_clear();
   }
+}
+
+TEST_F(SerialCommunicator, BatchAcceptedInPlaceIsDeliveredAtItsRealSize) {
+  g_batch_in_place = true;
+  send({34, 2, 0x11, SERIAL_CMD_MODE_ONCE, 5000, 0, 1});
+  ASSERT_TRUE(pump_until([&] { return !sim_.commands().empty(); }, 3000));
+  bytes_t stream;
+  for (uint32_t k = 0; k < 250; k++) {
+    bytes_t f = module_sim_t::frame(2, 0x11, 2, streamed_record((uint8_t)k));
+    stream.insert(stream.end(), f.begin(), f.end());
+  }
+  sim_.write(stream);
+  bool delivered = pump_until([] { return count(REPLY) == 1; }, 5000);
+  g_batch_in_place = false;
+  ASSERT_TRUE(delivered);
+  expect_batch(*first(REPLY), 250);
 }
 
 TEST_F(SerialCommunicator, PartialBatchIsDeliveredInsteadOfATimeOut) {
