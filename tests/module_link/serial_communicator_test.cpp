@@ -353,6 +353,25 @@ TEST_F(SerialCommunicator, WaitAllGroupEndsInOneOfItsTwoEvents) {
   }
 }
 
+TEST_F(SerialCommunicator, DroppedGroupStillEndsInTheWaitTimeOut) {
+  sim_.answer(0, 0x10, {0, {0x01}});
+  uint64_t added = time_now_ms();
+  serial_communicator_add_wait_cmds(2);
+  send({1, 0, 0x20, SERIAL_CMD_MODE_WAIT_ALL, 2000});
+  send({2, 0, 0x24, SERIAL_CMD_MODE_WAIT_ALL, 2000});
+  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 2000});
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, 3000));
+  // The group failed: its commands go, the one in flight included; the other stays.
+  serial_communicator_drop_wait_cmds();
+  ASSERT_TRUE(pump_until([] { return count(WAIT_TIMEOUT) == 1; }, 4500));
+  EXPECT_GE(first(WAIT_TIMEOUT)->at_ms, added + 3000);
+  std::vector<sim_command_t> written = sim_.commands();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[1].frame[6], 0x10);
+  EXPECT_EQ(count(REPLY), 1u);
+  EXPECT_EQ(count(TIMEOUT) + count(ALL_RECEIVED), 0u);
+}
+
 bytes_t streamed_record(uint8_t k) {
   // Two time words and one channel entry, as vor2323 streams them.
   return {k, 0, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, k};
