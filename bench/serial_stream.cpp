@@ -1,5 +1,6 @@
 // A streamed acquisition through a pseudo-terminal: vor2323's periodic streamed read, answered
-// at once with a batch of 250 records each time, as fast as the pty carries them. Reports the
+// at once with a batch of 250 records each time, as fast as the pty carries them, converted by
+// vor2323's own parser. Reports the
 // records per second that reach the reply handler and the records lost on the way. A second
 // benchmark measures the CPU the reader thread takes with a port open and nothing arriving.
 #include <benchmark/benchmark.h>
@@ -14,33 +15,21 @@
 #include "core/platform.h"
 #include "core/time_now.h"
 #include "core/timer.h"
-#include "module_link/frame.h"
 #include "module_link/serial_ui_queue.h"
 #include "module_link/serial_communicator.h"
+#include "module_link/vor2323_communicator.h"
 #include "tests/module_link/support/module_sim.h"
 
 namespace {
 
 constexpr uint32_t kRecordsPerBatch = 250;
 uint64_t g_records = 0;
-uint32_t g_batch_count = 0;
 
-// Stands in for the model parser: a batch becomes its record count.
-ret_t count_parser(int32_t id, void** data, int32_t* length) {
-  if (id != 34) return RET_OK;
-  serial_batch_t* batch = (serial_batch_t*)*data;
-  g_batch_count = batch->count;
-  *data = &g_batch_count;
-  *length = sizeof(g_batch_count);
-  return RET_DONE;
-}
-
+// A converted batch ends at its first sample without a time.
 void on_reply(int32_t id, void* data) {
-  if (id == 34 && data != NULL) {
-    uint32_t n = 0;
-    memcpy(&n, data, sizeof(n));
-    g_records += n;
-  }
+  if (id != VOR2323_CMD_GET_CHANNEL_MULTI_DATA || data == NULL) return;
+  const vor2323_sample_t* samples = (const vor2323_sample_t*)data;
+  for (uint32_t k = 0; k < kRecordsPerBatch && samples[k].time_ms != 0; k++) g_records++;
 }
 
 void start_up_once() {
@@ -55,7 +44,7 @@ void start_up_once() {
   serial_communicator_ui_queue_init();
   serial_communicator_init();
   serial_communicator_set_cmd_reply_handler(on_reply);
-  serial_communicator_add_reply_parser(count_parser);
+  serial_communicator_add_reply_parser(vor2323_communicator_cmd_reply_parse);
   serial_communicator_start_reader();
 }
 
@@ -75,20 +64,8 @@ bytes_t seven_channel_record() {
 }
 
 void send_streamed_read() {
-  uint8_t frame[20] = {0xAA, 0x55, 0x00, 0x12, 0x00, 0x02, 0x11, 0x00, 0x00, 0x00, 0xFA,
-                       0, 1, 2, 3, 4, 5, 6};
-  uint16_t sum = frame_check_sum(frame + 2, frame + 17);
-  frame[18] = (uint8_t)(sum >> 8);
-  frame[19] = (uint8_t)sum;
-  serial_cmd_t cmd = {};
-  cmd.id = 34;
-  cmd.mode = SERIAL_CMD_MODE_PERIODIC;
-  cmd.frame_len = sizeof(frame);
-  cmd.reply_timeout = 62;
-  cmd.period = 80;
-  cmd.streamed = 1;
-  cmd.frame = frame;
-  serial_communicator_send(&cmd);
+  const uint8_t enables[9] = {0, 1, 1, 1, 1, 1, 1, 1, 0};
+  vor2323_communicator_get_channel_multi_data(enables);
 }
 
 void BM_StreamedAcquisition(benchmark::State& state) {

@@ -384,6 +384,17 @@ ve_object_t* object_array_create_by_str(const char* text, const char* separator,
   return obj;
 }
 
+namespace {
+
+// A string item without text has the empty text: the text setters refuse NULL.
+ret_t item_text(str_t* s, const value_t* item) {
+  bool text_kind = item->type == VALUE_TYPE_STRING || item->type == VALUE_TYPE_WSTRING;
+  if (text_kind && value_pointer(item) == NULL) return str_set(s, "");
+  return str_from_value(s, item);
+}
+
+}  // namespace
+
 ret_t object_array_join(ve_object_t* obj, const char* separator, str_t* result) {
   object_array_t* a = object_array_cast(obj);
   return_value_if_fail(a != NULL && separator != NULL && result != NULL, RET_BAD_PARAMS);
@@ -393,7 +404,7 @@ ret_t object_array_join(ve_object_t* obj, const char* separator, str_t* result) 
   ret_t ret = RET_OK;
   for (uint32_t i = 0; i < a->size && ret == RET_OK; i++) {
     if (i > 0 && str_append(result, separator) != RET_OK) ret = RET_OOM;
-    if (ret == RET_OK && str_from_value(&item, a->items + i) != RET_OK) ret = RET_OOM;
+    if (ret == RET_OK && item_text(&item, a->items + i) != RET_OK) ret = RET_OOM;
     if (ret == RET_OK && str_append_with_len(result, item.str, item.size) != RET_OK) ret = RET_OOM;
   }
   str_reset(&item);

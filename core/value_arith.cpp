@@ -221,7 +221,13 @@ ret_t bitwise(const char* name, bit_op_t op, const value_t* a, const value_t* b,
     K::set(r, bit_op(op, K::get(a), K::get(b)));
   };
   if (visit_int_kind(kind, f)) return RET_OK;
-  return refuse(name, kind);
+  return refuse(name, a->type);  // only the arithmetic operations log the combined kind
+}
+
+// A negative zero or NaN is not below zero and keeps its sign bit.
+template <typename T>
+T negate_negative(T x) {
+  return x < 0 ? -x : x;
 }
 
 }  // namespace
@@ -286,13 +292,13 @@ ret_t value_abs(const value_t* a, value_t* result) {
       value_set_bool(result, value_bool(a));
       return RET_OK;
     case VALUE_TYPE_FLOAT:
-      value_set_float(result, fabsf(value_float(a)));
+      value_set_float(result, negate_negative(value_float(a)));
       return RET_OK;
     case VALUE_TYPE_FLOAT32:
-      value_set_float32(result, fabsf(value_float32(a)));
+      value_set_float32(result, negate_negative(value_float32(a)));
       return RET_OK;
     case VALUE_TYPE_DOUBLE:
-      value_set_double(result, fabs(value_double(a)));
+      value_set_double(result, negate_negative(value_double(a)));
       return RET_OK;
     default:
       return refuse("value_abs", a->type);

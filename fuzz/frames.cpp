@@ -1,8 +1,10 @@
-// Feeds arbitrary bytes to the serial communicator's receive path with a command in flight:
-// the first bytes choose the command (id, mode, whether it belongs to a wait-all group), the
-// rest is cut by the frame scanner in two reads and every frame goes through the frame
-// handler; the whole input also goes to the frame handler as one frame of any length. The
-// sanitizers catch what goes wrong: overreads of short or long frames, batch overflows, leaks.
+// Feeds arbitrary bytes to the serial communicator's receive path with a command in flight and
+// the seven model parsers registered: the first bytes choose the command (id, mode, whether it
+// belongs to a wait-all group) and the channels of the streamed reads, the rest is cut by the
+// frame scanner in two reads and every frame goes through the frame handler; the whole input
+// also goes to the frame handler as one frame of any length. The sanitizers catch what goes
+// wrong: overreads of short or long frames, batch overflows, parser records leaked or freed
+// twice.
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -11,12 +13,17 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "core/time_now.h"
-#include "core/timer.h"
 #include "module_link/frame.h"
 #include "module_link/reply_data_parser.h"
-#include "module_link/serial_ui_queue.h"
+#include "module_link/qel5ka_communicator.h"
+#include "module_link/qel7mb_communicator.h"
+#include "module_link/vor1313_communicator.h"
+#include "module_link/vor2323_communicator.h"
+#include "module_link/vor3535_communicator.h"
+#include "module_link/vor3737_communicator.h"
 #include "module_link/serial_communicator.h"
+#include "module_link/serial_ui_queue.h"
+#include "module_link/vor3939_communicator.h"
 
 namespace {
 
@@ -33,6 +40,15 @@ const command_t COMMANDS[] = {
     {50, 2, 0x35, 1}, {26, 4, 0x10, 0}, {19, 5, 0x10, 0}, {46, 2, 0x3A, 0},
 };
 
+const cmd_reply_parse_func_t PARSERS[] = {
+    qel5ka_communicator_cmd_reply_parse,  qel7mb_communicator_cmd_reply_parse,
+    vor1313_communicator_cmd_reply_parse, vor2323_communicator_cmd_reply_parse,
+    vor3535_communicator_cmd_reply_parse, vor3737_communicator_cmd_reply_parse,
+    vor3939_communicator_cmd_reply_parse,
+};
+
+constexpr int32_t LAST_CMD_ID = 54;
+
 int g_master = -1;
 
 void set_up_once() {
@@ -40,9 +56,11 @@ void set_up_once() {
   if (done) return;
   done = true;
   platform_prepare();
-  timer_prepare(time_now_ms);
+  // No timer manager: the delivery and wait timers are never made, so an input leaves nothing
+  // allocated behind and libFuzzer has no cause for a leak scan after each.
   serial_communicator_ui_queue_init();
   serial_communicator_init();
+  for (cmd_reply_parse_func_t parse : PARSERS) serial_communicator_add_reply_parser(parse);
   int slave = -1;
   char name[128];
   if (openpty(&g_master, &slave, name, NULL, NULL) != 0) abort();
@@ -55,6 +73,19 @@ void drain_port() {
   uint8_t buf[4096];
   while (read(g_master, buf, sizeof(buf)) > 0) {
   }
+}
+
+// The streamed reads' senders set the channel counts their batch conversions use.
+void choose_channels(uint8_t mask) {
+  uint8_t enables[9] = {0};
+  for (int n = 1; n <= 8; n++) enables[n] = (mask >> (n - 1)) & 1;
+  vor2323_communicator_get_channel_multi_data(enables);
+  vor1313_communicator_get_channel_multi_data(enables, mask & 1);
+}
+
+// Undelivered events would fill the UI queue, and a full queue stops the batch conversions.
+void drop_events() {
+  for (int32_t id = -1; id <= LAST_CMD_ID; id++) serial_communicator_remove_events_by_id(id);
 }
 
 void put_command_in_flight(uint8_t choice, uint8_t mode) {
@@ -97,13 +128,14 @@ void feed(std::vector<uint8_t>& pending, const uint8_t* data, size_t n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 3) return 0;
+  if (size < 4) return 0;
   set_up_once();
+  choose_channels(data[3]);
   serial_communicator_clear();
   put_command_in_flight(data[0], data[1]);
-  size_t cut = data[2] % (size - 2);
-  data += 3;
-  size -= 3;
+  size_t cut = data[2] % (size - 3);
+  data += 4;
+  size -= 4;
 
   std::vector<uint8_t> pending;
   feed(pending, data, cut);
@@ -111,6 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> whole(data, data + size);
   serial_communicator_handle_frame(whole.data(), (uint32_t)whole.size());
   serial_communicator_process_queue();
+  serial_communicator_clear();
+  drop_events();
   drain_port();
   return 0;
 }

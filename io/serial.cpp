@@ -205,22 +205,32 @@ ret_t serial_wait_for_data(serial_handle_t* h, uint32_t timeout_ms) {
   return RET_TIMEOUT;
 }
 
+// Waits for the next byte of a read in progress: true when one came within the interval
+// (bounded by the read's end). A raw tty answers a read with 0 when nothing is waiting, so an
+// empty read is no end of data by itself.
+static bool serial_wait_next_byte(int fd, uint64_t end) {
+  uint64_t now = time_now_ms();
+  if (now >= end) return false;
+  uint64_t interval_end = now + SERIAL_READ_INTERVAL_MS;
+  int revents = serial_poll(fd, POLLIN, interval_end < end ? interval_end : end);
+  return revents > 0 && serial_bytes_waiting(fd) > 0;
+}
+
 int32_t serial_read(serial_handle_t* h, void* buf, uint32_t len) {
   return_value_if_fail(h != NULL && buf != NULL && len > 0, 0);
   return_value_if_fail(serial_wait_for_data(h, 0) == RET_OK, 0);
   len = len > INT32_MAX ? INT32_MAX : len;
   uint64_t end = time_now_ms() + SERIAL_READ_TOTAL_MS;
   uint32_t got = 0;
-  while (got < len) {
+  while (got < len && time_now_ms() < end) {
     ssize_t n = read(h->dev, (char*)buf + got, len - got);
     if (n > 0) {
       got += (uint32_t)n;
+    } else if (n < 0 && errno == EINTR) {
       continue;
+    } else if ((n < 0 && errno != EAGAIN) || !serial_wait_next_byte(h->dev, end)) {
+      break;
     }
-    if (n == 0 || (errno != EAGAIN && errno != EINTR)) break;
-    uint64_t interval_end = time_now_ms() + SERIAL_READ_INTERVAL_MS;
-    int revents = serial_poll(h->dev, POLLIN, interval_end < end ? interval_end : end);
-    if (revents <= 0 || serial_bytes_waiting(h->dev) == 0) break;
   }
   return (int32_t)got;
 }

@@ -168,10 +168,11 @@ static uint32_t le_u32(const uint8_t* p) {
 
 ret_t module_batch_convert(module_batch_pool_t* pool, uint8_t channel_count, void** data,
                            int32_t* length) {
-  // The communicator marks its batch buffer with the length 0xFFFF.
-  return_value_if_fail(*data != NULL && *length == 0xFFFF, RET_FAIL);
+  // The communicator marks its batch buffer with the length 0xFFFF. Anything else, a full
+  // event queue or a missing pool: not handled (0), so no event is made for the batch.
+  if (*data == NULL || *length != 0xFFFF) return RET_OK;
   uint32_t waiting = serial_communicator_get_event_count();
-  if (pool->buffers == NULL || waiting >= MODULE_BATCH_POOL_SIZE) return RET_FAIL;
+  if (pool->buffers == NULL || waiting >= MODULE_BATCH_POOL_SIZE) return RET_OK;
   const serial_batch_t* batch = (const serial_batch_t*)*data;
   uint32_t size = module_batch_size(pool);
   uint8_t* out = pool->buffers + (size_t)waiting * size;

@@ -95,6 +95,7 @@ ret_t module_batch_pool_prepare(module_batch_pool_t* pool);
 // Converts the communicator's batch (*data, marked by *length 0xFFFF) into the pool buffer of
 // the number of events now waiting: each slot is u32 seconds, u32 milliseconds (little-endian)
 // and channel_count entries; every entry's value goes to its channel's slot. Answers RET_DONE
-// with the buffer, or RET_FAIL (batch not delivered) when the queue is full or the pool missing.
+// with the buffer, or 0 like any parser for an id not its own (the batch is not delivered) when
+// the queue is full or the pool missing.
 ret_t module_batch_convert(module_batch_pool_t* pool, uint8_t channel_count, void** data,
                            int32_t* length);

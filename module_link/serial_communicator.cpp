@@ -447,6 +447,10 @@ void handleCmdReply(int32_t id, const void* data, uint16_t length) {
   slist_foreach(s_parsers, visit_parser, &p);
   if (!p.done) return;
   uint32_t record_length = p.data != NULL && p.length > 0 ? (uint32_t)p.length : 0;
+  // A parser that accepts the data in place cannot make it longer than it is (a batch arrives
+  // with its marker length, not its size).
+  uint32_t available = data == &s_batch ? (uint32_t)sizeof(s_batch) : length;
+  if (p.data == data && record_length > available) record_length = available;
   post_event(id, p.data, record_length, serial_cmd_dispatch_reply);
   // A record made for this reply is released; a batch conversion lives in its parser's pool.
   if (p.data != data && !is_streamed_id(id)) VE_FREE(p.data);

@@ -41,7 +41,8 @@ ret_t vor3737_communicator_cmd_reply_parse(int32_t id, void** data, int32_t* len
 ret_t vor3737_csv_row_append_emf_cold_end(str_t* row, const uint8_t* enables, uint8_t n);
 
 // The binary digits of value, least significant first, one per byte, until the remaining
-// value is 0; digits beyond size are not kept. The number of digits written.
-uint32_t int_to_bits(int32_t value, uint8_t* bits, uint32_t size);
+// value is 0; digits beyond size are not kept (by default room for every digit of a 32-bit
+// value). The number of digits written.
+uint32_t int_to_bits(int32_t value, uint8_t* bits, uint32_t size = 32);
 // The configuration byte of channel n (1 to 8) from the stored settings.
 uint8_t vor3737_channel_config_byte(int32_t n);

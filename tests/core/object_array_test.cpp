@@ -254,6 +254,21 @@ TEST(ObjectArrayByStr, SplitsAtEachSeparator) {
   EXPECT_EQ(object_array_create_by_str("1,2", "", VALUE_TYPE_INT32), nullptr);
 }
 
+// A string item that holds no text joins as empty text instead of failing the whole join.
+TEST_F(ObjectArray, JoinsAStringWithoutTextAsEmpty) {
+  value_t v;
+  for (const char* s : {"a", (const char*)nullptr, "b"}) {
+    ASSERT_EQ(object_array_push(arr, value_set_str(&v, s)), RET_OK);
+  }
+  ASSERT_EQ(object_array_push(arr, value_set_wstr(&v, nullptr)), RET_OK);
+  push_int(3);
+  str_t s;
+  str_init(&s, 0);
+  ASSERT_EQ(object_array_join(arr, ", ", &s), RET_OK);
+  EXPECT_STREQ(s.str, "a, , b, , 3");
+  str_reset(&s);
+}
+
 TEST_F(ObjectArray, StatisticsAndSorting) {
   value_t r;
   ASSERT_EQ(object_array_avg(arr, &r), RET_OK);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
+#include "core/log.h"
 #include "core/value_arith.h"
 
 namespace {
@@ -168,6 +170,38 @@ TEST(ValueArith, Abs) {
   ASSERT_EQ(value_abs(&a, &r), RET_OK);
   EXPECT_EQ(r.type, (uint32_t)VALUE_TYPE_FLOAT32);
   EXPECT_FLOAT_EQ(value_float32(&r), 2.5f);
+  // Only a negative value is negated: a negative zero is not below zero and stays as it is.
+  a = dbl(-0.0);
+  ASSERT_EQ(value_abs(&a, &r), RET_OK);
+  EXPECT_TRUE(std::signbit(value_double(&r)));
+}
+
+// What a refused operation prints at debug level.
+template <typename F>
+std::string refusal_line(F run) {
+  int32_t level = log_get_level();
+  log_set_level(LOG_LEVEL_DEBUG);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(), RET_BAD_PARAMS);
+  std::string line = testing::internal::GetCapturedStdout();
+  log_set_level(level);
+  return line;
+}
+
+// The refusal line names the operation and, for the arithmetic operations, the combined kind;
+// every other operation names its first operand's kind.
+TEST(ValueArith, RefusalLogNamesTheKind) {
+  value_t num = i32(7), s = str("1"), d = dbl(1), r;
+  EXPECT_EQ(refusal_line([&] { return value_add(&num, &s, &r); }),
+            "value_add not supported type:14\n");
+  EXPECT_EQ(refusal_line([&] { return value_mod(&num, &d, &r); }),
+            "value_mod not supported type:13\n");
+  EXPECT_EQ(refusal_line([&] { return value_bit_or(&num, &d, &r); }),
+            "value_bit_or not supported type:6\n");
+  EXPECT_EQ(refusal_line([&] { return value_bit_and(&num, &s, &r); }),
+            "value_bit_and not supported type:6\n");
+  EXPECT_EQ(refusal_line([&] { return value_lshift(&s, &r, 1); }),
+            "value_lshift not supported type:14\n");
 }
 
 TEST(ValueArith, ShiftsAndRotations) {

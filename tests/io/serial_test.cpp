@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "io/serial_termios.h"
 
@@ -181,6 +182,34 @@ TEST_F(SerialTest, ReadReturnsAtOnceWhenNothingWaitsAndLeftoversStaySignalled) {
   std::string got;
   while (got.size() < binary.size()) got += Read(16);
   EXPECT_EQ(got, binary);
+}
+
+// The module sends count bytes, one every gap_us microseconds, from its own thread.
+std::thread Trickle(int master, int count, int gap_us) {
+  return std::thread([=] {
+    for (int i = 0; i < count; i++) {
+      usleep(gap_us);
+      if (write(master, "t", 1) != 1) return;
+    }
+  });
+}
+
+// A read keeps taking bytes that follow each other closely (less than 10 ms apart) and ends
+// 100 ms after it began even while bytes keep coming, long before the buffer is full.
+TEST_F(SerialTest, ReadWaitsOutShortGapsButEndsAtItsTotalTime) {
+  char buf[1024];
+  std::thread module = Trickle(master_, 20, 1000);
+  ASSERT_EQ(serial_wait_for_data(h_, 2000), RET_OK);
+  EXPECT_GT(serial_read(h_, buf, sizeof(buf)), 1);
+  module.join();
+  serial_iflush(h_);
+
+  module = Trickle(master_, 300, 2000);
+  ASSERT_EQ(serial_wait_for_data(h_, 2000), RET_OK);
+  int32_t first = serial_read(h_, buf, sizeof(buf));
+  module.join();
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, 150);
 }
 
 TEST_F(SerialTest, WriteReachesTheModule) {

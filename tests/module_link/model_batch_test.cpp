@@ -103,7 +103,7 @@ TEST_F(ModelBatch, Vor2323FullBatchAndStaleRecordsCleared) {
 TEST_F(ModelBatch, OnlyTheMarkedBatchIsConverted) {
   const uint8_t all[9] = {0, 1, 1, 1, 1, 1, 1, 1, 0};
   vor2323_communicator_get_channel_multi_data(all);
-  EXPECT_NE(Convert(vor2323_communicator_cmd_reply_parse, 34, 40), RET_DONE);
+  EXPECT_EQ(Convert(vor2323_communicator_cmd_reply_parse, 34, 40), 0);
   EXPECT_EQ(data_, batch_.get());
   EXPECT_EQ(length_, 40);
 }
@@ -127,7 +127,8 @@ TEST_F(ModelBatch, PoolBufferFollowsTheWaitingEvents) {
     serial_communicator_post_event(serial_cmd_event_create(50, nullptr, 0, serial_cmd_dispatch_reply));
   }
   EXPECT_EQ(serial_communicator_get_event_count(), 64u);
-  EXPECT_NE(Convert(vor1313_communicator_cmd_reply_parse, 50), RET_DONE);
+  // Not handled (0): the batch is not delivered.
+  EXPECT_EQ(Convert(vor1313_communicator_cmd_reply_parse, 50), 0);
   EXPECT_EQ(data_, batch_.get());
   sleep_ms(3);
   serial_communicator_on_ui_timer(nullptr);

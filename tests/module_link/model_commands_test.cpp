@@ -205,6 +205,10 @@ TEST(IntToBits, DigitsLeastSignificantFirst) {
   EXPECT_EQ(Bytes(bits, bits + 4), (Bytes{0, 1, 1, 9}));
   EXPECT_EQ(int_to_bits(0, bits, 8), 0u);
   EXPECT_EQ(int_to_bits(0x1FF, bits, 8), 8u);  // digits beyond the array are dropped
+  uint8_t all[32];
+  EXPECT_EQ(int_to_bits(5, all), 3u);
+  EXPECT_EQ(Bytes(all, all + 3), (Bytes{1, 0, 1}));
+  EXPECT_EQ(int_to_bits(-1, all), 32u);  // a negative value ends after its 32 digits
 }
 
 }  // namespace

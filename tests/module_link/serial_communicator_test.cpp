@@ -39,10 +39,12 @@ bool parser_takes(int32_t id) {
 }
 
 serial_batch_t g_batch_pool;
+bool g_batch_in_place = false;  // accept a batch without converting it
 
 // Converts a reply into [u16 payload length][payload]; a batch into a copy in a pool of its own.
 ret_t test_parser(int32_t id, void** data, int32_t* length) {
   if (!parser_takes(id)) return RET_OK;
+  if ((id == 34 || id == 50) && g_batch_in_place) return RET_DONE;
   if (id == 34 || id == 50) {
     memcpy(&g_batch_pool, *data, sizeof(g_batch_pool));
     *data = &g_batch_pool;
@@ -353,6 +355,25 @@ TEST_F(SerialCommunicator, WaitAllGroupEndsInOneOfItsTwoEvents) {
   }
 }
 
+TEST_F(SerialCommunicator, DroppedGroupStillEndsInTheWaitTimeOut) {
+  sim_.answer(0, 0x10, {0, {0x01}});
+  uint64_t added = time_now_ms();
+  serial_communicator_add_wait_cmds(2);
+  send({1, 0, 0x20, SERIAL_CMD_MODE_WAIT_ALL, 2000});
+  send({2, 0, 0x24, SERIAL_CMD_MODE_WAIT_ALL, 2000});
+  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 2000});
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, 3000));
+  // The group failed: its commands go, the one in flight included; the other stays.
+  serial_communicator_drop_wait_cmds();
+  ASSERT_TRUE(pump_until([] { return count(WAIT_TIMEOUT) == 1; }, 4500));
+  EXPECT_GE(first(WAIT_TIMEOUT)->at_ms, added + 3000);
+  std::vector<sim_command_t> written = sim_.commands();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[1].frame[6], 0x10);
+  EXPECT_EQ(count(REPLY), 1u);
+  EXPECT_EQ(count(TIMEOUT) + count(ALL_RECEIVED), 0u);
+}
+
 bytes_t streamed_record(uint8_t k) {
   // Two time words and one channel entry, as vor2323 streams them.
   return {k, 0, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, k};
@@ -397,6 +418,22 @@ TEST_F(SerialCommunicator, StreamedRecordsAreDeliveredAsOneBatch) {
     expect_batch(*first(REPLY), row.delivered);
     serial_communicator_clear();
   }
+}
+
+TEST_F(SerialCommunicator, BatchAcceptedInPlaceIsDeliveredAtItsRealSize) {
+  g_batch_in_place = true;
+  send({34, 2, 0x11, SERIAL_CMD_MODE_ONCE, 5000, 0, 1});
+  ASSERT_TRUE(pump_until([&] { return !sim_.commands().empty(); }, 3000));
+  bytes_t stream;
+  for (uint32_t k = 0; k < 250; k++) {
+    bytes_t f = module_sim_t::frame(2, 0x11, 2, streamed_record((uint8_t)k));
+    stream.insert(stream.end(), f.begin(), f.end());
+  }
+  sim_.write(stream);
+  bool delivered = pump_until([] { return count(REPLY) == 1; }, 5000);
+  g_batch_in_place = false;
+  ASSERT_TRUE(delivered);
+  expect_batch(*first(REPLY), 250);
 }
 
 TEST_F(SerialCommunicator, PartialBatchIsDeliveredInsteadOfATimeOut) {
