@@ -1,5 +1,10 @@
 #include "io/conf_obj.h"
 
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+
 #include "core/buffer.h"
 #include "core/log.h"
 #include "core/mem.h"
@@ -50,16 +55,36 @@ const char* file_path_of(const char* url) {
   return strchr(url, ':') == NULL ? url : NULL;
 }
 
+// The file a save replaces, as the old file was: a link is followed, so that the link stays
+// and its target takes the new content, and the permission bits are kept, so that a private
+// file does not become readable by others when its replacement is renamed over it.
+typedef struct _save_target_t {
+  char real[PATH_MAX];
+  const char* path;
+  bool exists;
+  mode_t mode;
+} save_target_t;
+
+void find_target(const char* path, save_target_t* target) {
+  target->path = realpath(path, target->real) != NULL ? target->real : path;
+  struct stat st;
+  target->exists = stat(target->path, &st) == 0;
+  target->mode = target->exists ? (st.st_mode & 07777) : 0;
+}
+
 ret_t replace_target(const char* url, const void* data, uint32_t size) {
   const char* path = file_path_of(url);
   if (path == NULL) return write_whole(url, data, size);
 
+  save_target_t target;
+  find_target(path, &target);
   str_t tmp_url;
   return_value_if_fail(str_init(&tmp_url, 0) != NULL, RET_OOM);
-  ret_t ret = str_append_more(&tmp_url, url, ".saving", NULL);
+  ret_t ret = str_append_more(&tmp_url, "file://", target.path, ".saving", NULL);
   if (ret == RET_OK) ret = write_whole(tmp_url.str, data, size);
   const char* tmp_path = tmp_url.str != NULL ? file_path_of(tmp_url.str) : NULL;
-  if (ret == RET_OK) ret = fs_file_rename(os_fs(), tmp_path, path);
+  if (ret == RET_OK && target.exists && chmod(tmp_path, target.mode) != 0) ret = RET_IO;
+  if (ret == RET_OK) ret = fs_file_rename(os_fs(), tmp_path, target.path);
   if (ret != RET_OK && tmp_path != NULL) fs_remove_file(os_fs(), tmp_path);
   str_reset(&tmp_url);
   return ret;

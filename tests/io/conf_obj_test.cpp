@@ -1,6 +1,8 @@
 #include "io/conf_obj.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -102,6 +104,22 @@ TEST_F(ConfObj, FailedSavesFailAndLeaveTheOldFileWhole) {
   EXPECT_EQ(ve_object_get_prop_int(obj, "a", -1), -1);
   EXPECT_NE(ve_object_exec(obj, "save", "force"), RET_OK);
   EXPECT_FALSE(fs_file_exist(os_fs(), P("keep.json").c_str()));
+}
+
+TEST_F(ConfObj, SavesKeepTheReplacedFilesLinkAndPermissions) {
+  Write("real.json", "{\"a\":1}");
+  ASSERT_EQ(chmod(P("real.json").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(P("real.json").c_str(), P("link.json").c_str()), 0);
+  obj = conf_json_load(P("link.json").c_str(), false);
+  ASSERT_NE(obj, nullptr);
+  EXPECT_EQ(ve_object_exec(obj, "save", "force"), RET_OK);
+
+  struct stat st;
+  ASSERT_EQ(lstat(P("link.json").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(P("real.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(Read("real.json"), "{\n    \"a\" : 1\n}");
 }
 
 TEST_F(ConfObj, EditCommandsReportTheirOutcomeAndEvents) {
