@@ -166,7 +166,11 @@ conf_node_t* resolve_component(conf_doc_t* doc, conf_node_t* node, const char* n
     if (child == NULL && index >= 0) {
       uint32_t count = conf_node_count_children(node);
       if ((uint32_t)index != count) return NULL;
-      if (count == 0) conf_node_set_type(node, CONF_NODE_ARRAY);
+      // A lookup must not turn a node holding a value into an empty array: its value would
+      // be lost on the next save.
+      bool holds_value = conf_node_get_type(node) == CONF_NODE_SIMPLE &&
+                         conf_node_get_value_kind(node) != CONF_NODE_VALUE_NONE;
+      if (count == 0 && (create || !holds_value)) conf_node_set_type(node, CONF_NODE_ARRAY);
     }
   } else if (name[0] == '#') {
     *stop = true;

@@ -267,9 +267,12 @@ const object_vtable_t s_conf_sub_obj_vtable = {
 void load_from_url(conf_obj_t* o) {
   data_reader_t* reader = data_reader_factory_create_reader(data_reader_factory(), o->url);
   if (reader == NULL) return;
-  o->doc = o->load(reader);
+  conf_doc_t* doc = o->load(reader);
   data_reader_destroy(reader);
-  if (o->doc == NULL) o->doc = conf_doc_create(10);
+  if (doc == NULL) doc = conf_doc_create(10);
+  // A document loaded before is replaced, not leaked.
+  if (doc != NULL && o->doc != NULL) conf_doc_destroy(o->doc);
+  if (doc != NULL) o->doc = doc;
 }
 
 }  // namespace

@@ -119,15 +119,19 @@ ret_t on_object_key_value(void* ctx, const char* key, value_t* v) {
   ubjson_parser_t* parser = (ubjson_parser_t*)ctx;
   if (key == NULL) key = "-1";
   if (is_token(v, '{') || is_token(v, '[')) {
-    return_value_if_fail(parser->stack_depth < UBJSON_OBJECT_STACK_SIZE, RET_BAD_PARAMS);
     ve_object_t* obj = is_token(v, '{') ? object_default_create() : object_array_create();
     return_value_if_fail(obj != NULL, RET_OOM);
     if (parser->root == NULL) parser->root = ve_object_ref(obj);
     if (parser->obj != NULL) ve_object_set_prop_object(parser->obj, key, obj);
-    parser->stack[parser->stack_depth++] = obj;
-    parser->obj = obj;
+    // The new object stays attached to its parent even when the full stack ends the walk.
+    ret_t ret = RET_BAD_PARAMS;
+    if (parser->stack_depth < UBJSON_OBJECT_STACK_SIZE) {
+      parser->stack[parser->stack_depth++] = obj;
+      parser->obj = obj;
+      ret = RET_OK;
+    }
     ve_object_unref(obj);  // the root or the parent holds it
-    return RET_OK;
+    return ret;
   }
   if (is_token(v, '}') || is_token(v, ']')) {
     return_value_if_fail(parser->stack_depth > 0, RET_BAD_PARAMS);

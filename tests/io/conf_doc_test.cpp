@@ -47,6 +47,14 @@ TEST_F(ConfDoc, ReadingAnIndexOfAnEmptyNodeMarksItAsArray) {
   value_t v;
   EXPECT_EQ(conf_doc_get(doc, "empty.[0]", &v), RET_NOT_FOUND);
   EXPECT_EQ(conf_node_get_type(empty), (uint32_t)CONF_NODE_ARRAY);
+
+  // A node holding a value is no container: a lookup below it leaves it a simple value, so
+  // that the value is still there and still written.
+  conf_doc_set_int(doc, "n", 5);
+  EXPECT_EQ(conf_doc_get(doc, "n.[0]", &v), RET_NOT_FOUND);
+  conf_node_t* n = conf_doc_find_node(doc, "n", false);
+  EXPECT_EQ(conf_node_get_type(n), (uint32_t)CONF_NODE_SIMPLE);
+  EXPECT_EQ(conf_doc_get_int(doc, "n", 0), 5);
 }
 
 TEST_F(ConfDoc, SeparatorRunsAreSkippedAndEmptyPathsResolveToNothing) {

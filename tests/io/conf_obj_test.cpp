@@ -51,6 +51,11 @@ TEST_F(ConfObj, LoadsFromAFileAndCreatesOnlyWhenAsked) {
   EXPECT_EQ(conf_node_count_children(conf_obj_get_doc(bad)->root), 0u);
   ve_object_unref(bad);
   ve_object_unref(fresh);
+
+  // Loading again takes the file's new content in place of the document held.
+  Write("a.json", "{\"a\":{\"b\":3}}");
+  EXPECT_EQ(conf_obj_load(obj, false), RET_OK);
+  EXPECT_EQ(ve_object_get_prop_int(obj, "a.b", 0), 3);
 }
 
 TEST_F(ConfObj, SaveWritesOnlyWhenModifiedOrForced) {

@@ -54,6 +54,48 @@ TEST(UbjsonWriter, IntegersTakeTheSmallestMarkerByMagnitude) {
   EXPECT_EQ(w.out, B({'I', 0x12, 0x34}));
 }
 
+TEST(UbjsonWriter, EveryScalarWritesItsMarkerAndBigEndianPayload) {
+  struct Case {
+    const char* what;
+    ret_t (*write)(ubjson_writer_t*);
+    Bytes bytes;
+  } cases[] = {
+      {"null", ubjson_writer_write_null, B({'Z'})},
+      {"noop", ubjson_writer_write_noop, B({'N'})},
+      {"true", ubjson_writer_write_true, B({'T'})},
+      {"false", ubjson_writer_write_false, B({'F'})},
+      {"int8", [](ubjson_writer_t* w) { return ubjson_writer_write_int8(w, -2); }, B({'i', 0xFE})},
+      {"uint8", [](ubjson_writer_t* w) { return ubjson_writer_write_uint8(w, 200); }, B({'U', 200})},
+      {"int16", [](ubjson_writer_t* w) { return ubjson_writer_write_int16(w, -2); },
+       B({'I', 0xFF, 0xFE})},
+      {"int32", [](ubjson_writer_t* w) { return ubjson_writer_write_int32(w, 0x12345678); },
+       B({'l', 0x12, 0x34, 0x56, 0x78})},
+      {"int64",
+       [](ubjson_writer_t* w) { return ubjson_writer_write_int64(w, 0x0102030405060708LL); },
+       B({'L', 1, 2, 3, 4, 5, 6, 7, 8})},
+      {"float32", [](ubjson_writer_t* w) { return ubjson_writer_write_float32(w, 1.5f); },
+       B({'d', 0x3F, 0xC0, 0, 0})},
+      {"float64", [](ubjson_writer_t* w) { return ubjson_writer_write_float64(w, -2.25); },
+       B({'D', 0xC0, 0x02, 0, 0, 0, 0, 0, 0})},
+      {"char", [](ubjson_writer_t* w) { return ubjson_writer_write_char(w, 'q'); }, B({'C', 'q'})},
+      {"key", [](ubjson_writer_t* w) { return ubjson_writer_write_key(w, "ab"); },
+       B({'i', 2, 'a', 'b'})},
+      {"containers",
+       [](ubjson_writer_t* w) {
+         ubjson_writer_write_array_begin(w);
+         ubjson_writer_write_array_end(w);
+         ubjson_writer_write_object_begin(w);
+         return ubjson_writer_write_object_end(w);
+       },
+       B({'[', ']', '{', '}'})},
+  };
+  for (const Case& c : cases) {
+    Writer w;
+    ASSERT_EQ(c.write(&w.w), RET_OK) << c.what;
+    EXPECT_EQ(w.out, c.bytes) << c.what;
+  }
+}
+
 TEST(UbjsonWriter, StringLengthsTakeTheirOwnMarker) {
   struct Case {
     uint32_t len;
@@ -194,6 +236,38 @@ TEST(ConfUbjson, DocumentSavesAndLoadsBack) {
   conf_doc_destroy(doc);
 }
 
+TEST(ConfUbjson, EveryNodeKindSavesWithItsMarker) {
+  conf_doc_t* doc = conf_doc_create(0);
+  value_t vs[13];
+  value_t* v = vs;
+  struct Case {
+    value_t* value;
+    Bytes bytes;
+  } cases[] = {
+      {value_set_bool(v++, false), B({'F'})},
+      {value_set_int8(v++, -5), B({'i', 0xFB})},
+      {value_set_uint8(v++, 200), B({'I', 0, 200})},
+      {value_set_int16(v++, -300), B({'I', 0xFE, 0xD4})},
+      {value_set_uint16(v++, 40000), B({'l', 0, 0, 0x9C, 0x40})},
+      {value_set_int32(v++, 100000), B({'l', 0, 0x01, 0x86, 0xA0})},
+      {value_set_uint32(v++, 3000000000u), B({'L', 0, 0, 0, 0, 0xB2, 0xD0, 0x5E, 0})},
+      {value_set_int64(v++, 5), B({'L', 0, 0, 0, 0, 0, 0, 0, 5})},
+      {value_set_uint64(v++, UINT64_MAX), B({'L', 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
+      {value_set_float32(v++, 1.5f), B({'d', 0x3F, 0xC0, 0, 0})},
+      {value_set_double(v++, -2.25), B({'D', 0xC0, 0x02, 0, 0, 0, 0, 0, 0})},
+      {value_set_str(v++, NULL), B({'S', 'i', 0})},
+      {value_set_str(v++, "abc"), B({'S', 'i', 3, 'a', 'b', 'c'})},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(conf_doc_set(doc, "k", c.value), RET_OK);
+    Bytes expected = B({'{', 'i', 1, 'k'});
+    expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
+    expected.push_back('}');
+    EXPECT_EQ(save_doc(doc), expected) << c.value->type;
+  }
+  conf_doc_destroy(doc);
+}
+
 TEST(ConfUbjson, DamagedDataKeepsWhatWasRead) {
   // Ends inside the object: the members read so far stay.
   Bytes cut = B({'{', 'i', 1, 'a', 'i', 1, 'i', 1, 'b', 'i'});
@@ -280,10 +354,11 @@ TEST(UbjsonParser, ObjectTreesStopAtTheStackLimit) {
   bytes.erase(bytes.begin(), bytes.begin() + 3);  // the root has no key
   obj = ubjson_to_object(bytes.data(), (uint32_t)bytes.size());
   ASSERT_NE(obj, nullptr);
+  // The eleventh object is made and set on the tenth before the full stack stops the walk.
   ve_object_t* o = obj;
   int levels = 1;
   while ((o = ve_object_get_prop_object(o, "o")) != NULL) levels++;
-  EXPECT_EQ(levels, UBJSON_OBJECT_STACK_SIZE);
+  EXPECT_EQ(levels, UBJSON_OBJECT_STACK_SIZE + 1);
   ve_object_unref(obj);
 }
 
