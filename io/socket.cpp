@@ -28,6 +28,8 @@ ret_t socket_close(int32_t sock) {
 }
 
 ret_t socket_wait_for_data(int32_t sock, uint32_t timeout_ms) {
+  // poll would skip a negative descriptor and sleep out the time-out; it is an error.
+  return_value_if_fail(sock >= 0, RET_TIMEOUT);
   // poll, not select: a descriptor number above the select set's size must not overflow it.
   struct pollfd pfd = {.fd = sock, .events = POLLIN, .revents = 0};
   int timeout = timeout_ms > INT32_MAX ? -1 : (int)timeout_ms;

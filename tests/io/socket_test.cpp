@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "core/time_now.h"
+
 namespace {
 
 // A port that was free a moment ago (the system picks it).
@@ -76,6 +78,13 @@ TEST_F(SocketTest, WaitForDataTakesDescriptorsBeyondTheSelectSetSize) {
   ASSERT_EQ(send(server_, "x", 1, 0), 1);
   EXPECT_EQ(socket_wait_for_data(high, 1000), RET_OK);
   socket_close(high);
+}
+
+// A descriptor that is no socket is an error: answered at once, not after the time-out.
+TEST(Socket, WaitForDataOnNoDescriptorAnswersAtOnce) {
+  uint64_t start = time_now_ms();
+  EXPECT_EQ(socket_wait_for_data(-1, 10000), RET_TIMEOUT);
+  EXPECT_LT(time_now_ms() - start, 5000u);
 }
 
 TEST_F(SocketTest, NonBlockingReadAsksToTryAgain) {
