@@ -42,65 +42,66 @@ ret_t typed_array_extend_delta(typed_array_t* ta, uint32_t n) {
   return typed_array_extend(ta, (uint32_t)wanted + 1);
 }
 
+namespace {
+
+// One element kind: how its bytes in the array become a value and back.
+template <typename T, T (*Get)(const value_t*), value_t* (*Set)(value_t*, T)>
+struct element_kind_t {
+  static void load(const uint8_t* p, value_t* out) {
+    T x;
+    memcpy(&x, p, sizeof(x));
+    Set(out, x);
+  }
+  static void store(uint8_t* p, const value_t* v) {
+    T x = Get(v);
+    memcpy(p, &x, sizeof(x));
+  }
+};
+
+struct bool_kind_t {
+  // Any nonzero byte is true, whoever wrote the data.
+  static void load(const uint8_t* p, value_t* out) { value_set_bool(out, *p != 0); }
+  static void store(uint8_t* p, const value_t* v) {
+    bool x = value_bool(v);
+    memcpy(p, &x, sizeof(x));
+  }
+};
+
+// Calls f with the element kind of type; RET_NOT_IMPL for a type the array can't hold.
+template <typename F>
+ret_t with_element_kind(uint32_t type, F&& f) {
+  switch (type) {
+    case VALUE_TYPE_BOOL: f(bool_kind_t{}); break;
+    case VALUE_TYPE_INT8: f(element_kind_t<int8_t, value_int8, value_set_int8>{}); break;
+    case VALUE_TYPE_UINT8: f(element_kind_t<uint8_t, value_uint8, value_set_uint8>{}); break;
+    case VALUE_TYPE_INT16: f(element_kind_t<int16_t, value_int16, value_set_int16>{}); break;
+    case VALUE_TYPE_UINT16: f(element_kind_t<uint16_t, value_uint16, value_set_uint16>{}); break;
+    case VALUE_TYPE_INT32: f(element_kind_t<int32_t, value_int32, value_set_int32>{}); break;
+    case VALUE_TYPE_UINT32: f(element_kind_t<uint32_t, value_uint32, value_set_uint32>{}); break;
+    case VALUE_TYPE_INT64: f(element_kind_t<int64_t, value_int64, value_set_int64>{}); break;
+    case VALUE_TYPE_UINT64: f(element_kind_t<uint64_t, value_uint64, value_set_uint64>{}); break;
+    case VALUE_TYPE_FLOAT: f(element_kind_t<float, value_float, value_set_float>{}); break;
+    case VALUE_TYPE_FLOAT32: f(element_kind_t<float, value_float32, value_set_float32>{}); break;
+    case VALUE_TYPE_DOUBLE: f(element_kind_t<double, value_double, value_set_double>{}); break;
+    default: return RET_NOT_IMPL;
+  }
+  return RET_OK;
+}
+
+}  // namespace
+
 ret_t typed_array_get(typed_array_t* ta, uint32_t index, value_t* out) {
   return_value_if_fail(ta != NULL && out != NULL && ta->data != NULL, RET_BAD_PARAMS);
   return_value_if_fail(index < ta->size, RET_BAD_PARAMS);
   const uint8_t* p = ta->data + (size_t)index * ta->element_size;
-  switch (ta->type) {
-#define GET_CASE(kind, ctype, setter) \
-  case kind: {                        \
-    ctype x;                          \
-    memcpy(&x, p, sizeof(x));         \
-    setter(out, x);                   \
-    return RET_OK;                    \
-  }
-    case VALUE_TYPE_BOOL:  // any nonzero byte is true, whoever wrote the data
-      value_set_bool(out, *p != 0);
-      return RET_OK;
-    GET_CASE(VALUE_TYPE_INT8, int8_t, value_set_int8)
-    GET_CASE(VALUE_TYPE_UINT8, uint8_t, value_set_uint8)
-    GET_CASE(VALUE_TYPE_INT16, int16_t, value_set_int16)
-    GET_CASE(VALUE_TYPE_UINT16, uint16_t, value_set_uint16)
-    GET_CASE(VALUE_TYPE_INT32, int32_t, value_set_int32)
-    GET_CASE(VALUE_TYPE_UINT32, uint32_t, value_set_uint32)
-    GET_CASE(VALUE_TYPE_INT64, int64_t, value_set_int64)
-    GET_CASE(VALUE_TYPE_UINT64, uint64_t, value_set_uint64)
-    GET_CASE(VALUE_TYPE_FLOAT, float, value_set_float)
-    GET_CASE(VALUE_TYPE_FLOAT32, float, value_set_float32)
-    GET_CASE(VALUE_TYPE_DOUBLE, double, value_set_double)
-#undef GET_CASE
-    default:
-      return RET_NOT_IMPL;
-  }
+  return with_element_kind(ta->type, [&](auto kind) { decltype(kind)::load(p, out); });
 }
 
 ret_t typed_array_set(typed_array_t* ta, uint32_t index, const value_t* v) {
   return_value_if_fail(ta != NULL && v != NULL && ta->data != NULL, RET_BAD_PARAMS);
   return_value_if_fail(index < ta->size, RET_BAD_PARAMS);
   uint8_t* p = ta->data + (size_t)index * ta->element_size;
-  switch (ta->type) {
-#define SET_CASE(kind, ctype, getter) \
-  case kind: {                        \
-    ctype x = getter(v);              \
-    memcpy(p, &x, sizeof(x));         \
-    return RET_OK;                    \
-  }
-    SET_CASE(VALUE_TYPE_BOOL, bool, value_bool)
-    SET_CASE(VALUE_TYPE_INT8, int8_t, value_int8)
-    SET_CASE(VALUE_TYPE_UINT8, uint8_t, value_uint8)
-    SET_CASE(VALUE_TYPE_INT16, int16_t, value_int16)
-    SET_CASE(VALUE_TYPE_UINT16, uint16_t, value_uint16)
-    SET_CASE(VALUE_TYPE_INT32, int32_t, value_int32)
-    SET_CASE(VALUE_TYPE_UINT32, uint32_t, value_uint32)
-    SET_CASE(VALUE_TYPE_INT64, int64_t, value_int64)
-    SET_CASE(VALUE_TYPE_UINT64, uint64_t, value_uint64)
-    SET_CASE(VALUE_TYPE_FLOAT, float, value_float)
-    SET_CASE(VALUE_TYPE_FLOAT32, float, value_float32)
-    SET_CASE(VALUE_TYPE_DOUBLE, double, value_double)
-#undef SET_CASE
-    default:
-      return RET_NOT_IMPL;
-  }
+  return with_element_kind(ta->type, [&](auto kind) { decltype(kind)::store(p, v); });
 }
 
 ret_t typed_array_insert(typed_array_t* ta, uint32_t index, const value_t* v) {
