@@ -153,18 +153,11 @@ ret_t point_rotate_cw(T* x, T* y, int32_t orientation, int32_t w, int32_t h) {
   return RET_OK;
 }
 
+// Turning back by a quarter is turning on by three quarters.
 template <typename T>
 ret_t point_rotate_ccw(T* x, T* y, int32_t orientation, int32_t w, int32_t h) {
-  return_value_if_fail(x != nullptr && y != nullptr, RET_BAD_PARAMS);
-  T px = *x;
-  T py = *y;
-  switch (orientation) {
-    case 90: *x = py; *y = w - 1 - px; break;
-    case 180: *x = w - 1 - px; *y = h - 1 - py; break;
-    case 270: *x = h - 1 - py; *y = px; break;
-    default: break;
-  }
-  return RET_OK;
+  int32_t forward = orientation == 90 ? 270 : orientation == 270 ? 90 : orientation;
+  return point_rotate_cw(x, y, forward, w, h);
 }
 
 template <typename R, typename P>
