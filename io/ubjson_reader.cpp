@@ -14,6 +14,15 @@ ret_t read_number(ubjson_reader_t* reader, T* out) {
   return RET_OK;
 }
 
+// A number of type T, stored in v by set.
+template <typename T>
+ret_t read_number_value(ubjson_reader_t* reader, value_t* v, value_t* (*set)(value_t*, T)) {
+  T x;
+  return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
+  set(v, x);
+  return RET_OK;
+}
+
 ret_t read_string(ubjson_reader_t* reader, value_t* v) {
   value_t len_value;
   ret_t ret = ubjson_reader_read(reader, &len_value);
@@ -76,48 +85,13 @@ ret_t ubjson_reader_read(ubjson_reader_t* reader, value_t* v) {
     case 'N': value_set_pointer(v, NULL); return RET_OK;
     case 'T': value_set_bool(v, true); return RET_OK;
     case 'F': value_set_bool(v, false); return RET_OK;
-    case 'i': {
-      int8_t x;
-      return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
-      value_set_int8(v, x);
-      return RET_OK;
-    }
-    case 'U': {
-      uint8_t x;
-      return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
-      value_set_uint8(v, x);
-      return RET_OK;
-    }
-    case 'I': {
-      int16_t x;
-      return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
-      value_set_int16(v, x);
-      return RET_OK;
-    }
-    case 'l': {
-      int32_t x;
-      return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
-      value_set_int32(v, x);
-      return RET_OK;
-    }
-    case 'L': {
-      int64_t x;
-      return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
-      value_set_int64(v, x);
-      return RET_OK;
-    }
-    case 'd': {
-      float x;
-      return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
-      value_set_float32(v, x);
-      return RET_OK;
-    }
-    case 'D': {
-      double x;
-      return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
-      value_set_double(v, x);
-      return RET_OK;
-    }
+    case 'i': return read_number_value<int8_t>(reader, v, value_set_int8);
+    case 'U': return read_number_value<uint8_t>(reader, v, value_set_uint8);
+    case 'I': return read_number_value<int16_t>(reader, v, value_set_int16);
+    case 'l': return read_number_value<int32_t>(reader, v, value_set_int32);
+    case 'L': return read_number_value<int64_t>(reader, v, value_set_int64);
+    case 'd': return read_number_value<float>(reader, v, value_set_float32);
+    case 'D': return read_number_value<double>(reader, v, value_set_double);
     case 'C': {
       ret_t ret = ubjson_reader_read_into(reader, &reader->str, 1);
       return_value_if_fail(ret == RET_OK, ret);
