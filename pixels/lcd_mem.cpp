@@ -119,28 +119,25 @@ ret_t end_frame(lcd_t* lcd) {
   return RET_OK;
 }
 
-ret_t fill_rect(lcd_t* lcd, int32_t x, int32_t y, int32_t w, int32_t h) {
+typedef ret_t (*rect_paint_t)(bitmap_t* dst, const rect_t* dst_r, color_t c);
+
+// Paints a rectangle of the frame being drawn in c, weakened by the display's global alpha.
+ret_t paint_rect(lcd_t* lcd, rect_t r, color_t c, rect_paint_t paint) {
   bitmap_t view;
-  rect_t r = rect_init(x, y, w, h);
   lcd_mem_draw_bitmap(lcd, &view);
-  color_t c = lcd->fill_color;
-  return g2d_fill_rect(&view, &r, with_alpha(c, scaled_alpha(c.rgba.a, lcd->global_alpha)));
+  return paint(&view, &r, with_alpha(c, scaled_alpha(c.rgba.a, lcd->global_alpha)));
+}
+
+ret_t fill_rect(lcd_t* lcd, int32_t x, int32_t y, int32_t w, int32_t h) {
+  return paint_rect(lcd, rect_init(x, y, w, h), lcd->fill_color, g2d_fill_rect);
 }
 
 ret_t clear_rect(lcd_t* lcd, int32_t x, int32_t y, int32_t w, int32_t h) {
-  bitmap_t view;
-  rect_t r = rect_init(x, y, w, h);
-  lcd_mem_draw_bitmap(lcd, &view);
-  color_t c = lcd->fill_color;
-  return g2d_clear_rect(&view, &r, with_alpha(c, scaled_alpha(c.rgba.a, lcd->global_alpha)));
+  return paint_rect(lcd, rect_init(x, y, w, h), lcd->fill_color, g2d_clear_rect);
 }
 
 ret_t draw_hline(lcd_t* lcd, int32_t x, int32_t y, int32_t w) {
-  bitmap_t view;
-  rect_t r = rect_init(x, y, w, 1);
-  lcd_mem_draw_bitmap(lcd, &view);
-  color_t c = lcd->stroke_color;
-  return g2d_fill_rect(&view, &r, with_alpha(c, scaled_alpha(c.rgba.a, lcd->global_alpha)));
+  return paint_rect(lcd, rect_init(x, y, w, 1), lcd->stroke_color, g2d_fill_rect);
 }
 
 ret_t draw_image(lcd_t* lcd, bitmap_t* img, const rectf_t* src, const rectf_t* dst) {
