@@ -9,33 +9,18 @@
 #include <string>
 
 #include "core/mem.h"
+#include "tests/io/support/scratch_dir.h"
 
 namespace {
 
-class FsTest : public ::testing::Test {
+class FsTest : public ::testing::Test, protected ScratchDir {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/fs_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-  }
+  void SetUp() override { MakeScratch("fs_test_"); }
   void TearDown() override {
     std::string cmd = "rm -rf '" + root_ + "'";
     ASSERT_EQ(system(cmd.c_str()), 0);
   }
-  std::string P(const std::string& rel) const { return root_ + "/" + rel; }
-  void Write(const std::string& rel, const std::string& text) {
-    ASSERT_EQ(file_write(P(rel).c_str(), text.data(), (uint32_t)text.size()), RET_OK);
-  }
-  std::string Read(const std::string& rel) {
-    uint32_t len = 0;
-    char* data = (char*)file_read(P(rel).c_str(), &len);
-    std::string text = data != NULL ? std::string(data, len) : "<null>";
-    ve_mem_free(data);
-    return text;
-  }
   fs_t* fs_ = os_fs();
-  std::string root_;
 };
 
 TEST_F(FsTest, CreateDirRecursiveMakesEveryMissingLevel) {

@@ -13,13 +13,12 @@
 #include "io/data_writer_file.h"
 #include "io/data_writer_wbuffer.h"
 #include "io/fs.h"
+#include "tests/io/support/scratch_dir.h"
 
-class DataUrlFixture : public ::testing::Test {
+class DataUrlFixture : public ::testing::Test, protected ScratchDir {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/data_url_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    MakeScratch("data_url_");
     readers_ = data_reader_factory_create();
     writers_ = data_writer_factory_create();
     data_reader_factory_register(readers_, "file", data_reader_file_create);
@@ -36,19 +35,7 @@ class DataUrlFixture : public ::testing::Test {
     data_writer_factory_destroy(writers_);
     fs_remove_dir_r(os_fs(), root_.c_str());
   }
-  std::string P(const std::string& rel) const { return root_ + "/" + rel; }
-  void Write(const std::string& rel, const std::string& text) {
-    ASSERT_EQ(file_write(P(rel).c_str(), text.data(), (uint32_t)text.size()), RET_OK);
-  }
-  std::string Read(const std::string& rel) {
-    uint32_t len = 0;
-    char* data = (char*)file_read(P(rel).c_str(), &len);
-    std::string text = data != NULL ? std::string(data, len) : "<null>";
-    ve_mem_free(data);
-    return text;
-  }
 
-  std::string root_;
   data_reader_factory_t* readers_ = NULL;
   data_writer_factory_t* writers_ = NULL;
 };
