@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/log.h"
+#include "core/object_class.h"
 #include "io/socket.h"
 
 namespace {
@@ -158,51 +159,29 @@ ve_ostream_t* iostream_socket_get_ostream(ve_iostream_t* s) {
   return self(VE_OBJECT(s))->ostream;
 }
 
-#define SOCKET_STREAM_VTABLE(kind, record, get)                                              \
-  {                                                                                          \
-    .type = kind, .desc = kind, .size = sizeof(record), .on_destroy = NULL, .compare = NULL, \
-    .get_prop = get, .set_prop = NULL, .remove_prop = NULL, .foreach_prop = NULL,            \
-    .can_exec = NULL, .exec = NULL, .clone = NULL,                                           \
-  }
+// A socket stream's class record: only destruction and reading properties are its own.
+constexpr object_vtable_t socket_stream_class(const char* kind, uint32_t size,
+                                              object_on_destroy_t on_destroy,
+                                              object_get_prop_t get_prop) {
+  object_vtable_t vt = object_class_of(kind, size, on_destroy);
+  vt.get_prop = get_prop;
+  return vt;
+}
 
 const object_vtable_t s_istream_tcp_vtable =
-    SOCKET_STREAM_VTABLE("ve_istream_tcp", ve_istream_tcp_t, istream_socket_get_prop);
+    socket_stream_class("ve_istream_tcp", sizeof(ve_istream_tcp_t), NULL, istream_socket_get_prop);
 const object_vtable_t s_ostream_tcp_vtable =
-    SOCKET_STREAM_VTABLE("ve_ostream_tcp", ve_ostream_tcp_t, ostream_socket_get_prop);
+    socket_stream_class("ve_ostream_tcp", sizeof(ve_ostream_tcp_t), NULL, ostream_socket_get_prop);
 const object_vtable_t s_istream_udp_vtable =
-    SOCKET_STREAM_VTABLE("ve_istream_udp", ve_istream_udp_t, istream_socket_get_prop);
+    socket_stream_class("ve_istream_udp", sizeof(ve_istream_udp_t), NULL, istream_socket_get_prop);
 const object_vtable_t s_ostream_udp_vtable =
-    SOCKET_STREAM_VTABLE("ve_ostream_udp", ve_ostream_udp_t, ostream_socket_get_prop);
-
-const object_vtable_t s_iostream_tcp_vtable = {
-    .type = "ve_iostream_tcp",
-    .desc = "ve_iostream_tcp",
-    .size = sizeof(ve_iostream_tcp_t),
-    .on_destroy = iostream_socket_on_destroy,
-    .compare = NULL,
-    .get_prop = iostream_socket_get_prop,
-    .set_prop = NULL,
-    .remove_prop = NULL,
-    .foreach_prop = NULL,
-    .can_exec = NULL,
-    .exec = NULL,
-    .clone = NULL,
-};
-
-const object_vtable_t s_iostream_udp_vtable = {
-    .type = "ve_iostream_udp",
-    .desc = "ve_iostream_udp",
-    .size = sizeof(ve_iostream_udp_t),
-    .on_destroy = iostream_socket_on_destroy,
-    .compare = NULL,
-    .get_prop = iostream_socket_get_prop,
-    .set_prop = NULL,
-    .remove_prop = NULL,
-    .foreach_prop = NULL,
-    .can_exec = NULL,
-    .exec = NULL,
-    .clone = NULL,
-};
+    socket_stream_class("ve_ostream_udp", sizeof(ve_ostream_udp_t), NULL, ostream_socket_get_prop);
+const object_vtable_t s_iostream_tcp_vtable =
+    socket_stream_class("ve_iostream_tcp", sizeof(ve_iostream_tcp_t), iostream_socket_on_destroy,
+                        iostream_socket_get_prop);
+const object_vtable_t s_iostream_udp_vtable =
+    socket_stream_class("ve_iostream_udp", sizeof(ve_iostream_udp_t), iostream_socket_on_destroy,
+                        iostream_socket_get_prop);
 
 /* Construction */
 
