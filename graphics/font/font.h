@@ -1,6 +1,7 @@
 #pragma once
-// A font hands out glyphs by UTF-16 code and pixel size, and its vertical metrics at a size.
-// One font object serves every size. Font loaders turn the bytes of a font asset into a font.
+// A font hands out glyphs by character and pixel size, and its vertical metrics at a size.
+// One font object serves every size. Characters are Unicode code points, so that a surrogate
+// pair of UTF-16 text is asked for as the one character it stands for. Font loaders turn the bytes of a font asset into a font.
 #include "pixels/glyph.h"
 
 #define FONT_NAME_SIZE 32
@@ -14,7 +15,7 @@ typedef struct _font_vmetrics_t {
 typedef struct _font_t font_t;
 
 typedef bool (*font_match_t)(font_t* font, const char* name, uint16_t font_size);
-typedef ret_t (*font_get_glyph_t)(font_t* font, wchar16_t code, uint16_t font_size,
+typedef ret_t (*font_get_glyph_t)(font_t* font, uint32_t code, uint16_t font_size,
                                   glyph_t* glyph);
 typedef font_vmetrics_t (*font_get_vmetrics_t)(font_t* font, uint16_t font_size);
 typedef ret_t (*font_shrink_cache_t)(font_t* font, uint32_t cache_size);
@@ -37,7 +38,7 @@ ret_t glyph_destroy(glyph_t* glyph);
 
 bool font_match(font_t* font, const char* name, uint16_t font_size);
 // The glyph's bitmap belongs to the font's cache: draw it before asking the font for more.
-ret_t font_get_glyph(font_t* font, wchar16_t code, uint16_t font_size, glyph_t* glyph);
+ret_t font_get_glyph(font_t* font, uint32_t code, uint16_t font_size, glyph_t* glyph);
 // {font_size, 0, 0} without a font.
 font_vmetrics_t font_get_vmetrics(font_t* font, uint16_t font_size);
 ret_t font_shrink_cache(font_t* font, uint32_t cache_size);

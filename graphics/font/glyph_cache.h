@@ -10,7 +10,7 @@ typedef ret_t (*glyph_cache_destroy_glyph_t)(glyph_t* glyph);
 typedef struct _glyph_cache_entry_t {
   uint64_t last_access;  // time_now_ms of the last add or hit
   uint16_t size;
-  uint16_t code;
+  uint32_t code;  // code point
   glyph_t* glyph;  // owned by the cache
 } glyph_cache_entry_t;
 
@@ -28,9 +28,9 @@ typedef struct _glyph_cache_t {
 glyph_cache_t* glyph_cache_init(glyph_cache_t* cache, uint32_t capacity,
                                 glyph_cache_destroy_glyph_t destroy_glyph);
 // Copies the cached record into glyph; the bitmap stays the cache's.
-ret_t glyph_cache_lookup(glyph_cache_t* cache, uint16_t code, uint16_t font_size, glyph_t* glyph);
+ret_t glyph_cache_lookup(glyph_cache_t* cache, uint32_t code, uint16_t font_size, glyph_t* glyph);
 // The cache takes the glyph record.
-ret_t glyph_cache_add(glyph_cache_t* cache, uint16_t code, uint16_t font_size, glyph_t* glyph);
+ret_t glyph_cache_add(glyph_cache_t* cache, uint32_t code, uint16_t font_size, glyph_t* glyph);
 // Keeps the cache_size most recently used entries.
 ret_t glyph_cache_shrink(glyph_cache_t* cache, uint32_t cache_size);
 ret_t glyph_cache_deinit(glyph_cache_t* cache);
