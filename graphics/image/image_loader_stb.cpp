@@ -1,0 +1,173 @@
+// stb_image is compiled here, private to this file, allocating through the toolkit allocator:
+// the bitmaps own what it returns (the GIF frame delays) and free it with the same allocator.
+#include "graphics/image/image_loader_stb.h"
+
+#include <climits>
+
+#include "core/mem.h"
+#include "core/system_info.h"
+#include "io/resources/assets_manager.h"
+
+#define STBI_MALLOC(size) ve_mem_alloc((uint32_t)(size), "stbi", __LINE__)
+#define STBI_REALLOC(p, size) ve_mem_realloc((p), (uint32_t)(size), "stbi", __LINE__)
+#define STBI_FREE(p) ve_mem_free(p)
+#define STBI_NO_STDIO
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_GIF
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+const int GREY_ALPHA = 2;
+const int RGBA = 4;
+
+// Pixel data is opaque with three channels, or four whose alpha bytes are all 255.
+bool is_opaque(const uint8_t* data, uint64_t pixels, int channels) {
+  if (channels == 3) return true;
+  if (channels != RGBA) return false;
+  for (uint64_t i = 0; i < pixels; i++) {
+    if (data[i * RGBA + 3] != 0xff) return false;
+  }
+  return true;
+}
+
+bool is_16bit(bitmap_format_t f) { return f == BITMAP_FMT_BGR565 || f == BITMAP_FMT_RGB565; }
+
+bitmap_format_t transparent_or_rgba(bitmap_format_t transparent_format) {
+  return transparent_format == BITMAP_FMT_BGRA8888 ? BITMAP_FMT_BGRA8888 : BITMAP_FMT_RGBA8888;
+}
+
+ret_t load_gif(const uint8_t* data, uint32_t size, bitmap_t* image,
+               bitmap_format_t opaque_format, uint32_t orientation) {
+  int* delays = nullptr;
+  int w = 0, h = 0, frames = 0, channels = 0;
+  uint8_t* pixels =
+      stbi_load_gif_from_memory(data, (int)size, &delays, &w, &h, &frames, &channels, 0);
+  return_value_if_fail(pixels != nullptr, RET_FAIL);
+  // The frames are stacked: their total height must still be a bitmap height.
+  uint64_t total_h = (uint64_t)h * (uint64_t)frames;
+  if (total_h > INT32_MAX || frames <= 0) {
+    stbi_image_free(pixels);
+    ve_mem_free(delays);
+    return RET_FAIL;
+  }
+  bitmap_format_t format = BITMAP_FMT_RGBA8888;
+  bool opaque = is_opaque(pixels, (uint64_t)w * total_h, channels);
+  if (opaque_format == BITMAP_FMT_MONO) {
+    format = BITMAP_FMT_MONO;
+  } else if (is_16bit(opaque_format) && opaque) {
+    format = opaque_format;
+  } else {
+    format = transparent_or_rgba(opaque_format);
+  }
+  ret_t ret = bitmap_init_from_rgba(image, (uint32_t)w, (uint32_t)total_h, format, pixels,
+                                    (uint32_t)channels, orientation);
+  stbi_image_free(pixels);
+  if (ret != RET_OK) {
+    ve_mem_free(delays);
+    return ret;
+  }
+  image->is_multi_frame = 1;
+  image->frame_height = h;
+  image->frame_count = (uint32_t)frames;
+  image->frame_delays = delays;
+  return RET_OK;
+}
+
+bool is_opaque_format(bitmap_format_t f) {
+  return f == BITMAP_FMT_BGR565 || f == BITMAP_FMT_RGB565 || f == BITMAP_FMT_BGR888 ||
+         f == BITMAP_FMT_RGB888;
+}
+
+ret_t load_still(const uint8_t* data, uint32_t size, bitmap_t* image,
+                 bitmap_format_t transparent_format, bitmap_format_t opaque_format,
+                 uint32_t orientation) {
+  int w = 0, h = 0, channels = 0;
+  uint8_t* pixels = stbi_load_from_memory(data, (int)size, &w, &h, &channels, 0);
+  return_value_if_fail(pixels != nullptr, RET_FAIL);
+  uint8_t* widened = nullptr;
+  const uint8_t* rgba = pixels;
+  if (channels == GREY_ALPHA) {
+    widened = convert_2_to_4(pixels, (uint32_t)w, (uint32_t)h);
+    if (widened == nullptr) {
+      stbi_image_free(pixels);
+      return RET_OOM;
+    }
+    rgba = widened;
+    channels = RGBA;
+  }
+  bitmap_format_t format;
+  bool opaque = is_opaque(rgba, (uint64_t)w * (uint64_t)h, channels);
+  if (opaque_format == BITMAP_FMT_MONO) {
+    format = BITMAP_FMT_MONO;
+  } else if (is_opaque_format(opaque_format) && opaque) {
+    format = opaque_format;
+  } else {
+    format = transparent_or_rgba(transparent_format);
+  }
+  // One grey channel is refused here with RET_BAD_PARAMS.
+  ret_t ret = bitmap_init_from_rgba(image, (uint32_t)w, (uint32_t)h, format, rgba,
+                                    (uint32_t)channels, orientation);
+  stbi_image_free(pixels);
+  ve_mem_free(widened);
+  return ret;
+}
+
+ret_t stb_load(image_loader_t* loader, const asset_info_t* asset, bitmap_t* image) {
+  return_value_if_fail(loader != nullptr && image != nullptr && asset != nullptr,
+                       RET_BAD_PARAMS);
+  return_value_if_fail(system_info_get_global() != nullptr, RET_BAD_PARAMS);
+  switch (asset->subtype) {
+    case ASSET_TYPE_IMAGE_JPG:
+    case ASSET_TYPE_IMAGE_PNG:
+    case ASSET_TYPE_IMAGE_GIF:
+    case ASSET_TYPE_IMAGE_BMP:
+      return stb_load_image(asset->subtype, asset->data, asset->size, image,
+                            BITMAP_FMT_BGRA8888, BITMAP_FMT_RGBA8888, 0);
+    default:
+      return RET_NOT_IMPL;
+  }
+}
+
+image_loader_t s_stb_loader = {.load = stb_load};
+
+}  // namespace
+
+image_loader_t* image_loader_stb(void) { return &s_stb_loader; }
+
+ret_t stb_load_image(int32_t subtype, const uint8_t* data, uint32_t size, bitmap_t* image,
+                     bitmap_format_t transparent_format, bitmap_format_t opaque_format,
+                     uint32_t orientation) {
+  return_value_if_fail(data != nullptr && image != nullptr, RET_BAD_PARAMS);
+  // The decoder counts bytes in an int.
+  return_value_if_fail(size > 0 && size <= INT_MAX, RET_FAIL);
+  if (subtype == ASSET_TYPE_IMAGE_GIF) {
+    return load_gif(data, size, image, opaque_format, orientation);
+  }
+  return load_still(data, size, image, transparent_format, opaque_format, orientation);
+}
+
+uint8_t* convert_2_to_4(const uint8_t* data, uint32_t w, uint32_t h) {
+  return_value_if_fail(data != nullptr, nullptr);
+  uint64_t pixels = (uint64_t)w * h;
+  return_value_if_fail(pixels * RGBA <= UINT32_MAX, nullptr);
+  uint8_t* out = (uint8_t*)ve_mem_alloc((uint32_t)(pixels * RGBA), "convert_2_to_4", __LINE__);
+  return_value_if_fail(out != nullptr, nullptr);
+  for (uint64_t i = 0; i < pixels; i++) {
+    uint8_t grey = data[i * GREY_ALPHA];
+    out[i * RGBA] = grey;
+    out[i * RGBA + 1] = grey;
+    out[i * RGBA + 2] = grey;
+    out[i * RGBA + 3] = data[i * GREY_ALPHA + 1];
+  }
+  return out;
+}

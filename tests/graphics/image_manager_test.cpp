@@ -1,0 +1,294 @@
+#include "graphics/image/image_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/system_info.h"
+#include "graphics/image/image_loader_stb.h"
+#include "io/resources/assets_manager.h"
+#include "io/resources/locale_info.h"
+#include "pixels/graphic_buffer.h"
+#include "tests/graphics/support/test_images.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::vector<uint8_t> rgba_png(int w, int h, uint8_t alpha) {
+  std::vector<uint8_t> px((size_t)(w * h * 4), 0x40);
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = alpha;
+  return make_png(w, h, 4, px);
+}
+
+// Counts decodes and hands them on to the stb loader.
+int s_decodes;
+ret_t counting_load(image_loader_t*, const asset_info_t* asset, bitmap_t* image) {
+  s_decodes++;
+  return image_loader_load(image_loader_stb(), asset, image);
+}
+image_loader_t s_counting_loader = {counting_load};
+
+class ImageManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (system_info_get_global() == nullptr) system_info_init(2, "test", nullptr);
+    am = assets_manager_create(10);
+    assets_manager_set_load_hook(am, record_name, &requested);
+    im = image_manager_create();
+    image_manager_set_assets_manager(im, am);
+    image_loader_register(image_loader_stb());
+    s_decodes = 0;
+  }
+  void TearDown() override {
+    image_loader_unregister(&s_counting_loader);
+    image_loader_unregister(image_loader_stb());
+    image_manager_destroy(im);
+    assets_manager_destroy(am);
+  }
+  static asset_info_t* record_name(void* ctx, uint16_t, uint16_t, const char* name) {
+    ((Names*)ctx)->push_back(name);
+    return nullptr;
+  }
+  void add(const char* name, uint16_t subtype, const std::vector<uint8_t>& data) {
+    ASSERT_EQ(assets_manager_add_data(am, name, ASSET_TYPE_IMAGE, subtype, data.data(),
+                                      (uint32_t)data.size()),
+              RET_OK);
+  }
+  color_t pixel(bitmap_t* b, uint32_t x, uint32_t y) {
+    color_t c = {};
+    bitmap_get_pixel(b, x, y, &c);
+    return c;
+  }
+  Names requested;
+  assets_manager_t* am;
+  image_manager_t* im;
+};
+
+TEST_F(ImageManagerTest, ASecondLookupSharesThePixelsAndDecodesNothing) {
+  image_loader_register(&s_counting_loader);
+  add("a", ASSET_TYPE_IMAGE_PNG, rgba_png(4, 3, 0x80));
+  bitmap_t first, second;
+  ASSERT_EQ(image_manager_get_bitmap(im, "a", &first), RET_OK);
+  ASSERT_EQ(image_manager_get_bitmap(im, "a", &second), RET_OK);
+  EXPECT_EQ(s_decodes, 1);
+  EXPECT_EQ(first.buffer, second.buffer);
+  EXPECT_EQ(first.format, BITMAP_FMT_BGRA8888);
+  EXPECT_EQ(first.image_manager, im);
+  EXPECT_TRUE(image_manager_has_bitmap(im, &second));
+  EXPECT_EQ(im->mem_size_of_cached_images, 4u * 3u * 4u);
+  bitmap_destroy(&first);
+  bitmap_destroy(&second);
+}
+
+TEST_F(ImageManagerTest, UnloadingNeverFreesPixelsACopyStillShows) {
+  add("a", ASSET_TYPE_IMAGE_PNG, rgba_png(2, 2, 0xff));
+  bitmap_t copy;
+  ASSERT_EQ(image_manager_get_bitmap(im, "a", &copy), RET_OK);
+  bitmap_t kept = copy;
+  ASSERT_EQ(image_manager_unload_all(im), RET_OK);
+  EXPECT_EQ(im->images.size, 0u);
+  EXPECT_EQ(im->mem_size_of_cached_images, 0u);
+  // Reading the copy's pixels after the cache let go of them is what ASan watches here.
+  EXPECT_EQ(pixel(&copy, 1, 1).rgba.a, 0xff);
+  EXPECT_EQ(pixel(&copy, 1, 1).rgba.r, 0x40);
+  bitmap_t again;
+  ASSERT_EQ(image_manager_get_bitmap(im, "a", &again), RET_OK);
+  image_manager_unload_stale(im, 0);
+  image_manager_destroy(im);
+  im = image_manager_create();
+  EXPECT_EQ(pixel(&again, 0, 0).rgba.g, 0x40);
+  EXPECT_EQ(pixel(&kept, 0, 0).rgba.b, 0x40);
+  bitmap_destroy(&copy);
+  bitmap_destroy(&again);
+}
+
+TEST_F(ImageManagerTest, LocaleFormsAreTriedLongestFirst) {
+  locale_info_t* zh = locale_info_create("zh", "CN");
+  assets_manager_set_locale_info(am, zh);
+  bitmap_t image;
+  EXPECT_EQ(image_manager_get_bitmap(im, "icon_$locale$", &image), RET_FAIL);
+  EXPECT_EQ(requested, Names({"icon_zh_CN", "icon_zh", "icon_"}));
+  add("icon_zh", ASSET_TYPE_IMAGE_PNG, rgba_png(1, 1, 0xff));
+  EXPECT_EQ(image_manager_get_bitmap(im, "icon_$locale$", &image), RET_OK);
+  EXPECT_STREQ(image.name, "icon_zh");
+  bitmap_destroy(&image);
+  assets_manager_set_locale_info(am, nullptr);
+  locale_info_destroy(zh);
+}
+
+TEST_F(ImageManagerTest, AlternativesAreTriedInOrder) {
+  add("second", ASSET_TYPE_IMAGE_PNG, rgba_png(1, 1, 0xff));
+  bitmap_t image;
+  ASSERT_EQ(image_manager_get_bitmap(im, "first,second", &image), RET_OK);
+  EXPECT_STREQ(image.name, "second");
+  EXPECT_EQ(requested, Names({"first"}));
+  bitmap_destroy(&image);
+  EXPECT_EQ(image_manager_get_bitmap(im, "x,y", &image), RET_NOT_FOUND);
+}
+
+TEST_F(ImageManagerTest, TheLeastRecentlyUsedImageIsEvictedBeyondTheLimit) {
+  add("a", ASSET_TYPE_IMAGE_PNG, rgba_png(4, 4, 0x80));
+  add("b", ASSET_TYPE_IMAGE_PNG, rgba_png(4, 4, 0x80));
+  image_manager_preload(im, "a");
+  image_manager_preload(im, "b");
+  EXPECT_EQ(im->images.size, 2u);
+  image_manager_set_max_mem_size_of_cached_images(im, im->mem_size_of_cached_images);
+  add("c", ASSET_TYPE_IMAGE_PNG, rgba_png(4, 4, 0x80));
+  image_manager_preload(im, "c");
+  EXPECT_LT(im->images.size, 3u);
+  EXPECT_LE(im->mem_size_of_cached_images, 2u * 64u);
+  bitmap_t c;
+  ASSERT_EQ(image_manager_lookup(im, "c", &c), RET_OK);
+  bitmap_destroy(&c);
+  EXPECT_EQ(image_manager_unload_stale(im, 0), RET_OK);
+  EXPECT_EQ(im->images.size, 0u);
+}
+
+TEST_F(ImageManagerTest, WithoutALimitNothingIsEvicted) {
+  for (const char* name : {"a", "b", "c", "d"}) {
+    add(name, ASSET_TYPE_IMAGE_PNG, rgba_png(8, 8, 0x80));
+    image_manager_preload(im, name);
+  }
+  EXPECT_EQ(im->images.size, 4u);
+}
+
+// A raw bitmap asset: 12 bytes of header, then the pixels.
+std::vector<uint8_t> raw_asset(uint16_t w, uint16_t h, uint16_t flags, uint16_t format,
+                               uint32_t orientation, uint32_t pixel_bytes) {
+  std::vector<uint8_t> d = {(uint8_t)w, (uint8_t)(w >> 8), (uint8_t)h, (uint8_t)(h >> 8),
+                            (uint8_t)flags, (uint8_t)(flags >> 8), (uint8_t)format,
+                            (uint8_t)(format >> 8), (uint8_t)orientation,
+                            (uint8_t)(orientation >> 8), 0, 0};
+  d.resize(d.size() + pixel_bytes, 0x11);
+  return d;
+}
+
+TEST_F(ImageManagerTest, RawAssetsAreMappedTurnedAndChecked) {
+  add("turned", ASSET_TYPE_IMAGE_RAW, raw_asset(20, 10, 0x20, BITMAP_FMT_BGRA8888, 90, 800));
+  bitmap_t image;
+  ASSERT_EQ(image_manager_get_bitmap(im, "turned", &image), RET_OK);
+  EXPECT_EQ(image.w, 20);
+  EXPECT_EQ(image.h, 10);
+  EXPECT_EQ(image.orientation, 90u);
+  EXPECT_EQ(graphic_buffer_get_physical_width(image.buffer), 10u);
+  EXPECT_EQ(graphic_buffer_get_physical_height(image.buffer), 20u);
+  bitmap_destroy(&image);
+
+  struct Bad {
+    const char* name;
+    std::vector<uint8_t> data;
+  } bad[] = {
+      {"short_pixels", raw_asset(20, 10, 0, BITMAP_FMT_BGRA8888, 0, 799)},
+      {"short_header", std::vector<uint8_t>(11, 1)},
+      {"no_format", raw_asset(2, 2, 0, BITMAP_FMT_NONE, 0, 64)},
+      {"unknown_format", raw_asset(2, 2, 0, 77, 0, 64)},
+      {"huge", raw_asset(65535, 65535, 0, BITMAP_FMT_RGBA8888, 0, 16)},
+  };
+  for (const Bad& b : bad) {
+    add(b.name, ASSET_TYPE_IMAGE_RAW, b.data);
+    EXPECT_EQ(image_manager_get_bitmap(im, b.name, &image), RET_NOT_FOUND) << b.name;
+  }
+  EXPECT_EQ(im->images.size, 1u);
+}
+
+TEST_F(ImageManagerTest, GreyAlphaPngsWidenAndPlainGreyFails) {
+  add("ga", ASSET_TYPE_IMAGE_PNG, make_png(2, 1, 2, {0x30, 0x80, 0x90, 0xff}));
+  add("g", ASSET_TYPE_IMAGE_PNG, make_png(2, 1, 1, {0x30, 0x90}));
+  bitmap_t image;
+  ASSERT_EQ(image_manager_get_bitmap(im, "ga", &image), RET_OK);
+  EXPECT_EQ(image.format, BITMAP_FMT_BGRA8888);
+  color_t c = pixel(&image, 1, 0);
+  EXPECT_EQ(std::vector<int>({c.rgba.r, c.rgba.g, c.rgba.b, c.rgba.a}),
+            std::vector<int>({0x90, 0x90, 0x90, 0xff}));
+  bitmap_destroy(&image);
+  EXPECT_EQ(image_manager_get_bitmap(im, "g", &image), RET_NOT_FOUND);
+}
+
+TEST_F(ImageManagerTest, AnimatedGifsStackTheirFrames) {
+  add("anim", ASSET_TYPE_IMAGE_GIF,
+      make_gif(16, 16, {0xff0000, 0x00ff00, 0x0000ff}, {10, 20, 30}));
+  bitmap_t image;
+  ASSERT_EQ(image_manager_get_bitmap(im, "anim", &image), RET_OK);
+  EXPECT_EQ(image.format, BITMAP_FMT_RGBA8888);
+  EXPECT_EQ(image.w, 16);
+  EXPECT_EQ(image.h, 48);
+  EXPECT_EQ(image.frame_count, 3u);
+  EXPECT_EQ(image.frame_height, 16);
+  EXPECT_TRUE(image.is_multi_frame);
+  EXPECT_EQ(std::vector<int>(image.frame_delays, image.frame_delays + 3),
+            std::vector<int>({100, 200, 300}));
+  EXPECT_EQ(pixel(&image, 5, 20).rgba.g, 0xff);
+  EXPECT_EQ(pixel(&image, 5, 40).rgba.b, 0xff);
+  bitmap_destroy(&image);
+}
+
+TEST_F(ImageManagerTest, CorruptOrMissingImagesGiveAResultCode) {
+  std::vector<uint8_t> png = rgba_png(8, 8, 0xff);
+  std::vector<uint8_t> cut(png.begin(), png.begin() + (long)png.size() / 2);
+  std::vector<uint8_t> gif = make_gif(4, 4, {0xffffff}, {1});
+  gif.resize(20);
+  struct Case {
+    uint16_t subtype;
+    std::vector<uint8_t> data;
+  } cases[] = {
+      {ASSET_TYPE_IMAGE_PNG, cut},
+      {ASSET_TYPE_IMAGE_JPG, {0xff, 0xd8, 0xff, 0xe0, 0, 0x10, 'J', 'F'}},
+      {ASSET_TYPE_IMAGE_GIF, gif},
+      {ASSET_TYPE_IMAGE_BMP, {'B', 'M', 1, 2, 3}},
+  };
+  for (const Case& k : cases) {
+    bitmap_t image;
+    EXPECT_EQ(stb_load_image(k.subtype, k.data.data(), (uint32_t)k.data.size(), &image,
+                             BITMAP_FMT_BGRA8888, BITMAP_FMT_RGBA8888, 0),
+              RET_FAIL)
+        << k.subtype;
+  }
+  add("broken", ASSET_TYPE_IMAGE_PNG, cut);
+  add("vector", ASSET_TYPE_IMAGE_BSVG, png);
+  bitmap_t image;
+  EXPECT_EQ(image_manager_get_bitmap(im, "broken", &image), RET_NOT_FOUND);
+  EXPECT_EQ(image_manager_get_bitmap(im, "vector", &image), RET_NOT_FOUND);
+  EXPECT_EQ(image_manager_get_bitmap(im, "missing", &image), RET_NOT_FOUND);
+  EXPECT_EQ(im->images.size, 0u);
+}
+
+TEST(ImageLoaderTest, TheLatestRegisteredLoaderIsTriedFirst) {
+  static std::vector<int> order;
+  static image_loader_t first = {[](image_loader_t*, const asset_info_t*, bitmap_t*) {
+    order.push_back(1);
+    return RET_FAIL;
+  }};
+  static image_loader_t second = {[](image_loader_t*, const asset_info_t*, bitmap_t*) {
+    order.push_back(2);
+    return RET_FAIL;
+  }};
+  asset_info_t* asset = asset_info_create(ASSET_TYPE_IMAGE, ASSET_TYPE_IMAGE_PNG, "x", 1);
+  bitmap_t image;
+  ASSERT_EQ(image_loader_register(&first), RET_OK);
+  ASSERT_EQ(image_loader_register(&second), RET_OK);
+  EXPECT_EQ(image_loader_load_image(asset, &image), RET_FAIL);
+  EXPECT_EQ(order, std::vector<int>({2, 1}));
+  image_loader_unregister(&first);
+  image_loader_unregister(&second);
+  EXPECT_EQ(image_loader_unregister(&second), RET_NOT_FOUND);
+  image_loader_t extra[6];
+  for (int i = 0; i < 5; i++) EXPECT_EQ(image_loader_register(&extra[i]), RET_OK);
+  EXPECT_EQ(image_loader_register(&extra[5]), RET_FAIL);
+  for (int i = 0; i < 5; i++) image_loader_unregister(&extra[i]);
+  asset_info_unref(asset);
+}
+
+TEST(ImageManagersTest, AppletManagersAreSharedByNameAndFallBackToTheGlobalOne) {
+  if (system_info_get_global() == nullptr) system_info_init(2, "test", nullptr);
+  image_manager_t* a = image_managers_ref("applet");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(image_managers_ref("applet"), a);
+  EXPECT_EQ(a->refcount, 2);
+  EXPECT_NE(a->fallback_get_bitmap, nullptr);
+  EXPECT_EQ(image_managers_unref(a), RET_OK);
+  EXPECT_EQ(image_managers_unref(a), RET_OK);
+  EXPECT_EQ(image_managers_unref(nullptr), RET_BAD_PARAMS);
+}
+
+}  // namespace

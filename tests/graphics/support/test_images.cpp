@@ -1,0 +1,90 @@
+#include "tests/graphics/support/test_images.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+void append(void* ctx, void* data, int size) {
+  auto* out = (std::vector<uint8_t>*)ctx;
+  out->insert(out->end(), (uint8_t*)data, (uint8_t*)data + size);
+}
+
+void put16(std::vector<uint8_t>& out, int v) {
+  out.push_back((uint8_t)(v & 0xff));
+  out.push_back((uint8_t)(v >> 8));
+}
+
+// LZW codes of 3 bits (two-bit pixels) without ever growing the code size: a clear code
+// before every two pixels keeps the dictionary from reaching eight entries.
+std::vector<uint8_t> lzw_indices(const std::vector<uint8_t>& indices) {
+  const int CLEAR = 4, END = 5, WIDTH = 3;
+  std::vector<uint8_t> bytes;
+  uint32_t acc = 0;
+  int bits = 0;
+  auto emit = [&](int code) {
+    acc |= (uint32_t)code << bits;
+    bits += WIDTH;
+    while (bits >= 8) {
+      bytes.push_back((uint8_t)(acc & 0xff));
+      acc >>= 8;
+      bits -= 8;
+    }
+  };
+  for (size_t i = 0; i < indices.size(); i++) {
+    if (i % 2 == 0) emit(CLEAR);
+    emit(indices[i]);
+  }
+  emit(END);
+  if (bits > 0) bytes.push_back((uint8_t)acc);
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> make_png(int w, int h, int channels, const std::vector<uint8_t>& pixels) {
+  std::vector<uint8_t> out;
+  stbi_write_png_to_func(append, &out, w, h, channels, pixels.data(), w * channels);
+  return out;
+}
+
+std::vector<uint8_t> make_gif(int w, int h, const std::vector<uint32_t>& frame_rgb,
+                              const std::vector<int>& delays) {
+  std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+  put16(out, w);
+  put16(out, h);
+  out.push_back(0xF1);  // global table of 4 colours
+  out.push_back(0);
+  out.push_back(0);
+  for (int i = 0; i < 4; i++) {
+    uint32_t rgb = i < (int)frame_rgb.size() ? frame_rgb[i] : 0;
+    out.push_back((uint8_t)(rgb >> 16));
+    out.push_back((uint8_t)(rgb >> 8));
+    out.push_back((uint8_t)rgb);
+  }
+  for (size_t f = 0; f < frame_rgb.size(); f++) {
+    out.insert(out.end(), {0x21, 0xF9, 4, 0});
+    put16(out, delays[f]);
+    out.insert(out.end(), {0, 0, 0x2C});
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, w);
+    put16(out, h);
+    out.push_back(0);
+    out.push_back(2);  // minimum code size
+    std::vector<uint8_t> data = lzw_indices(std::vector<uint8_t>((size_t)(w * h), (uint8_t)f));
+    for (size_t i = 0; i < data.size(); i += 255) {
+      size_t n = std::min<size_t>(255, data.size() - i);
+      out.push_back((uint8_t)n);
+      out.insert(out.end(), data.begin() + (long)i, data.begin() + (long)(i + n));
+    }
+    out.push_back(0);
+  }
+  out.push_back(0x3B);
+  return out;
+}
