@@ -40,6 +40,75 @@ bool is_opaque(const uint8_t* data, uint64_t pixels, int channels) {
   return true;
 }
 
+// JPEG markers the Huffman table check walks over.
+const uint8_t JPEG_MARK = 0xFF;
+const uint8_t JPEG_SOI = 0xD8;
+const uint8_t JPEG_EOI = 0xD9;
+const uint8_t JPEG_SOS = 0xDA;
+const uint8_t JPEG_DHT = 0xC4;
+const uint8_t JPEG_RST0 = 0xD0;
+const uint8_t JPEG_RST7 = 0xD7;
+const uint32_t HUFFMAN_COUNTS = 16;
+const uint32_t HUFFMAN_MAX_CODES = 256;
+
+struct byte_reader_t {
+  const uint8_t* data;
+  uint32_t size;
+  uint32_t pos;
+  // Past the end the decoder reads zeros; so does this walk.
+  uint8_t next() { return pos < size ? data[pos++] : (pos++, 0); }
+  bool done() const { return pos >= size; }
+};
+
+// Entropy-coded data runs to the next marker that is neither a stuffed 0xFF nor a restart.
+void skip_entropy_data(byte_reader_t* r) {
+  while (!r->done()) {
+    if (r->next() != JPEG_MARK) continue;
+    uint8_t m = r->data[r->pos < r->size ? r->pos : r->size - 1];
+    if (m != 0 && !(m >= JPEG_RST0 && m <= JPEG_RST7)) {
+      r->pos--;  // back on the marker's 0xFF
+      return;
+    }
+    r->pos++;
+  }
+}
+
+// Every Huffman table codes at most 256 symbols. The decoder fills its tables from the
+// counts without checking that, writing past them, so such files are refused first.
+bool jpeg_huffman_tables_fit(const uint8_t* data, uint32_t size) {
+  byte_reader_t r = {data, size, 0};
+  while (!r.done()) {
+    if (r.next() != JPEG_MARK) continue;
+    uint8_t m = r.next();
+    while (m == JPEG_MARK) m = r.next();
+    if (m == JPEG_EOI) return true;
+    if (m == 0 || m == JPEG_SOI || (m >= JPEG_RST0 && m <= JPEG_RST7)) continue;
+    int32_t len = (int32_t)((r.next() << 8) | r.next()) - 2;
+    if (m == JPEG_DHT) {
+      while (len > 0) {
+        r.next();
+        uint32_t n = 0;
+        for (uint32_t i = 0; i < HUFFMAN_COUNTS; i++) n += r.next();
+        if (n > HUFFMAN_MAX_CODES) return false;
+        r.pos += n;
+        len -= (int32_t)(1 + HUFFMAN_COUNTS + n);
+      }
+      continue;
+    }
+    r.pos += len > 0 ? (uint32_t)len : 0;
+    if (m == JPEG_SOS) skip_entropy_data(&r);
+  }
+  return true;
+}
+
+// As the decoder recognises it: a start-of-image marker after any number of 0xFF.
+bool is_jpeg(const uint8_t* data, uint32_t size) {
+  if (size < 2 || data[0] != JPEG_MARK) return false;
+  uint32_t i = 1;
+  while (i < size && data[i] == JPEG_MARK) i++;
+  return i < size && data[i] == JPEG_SOI;
+}
+
 bool is_16bit(bitmap_format_t f) { return f == BITMAP_FMT_BGR565 || f == BITMAP_FMT_RGB565; }
 
 bitmap_format_t transparent_or_rgba(bitmap_format_t transparent_format) {
@@ -150,6 +219,7 @@ ret_t stb_load_image(int32_t subtype, const uint8_t* data, uint32_t size, bitmap
   return_value_if_fail(data != nullptr && image != nullptr, RET_BAD_PARAMS);
   // The decoder counts bytes in an int.
   return_value_if_fail(size > 0 && size <= INT_MAX, RET_FAIL);
+  return_value_if_fail(!is_jpeg(data, size) || jpeg_huffman_tables_fit(data, size), RET_FAIL);
   if (subtype == ASSET_TYPE_IMAGE_GIF) {
     return load_gif(data, size, image, opaque_format, orientation);
   }
