@@ -195,6 +195,7 @@ image_cache_entry_t* find_by_buffer(image_manager_t* im, const bitmap_t* image) 
 
 // Bytes of pixels a raw asset must carry after its header, or 0 for a format without pixels.
 uint64_t raw_pixel_bytes(bitmap_t* image, uint32_t phys_w, uint32_t phys_h) {
+  if (image->format == BITMAP_FMT_NONE || image->format > BITMAP_FMT_MONO) return 0;
   if (bitmap_get_bpp(image) == 0 && image->format != BITMAP_FMT_MONO) return 0;
   int32_t w = image->w;
   int32_t h = image->h;

@@ -223,6 +223,14 @@ TEST_F(ImageManagerTest, AnimatedGifsStackTheirFrames) {
   bitmap_destroy(&image);
 }
 
+std::vector<uint8_t> huffman_overflow() {
+  std::vector<uint8_t> d = {0xFF, 0xFF, 0xD8, 0xFF, 0xC4, 0x10, 0x13, 0x00};
+  d.insert(d.end(), 16, 0xFF);
+  d.insert(d.end(), 16 * 255, 0x01);
+  d.insert(d.end(), {0xFF, 0xD9});
+  return d;
+}
+
 TEST_F(ImageManagerTest, CorruptOrMissingImagesGiveAResultCode) {
   std::vector<uint8_t> png = rgba_png(8, 8, 0xff);
   std::vector<uint8_t> cut(png.begin(), png.begin() + (long)png.size() / 2);
@@ -236,6 +244,8 @@ TEST_F(ImageManagerTest, CorruptOrMissingImagesGiveAResultCode) {
       {ASSET_TYPE_IMAGE_JPG, {0xff, 0xd8, 0xff, 0xe0, 0, 0x10, 'J', 'F'}},
       {ASSET_TYPE_IMAGE_GIF, gif},
       {ASSET_TYPE_IMAGE_BMP, {'B', 'M', 1, 2, 3}},
+      // A Huffman table of 16 × 255 codes, which the decoder would write past its table.
+      {ASSET_TYPE_IMAGE_JPG, huffman_overflow()},
   };
   for (const Case& k : cases) {
     bitmap_t image;
