@@ -5,6 +5,7 @@
 #include <fribidi.h>
 
 #include "core/mem.h"
+#include "graphics/text/utf16_char.h"
 
 namespace {
 
@@ -33,14 +34,6 @@ bidi_type_t from_fribidi(FriBidiParType dir) {
     if (row.fribidi == dir) return row.type;
   }
   return BIDI_TYPE_AUTO;
-}
-
-bool is_high_surrogate(wchar16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool is_low_surrogate(wchar16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// Units the code point at str[i] takes: 2 for a whole surrogate pair, else 1.
-uint32_t units_at(const wchar16_t* str, uint32_t size, uint32_t i) {
-  return is_high_surrogate(str[i]) && i + 1 < size && is_low_surrogate(str[i + 1]) ? 2 : 1;
 }
 
 uint32_t encode(FriBidiChar c, wchar16_t* out) {
@@ -86,9 +79,8 @@ bool code_points_init(code_points_t* cp, const wchar16_t* str, uint32_t size) {
     code_points_free(cp);
     return false;
   }
-  for (uint32_t i = 0; i < size; i += units_at(str, size, i)) {
-    bool pair = units_at(str, size, i) == 2;
-    FriBidiChar c = pair ? 0x10000 + ((str[i] - 0xD800u) << 10) + (str[i + 1] - 0xDC00u) : str[i];
+  for (uint32_t i = 0; i < size; i += utf16_char_units(str, size, i)) {
+    FriBidiChar c = utf16_char_at(str, size, i);
     cp->unit_of[cp->n] = i;
     // Logical order until reordered, so that a failed reordering leaves the text as it came.
     cp->visual[cp->n] = c;
