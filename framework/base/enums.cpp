@@ -22,16 +22,17 @@ const name_value_entry_t s_window_closable[] = {
     {"confirm", 0, WINDOW_CLOSABLE_CONFIRM},
 };
 
+// The numbers of the canvas text alignments.
 const name_value_entry_t s_align_v[] = {
-    {"top", 0, ALIGN_V_TOP},
-    {"middle", 0, ALIGN_V_MIDDLE},
-    {"bottom", 0, ALIGN_V_BOTTOM},
+    {"top", 0, 2},
+    {"middle", 0, 1},
+    {"bottom", 0, 3},
 };
 
 const name_value_entry_t s_align_h[] = {
-    {"left", 0, ALIGN_H_LEFT},
-    {"center", 0, ALIGN_H_CENTER},
-    {"right", 0, ALIGN_H_RIGHT},
+    {"left", 0, 2},
+    {"center", 0, 1},
+    {"right", 0, 3},
 };
 
 const name_value_entry_t s_asset_types[] = {

@@ -1,6 +1,7 @@
 #pragma once
 // Vocabularies that UI descriptions, styles and scripts write in words: input types,
 // alignments, asset types, image draw types, easings, window close policies and keys.
+#include "core/asset_info.h"
 #include "core/types_def.h"
 
 typedef struct _name_value_entry_t {
@@ -33,33 +34,6 @@ typedef enum _window_closable_t {
   WINDOW_CLOSABLE_NO = 1,
   WINDOW_CLOSABLE_CONFIRM = 2,
 } window_closable_t;
-
-typedef enum _align_v_t {
-  ALIGN_V_NONE = 0,
-  ALIGN_V_MIDDLE = 1,
-  ALIGN_V_TOP = 2,
-  ALIGN_V_BOTTOM = 3,
-} align_v_t;
-
-typedef enum _align_h_t {
-  ALIGN_H_NONE = 0,
-  ALIGN_H_CENTER = 1,
-  ALIGN_H_LEFT = 2,
-  ALIGN_H_RIGHT = 3,
-} align_h_t;
-
-typedef enum _asset_type_t {
-  ASSET_TYPE_NONE = 0,
-  ASSET_TYPE_FONT = 1,
-  ASSET_TYPE_IMAGE = 2,
-  ASSET_TYPE_STYLE = 3,
-  ASSET_TYPE_UI = 4,
-  ASSET_TYPE_XML = 5,
-  ASSET_TYPE_STRINGS = 6,
-  ASSET_TYPE_SCRIPT = 7,
-  ASSET_TYPE_FLOW = 8,
-  ASSET_TYPE_DATA = 9,
-} asset_type_t;
 
 // The first row named name (exact, case-sensitive); NULL when none.
 const name_value_entry_t* enum_table_find_by_name(const name_value_entry_t* items, uint32_t nr,

@@ -13,7 +13,6 @@ static_assert(sizeof(paint_event_t) == 40, "paint_event_t is 40 bytes");
 static_assert(sizeof(window_event_t) == 40, "window_event_t is 40 bytes");
 static_assert(sizeof(multi_gesture_event_t) == 48, "multi_gesture_event_t is 48 bytes");
 static_assert(sizeof(theme_change_event_t) == 40, "theme_change_event_t is 40 bytes");
-static_assert(sizeof(assets_event_t) == 48, "assets_event_t is 48 bytes");
 static_assert(sizeof(model_change_event_t) == 56, "model_change_event_t is 56 bytes");
 static_assert(sizeof(system_event_t) == 40, "system_event_t is 40 bytes");
 
@@ -110,14 +109,6 @@ event_t* multi_gesture_event_init(multi_gesture_event_t* e, void* target, int32_
 event_t* theme_change_event_init(theme_change_event_t* e, uint32_t type, const char* theme_name) {
   return_value_if_fail(record_init(e, type, NULL) != NULL, NULL);
   e->theme_name = theme_name;
-  return &e->e;
-}
-
-event_t* assets_event_init(assets_event_t* e, void* target, uint32_t type, int32_t asset_type,
-                           asset_info_t* asset_info) {
-  return_value_if_fail(record_init(e, type, target) != NULL, NULL);
-  e->asset_type = asset_type;
-  e->asset_info = asset_info;
   return &e->e;
 }
 

@@ -7,7 +7,6 @@
 
 typedef struct _widget_t widget_t;
 typedef struct _canvas_t canvas_t;
-typedef struct _asset_info_t asset_info_t;
 typedef struct _system_info_t system_info_t;
 
 // Numbers of the widget framework, the main-loop requests and the chart widgets. 6, 275, 322
@@ -48,7 +47,10 @@ enum {
   EVT_BEFORE_PAINT = 288,
   EVT_AFTER_PAINT = 289,
   EVT_PAINT_DONE = 290,
+// The locale layer below the framework names this number too.
+#ifndef EVT_LOCALE_CHANGED
   EVT_LOCALE_CHANGED = 291,
+#endif
   EVT_ANIM_START = 292,
   EVT_ANIM_STOP = 293,
   EVT_ANIM_PAUSE = 294,
@@ -95,9 +97,7 @@ enum {
   EVT_MULTI_GESTURE = 337,
   EVT_PAGE_CHANGED = 338,
   EVT_OFFSET_CHANGED = 339,
-  EVT_ASSET_LOADED = 340,
-  EVT_ASSET_REMOVED = 341,
-  EVT_ASSET_CACHE_CLEARED = 342,
+  // 340 to 342, the asset events, are numbered with the core's events.
   EVT_TIMER = 343,
   EVT_DATA = 344,
   EVT_CONNECT = 345,
@@ -195,12 +195,6 @@ typedef struct _theme_change_event_t {
   const char* theme_name;
 } theme_change_event_t;
 
-typedef struct _assets_event_t {
-  event_t e;
-  int32_t asset_type;
-  asset_info_t* asset_info;
-} assets_event_t;
-
 typedef struct _model_change_event_t {
   event_t e;
   const char* name;
@@ -242,8 +236,6 @@ event_t* window_event_init(window_event_t* e, uint32_t type, void* target, widge
 event_t* multi_gesture_event_init(multi_gesture_event_t* e, void* target, int32_t x, int32_t y,
                                   float rotation, float distance);
 event_t* theme_change_event_init(theme_change_event_t* e, uint32_t type, const char* theme_name);
-event_t* assets_event_init(assets_event_t* e, void* target, uint32_t type, int32_t asset_type,
-                           asset_info_t* asset_info);
 event_t* system_event_init(system_event_t* e, void* target, void* native_event);
 // Not zero-filled first; target is the model.
 event_t* model_change_event_init(model_change_event_t* e, const char* name,
