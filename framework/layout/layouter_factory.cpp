@@ -10,22 +10,27 @@ namespace {
 const char* const DEFAULT_KIND = "default";
 const char* const OLDER_FORM_SEPARATORS = " ,";
 
-typedef struct _creator_item_t {
+// One registration; the creator keeps its own type, so it is called as what it is.
+template <typename Layouter>
+struct creator_item_t {
   char name[LAYOUTER_KIND_NAME_LEN + 1];
-  void* (*creator)(void);
-} creator_item_t;
+  Layouter* (*creator)(void);
+};
 
+template <typename Layouter>
 int creator_item_compare(const void* item, const void* name) {
-  return strcmp(((const creator_item_t*)item)->name, (const char*)name);
+  return strcmp(((const creator_item_t<Layouter>*)item)->name, (const char*)name);
 }
 
+template <typename Layouter>
 darray_t* creators_init(darray_t* creators) {
-  return darray_init(creators, 0, ve_free_destroy, creator_item_compare);
+  return darray_init(creators, 0, ve_free_destroy, creator_item_compare<Layouter>);
 }
 
-ret_t creators_register(darray_t* creators, const char* name, void* (*creator)(void)) {
+template <typename Layouter>
+ret_t creators_register(darray_t* creators, const char* name, Layouter* (*creator)(void)) {
   return_value_if_fail(creators != NULL && name != NULL && creator != NULL, RET_BAD_PARAMS);
-  creator_item_t* item = VE_ZALLOC(creator_item_t);
+  auto* item = VE_ZALLOC(creator_item_t<Layouter>);
   return_value_if_fail(item != NULL, RET_OOM);
   ve_strncpy(item->name, name, LAYOUTER_KIND_NAME_LEN);
   item->creator = creator;
@@ -34,17 +39,18 @@ ret_t creators_register(darray_t* creators, const char* name, void* (*creator)(v
   return ret;
 }
 
-void* creators_create(darray_t* creators, const char* name) {
+template <typename Layouter>
+Layouter* creators_create(darray_t* creators, const char* name) {
   return_value_if_fail(creators != NULL && name != NULL, NULL);
-  creator_item_t* item = (creator_item_t*)darray_find(creators, (void*)name);
+  auto* item = (creator_item_t<Layouter>*)darray_find(creators, (void*)name);
   return item != NULL ? item->creator() : NULL;
 }
 
-template <typename Factory>
+template <typename Layouter, typename Factory>
 Factory* factory_create() {
   Factory* factory = VE_ZALLOC(Factory);
   return_value_if_fail(factory != NULL, NULL);
-  return creators_init(&factory->creators) != NULL ? factory : NULL;
+  return creators_init<Layouter>(&factory->creators) != NULL ? factory : NULL;
 }
 
 template <typename Factory>
@@ -133,24 +139,24 @@ ret_t self_layouter_factory_set(self_layouter_factory_t* factory) {
 }
 
 self_layouter_factory_t* self_layouter_factory_create(void) {
-  return factory_create<self_layouter_factory_t>();
+  return factory_create<self_layouter_t, self_layouter_factory_t>();
 }
 
 self_layouter_factory_t* self_layouter_factory_init(self_layouter_factory_t* factory) {
   return_value_if_fail(factory != NULL, NULL);
-  return creators_init(&factory->creators) != NULL ? factory : NULL;
+  return creators_init<self_layouter_t>(&factory->creators) != NULL ? factory : NULL;
 }
 
 ret_t self_layouter_factory_register(self_layouter_factory_t* factory, const char* name,
                                      self_layouter_create_t create) {
   return_value_if_fail(factory != NULL, RET_BAD_PARAMS);
-  return creators_register(&factory->creators, name, (void* (*)(void))create);
+  return creators_register(&factory->creators, name, create);
 }
 
 self_layouter_t* self_layouter_factory_create_layouter(self_layouter_factory_t* factory,
                                                        const char* name) {
   return_value_if_fail(factory != NULL, NULL);
-  return (self_layouter_t*)creators_create(&factory->creators, name);
+  return creators_create<self_layouter_t>(&factory->creators, name);
 }
 
 ret_t self_layouter_factory_deinit(self_layouter_factory_t* factory) {
@@ -172,24 +178,24 @@ ret_t children_layouter_factory_set(children_layouter_factory_t* factory) {
 }
 
 children_layouter_factory_t* children_layouter_factory_create(void) {
-  return factory_create<children_layouter_factory_t>();
+  return factory_create<children_layouter_t, children_layouter_factory_t>();
 }
 
 children_layouter_factory_t* children_layouter_factory_init(children_layouter_factory_t* factory) {
   return_value_if_fail(factory != NULL, NULL);
-  return creators_init(&factory->creators) != NULL ? factory : NULL;
+  return creators_init<children_layouter_t>(&factory->creators) != NULL ? factory : NULL;
 }
 
 ret_t children_layouter_factory_register(children_layouter_factory_t* factory, const char* name,
                                          children_layouter_create_t create) {
   return_value_if_fail(factory != NULL, RET_BAD_PARAMS);
-  return creators_register(&factory->creators, name, (void* (*)(void))create);
+  return creators_register(&factory->creators, name, create);
 }
 
 children_layouter_t* children_layouter_factory_create_layouter(
     children_layouter_factory_t* factory, const char* name) {
   return_value_if_fail(factory != NULL, NULL);
-  return (children_layouter_t*)creators_create(&factory->creators, name);
+  return creators_create<children_layouter_t>(&factory->creators, name);
 }
 
 ret_t children_layouter_factory_deinit(children_layouter_factory_t* factory) {

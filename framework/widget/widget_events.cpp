@@ -50,6 +50,17 @@ ret_t widget_change_geometry(widget_t* widget, uint32_t will_type, uint32_t done
   return RET_OK;
 }
 
+// Dispatches to the widget and down the chain of one link, each widget as the event's target.
+template <widget_t* widget_t::*link>
+ret_t widget_dispatch_along(widget_t* widget, event_t* e) {
+  return_value_if_fail(widget != NULL && e != NULL, RET_BAD_PARAMS);
+  for (widget_t* iter = widget; iter != NULL; iter = iter->*link) {
+    e->target = iter;
+    widget_dispatch(iter, e);
+  }
+  return RET_OK;
+}
+
 }  // namespace
 
 uint32_t widget_on(widget_t* widget, uint32_t type, event_handler_t on_event, void* ctx) {
@@ -170,21 +181,11 @@ ret_t widget_dispatch_to_target(widget_t* widget, event_t* e) {
 }
 
 ret_t widget_dispatch_to_target_chain(widget_t* widget, event_t* e) {
-  return_value_if_fail(widget != NULL && e != NULL, RET_BAD_PARAMS);
-  for (widget_t* iter = widget; iter != NULL; iter = iter->target) {
-    e->target = iter;
-    widget_dispatch(iter, e);
-  }
-  return RET_OK;
+  return widget_dispatch_along<&widget_t::target>(widget, e);
 }
 
 ret_t widget_dispatch_to_key_target(widget_t* widget, event_t* e) {
-  return_value_if_fail(widget != NULL && e != NULL, RET_BAD_PARAMS);
-  for (widget_t* iter = widget; iter != NULL; iter = iter->key_target) {
-    e->target = iter;
-    widget_dispatch(iter, e);
-  }
-  return RET_OK;
+  return widget_dispatch_along<&widget_t::key_target>(widget, e);
 }
 
 ret_t widget_on_event_before_children(widget_t* widget, event_t* e) {

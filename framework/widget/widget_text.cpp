@@ -35,6 +35,16 @@ ret_t widget_re_translate_visit(void*, widget_t* widget) {
   return RET_OK;
 }
 
+// The buffer holds 128 bytes and at most 126 characters are written into it.
+template <typename T>
+ret_t widget_set_child_text_formatted(widget_t* widget, const char* name, const char* format,
+                                      T value) {
+  return_value_if_fail(format != NULL, RET_BAD_PARAMS);
+  char text[CHILD_TEXT_SIZE];
+  ve_snprintf(text, sizeof(text) - 1, format, value);
+  return widget_set_child_text_utf8(widget, name, text);
+}
+
 }  // namespace
 
 const wchar16_t* widget_get_text(widget_t* widget) {
@@ -107,18 +117,12 @@ ret_t widget_get_child_text_utf8(widget_t* widget, const char* name, char* text,
 
 ret_t widget_set_child_text_with_double(widget_t* widget, const char* name, const char* format,
                                         double value) {
-  return_value_if_fail(format != NULL, RET_BAD_PARAMS);
-  char text[CHILD_TEXT_SIZE];
-  ve_snprintf(text, sizeof(text) - 1, format, value);
-  return widget_set_child_text_utf8(widget, name, text);
+  return widget_set_child_text_formatted(widget, name, format, value);
 }
 
 ret_t widget_set_child_text_with_int(widget_t* widget, const char* name, const char* format,
                                      uint32_t value) {
-  return_value_if_fail(format != NULL, RET_BAD_PARAMS);
-  char text[CHILD_TEXT_SIZE];
-  ve_snprintf(text, sizeof(text) - 1, format, value);
-  return widget_set_child_text_utf8(widget, name, text);
+  return widget_set_child_text_formatted(widget, name, format, value);
 }
 
 ret_t widget_set_tr_text(widget_t* widget, const char* text) {
