@@ -35,6 +35,13 @@ void skip_ws(json_parser_t* ps) {
 }
 
 
+// Steps over c when the cursor is on it.
+bool step_over(json_parser_t* ps, char c) {
+  if (ps->p >= ps->end || *ps->p != c) return false;
+  ps->p++;
+  return true;
+}
+
 void report_unexpected(json_parser_t* ps) {
   int32_t rest = (int32_t)(ps->end - ps->p);
   log_debug("unexpected char %c at %.*s\n", *ps->p, rest < REPORT_EXCERPT ? rest : REPORT_EXCERPT,
@@ -395,11 +402,7 @@ ret_t parse_child(json_parser_t* ps, conf_node_t* node, conf_node_t* child) {
 ret_t parse_object(json_parser_t* ps, conf_node_t* node) {
   ps->p++;
   skip_ws(ps);
-  return_value_if_fail(ps->p < ps->end, RET_FAIL);
-  if (*ps->p == '}') {
-    ps->p++;
-    return RET_OK;
-  }
+  if (step_over(ps, '}')) return RET_OK;
   conf_node_t* last = NULL;
   for (;;) {
     ps->p = find_unescaped(ps->p, ps->end, '"');
@@ -415,15 +418,8 @@ ret_t parse_object(json_parser_t* ps, conf_node_t* node) {
     return_value_if_fail(ret == RET_OK, ret);
     skip_ws(ps);
     return_value_if_fail(ps->p < ps->end, RET_FAIL);
-    if (*ps->p == '}') {
-      ps->p++;
-      return RET_OK;
-    }
-    if (*ps->p == ',') {
-      ps->p++;
-    } else {
-      report_unexpected(ps);
-    }
+    if (step_over(ps, '}')) return RET_OK;
+    if (!step_over(ps, ',')) report_unexpected(ps);
   }
 }
 
@@ -433,11 +429,7 @@ ret_t parse_object(json_parser_t* ps, conf_node_t* node) {
 ret_t parse_array(json_parser_t* ps, conf_node_t* node) {
   ps->p++;
   skip_ws(ps);
-  return_value_if_fail(ps->p < ps->end, RET_FAIL);
-  if (*ps->p == ']') {
-    ps->p++;
-    return RET_OK;
-  }
+  if (step_over(ps, ']')) return RET_OK;
   conf_node_t* last = NULL;
   for (uint32_t index = 0;; index++) {
     skip_ws(ps);
@@ -455,15 +447,8 @@ ret_t parse_array(json_parser_t* ps, conf_node_t* node) {
     return_value_if_fail(ret == RET_OK, ret);
     skip_ws(ps);
     return_value_if_fail(ps->p < ps->end, RET_FAIL);
-    if (*ps->p == ']') {
-      ps->p++;
-      return RET_OK;
-    }
-    if (*ps->p == ',') {
-      ps->p++;
-    } else if (*ps->p != '}') {
-      report_unexpected(ps);
-    }
+    if (step_over(ps, ']')) return RET_OK;
+    if (!step_over(ps, ',') && *ps->p != '}') report_unexpected(ps);
   }
 }
 
