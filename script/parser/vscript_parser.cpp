@@ -514,7 +514,25 @@ ret_t parse_func_call(vscript_parser_t* p, value_t* v) {
   return ret;
 }
 
-ret_t parse_statement_list(vscript_parser_t* p, vscript_func_call_t* call) {
+// A call holds at most VSCRIPT_MAX_ARGS arguments: a longer list goes on in a further "expr"
+// call, chained after the root (which the run follows) or nested as a block's last statement
+// (whose value and flags travel out as any statement's do).
+vscript_func_call_t* room_for_statement(vscript_parser_t* p, vscript_func_call_t* call,
+                                        bool chain) {
+  if (call->args.size < VSCRIPT_MAX_ARGS - 1) return call;
+  vscript_func_call_t* more = new_call(p, "expr");
+  if (more == NULL) return NULL;
+  if (chain) {
+    call->next = more;
+    return more;
+  }
+  value_t v;
+  memset(&v, 0, sizeof(v));
+  value_set_func(&v, more);
+  return push_arg(call, &v) == RET_OK ? more : NULL;
+}
+
+ret_t parse_statements(vscript_parser_t* p, vscript_func_call_t* call, bool chain) {
   for (;;) {
     value_t v;
     memset(&v, 0, sizeof(v));
@@ -522,7 +540,14 @@ ret_t parse_statement_list(vscript_parser_t* p, vscript_func_call_t* call) {
       release_value(&v);
       return p->failed ? RET_FAIL : RET_OK;
     }
-    if (v.type != VALUE_TYPE_INVALID && push_arg(call, &v) == RET_OOM) return RET_OOM;
+    if (v.type != VALUE_TYPE_INVALID) {
+      call = room_for_statement(p, call, chain);
+      if (call == NULL) {
+        release_value(&v);
+        return RET_OOM;
+      }
+      if (push_arg(call, &v) == RET_OOM) return RET_OOM;
+    }
     vscript_token_t* t = get_token(p, false);
     switch (token_kind(p, t)) {
       case TOKEN_ID:
@@ -548,6 +573,10 @@ ret_t parse_statement_list(vscript_parser_t* p, vscript_func_call_t* call) {
         return RET_FAIL;
     }
   }
+}
+
+ret_t parse_statement_list(vscript_parser_t* p, vscript_func_call_t* call) {
+  return parse_statements(p, call, false);
 }
 
 /* user functions */
@@ -672,7 +701,9 @@ ret_t vscript_parser_parse(vscript_parser_t* parser, const char* first_call_name
     }
     unget_token(p);
     const char* before = p->cursor;
-    if (parse_statement_list(p, p->first) != RET_OK) return RET_FAIL;
+    vscript_func_call_t* tail = p->first;
+    while (tail->next != NULL) tail = tail->next;
+    if (parse_statements(p, tail, true) != RET_OK) return RET_FAIL;
     // A list that read nothing would be asked again for ever.
     if (p->cursor == before && !p->token_ungot) break;
   }
