@@ -34,8 +34,8 @@ vscript_token_t* get_token(vscript_parser_t* p, bool operator_expected) {
 }
 
 int32_t token_kind(vscript_parser_t* p, vscript_token_t* t) {
-  return t != NULL ? t->kind : TOKEN_EOT;
   (void)p;
+  return t != NULL ? t->kind : TOKEN_EOT;
 }
 
 void unget_token(vscript_parser_t* p) {
@@ -309,14 +309,16 @@ ret_t parse_conditional(vscript_parser_t* p, value_t* v) {
   memset(v, 0, sizeof(*v));
   value_set_func(v, call);
   push_arg(call, &cond);
-  value_t branch;
-  ret = parse_operand(p, parse_logic, &branch);
-  if (ret != RET_OK) return ret;
-  push_arg(call, &branch);
-  expect(p, TOKEN_COLON, "expect :");
-  ret = parse_operand(p, parse_logic, &branch);
-  if (ret != RET_OK) return ret;
-  push_arg(call, &branch);
+  for (int i = 0; i < 2; i++) {
+    if (i == 1) expect(p, TOKEN_COLON, "expect :");
+    value_t branch;
+    ret = parse_operand(p, parse_logic, &branch);
+    if (ret != RET_OK) {
+      release_value(&branch);
+      return ret;
+    }
+    push_arg(call, &branch);
+  }
   return RET_OK;
 }
 
