@@ -10,17 +10,16 @@
 #include "script/parser/vscript_parser.h"
 #include "script/vscript_priv.h"
 
+const vscript_hooks_t* vscript_default_hooks = NULL;
+
 namespace {
 
 const char* const DEFAULT_FIRST_CALL = "expr";
 
 general_factory_t* s_registry = NULL;
 ve_object_t* s_global = NULL;
-const vscript_hooks_t* s_hooks = NULL;
 
-const vscript_hooks_t* hooks_of(vscript_t* vscript) {
-  return vscript->hooks != NULL ? vscript->hooks : s_hooks;
-}
+const vscript_hooks_t* hooks_of(vscript_t* vscript) { return vscript_get_hooks(vscript); }
 
 // Takes what the parse produced; the parser keeps nothing of it afterwards.
 vscript_t* init_with_parser(vscript_t* vscript, vscript_parser_t* parser, const char* code) {
@@ -201,11 +200,10 @@ ret_t vscript_set_self_hooks(vscript_t* vscript, const vscript_hooks_t* hooks) {
 }
 
 ret_t vscript_set_hooks(const vscript_hooks_t* hooks) {
-  s_hooks = hooks;
+  vscript_default_hooks = hooks;
   return RET_OK;
 }
 
-const vscript_hooks_t* vscript_get_hooks(vscript_t* vscript) { return hooks_of(vscript); }
 
 /* registry and global state */
 

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/mem.h"
 #include "script/vscript_priv.h"
+#include "script/vscript_value.h"
 
 namespace {
 
@@ -30,17 +31,8 @@ inline bool flags_set(const vscript_t* vscript) {
 
 // A value that points into memory someone else owns.
 bool is_borrowed(const value_t* v) {
-  if (v->owns_payload) return false;
-  switch (v->type) {
-    case VALUE_TYPE_STRING:
-    case VALUE_TYPE_WSTRING:
-    case VALUE_TYPE_OBJECT:
-    case VALUE_TYPE_BINARY:
-    case VALUE_TYPE_UBJSON:
-      return v->value.ptr != NULL || v->value.binary_data.data != NULL;
-    default:
-      return false;
-  }
+  if (v->owns_payload || !vscript_has_payload(v)) return false;
+  return v->value.ptr != NULL || v->value.binary_data.data != NULL;
 }
 
 // Before an argument that may change variables is evaluated, the arguments already read take
@@ -89,6 +81,33 @@ ret_t resolve_at_run(vscript_t* vscript, vscript_func_call_t* call) {
   return bind_noop(call);
 }
 
+// The argument as the function sees it: constants and plain locals are copied here, the
+// rest goes through vscript_eval_arg.
+inline void eval_arg_fast(vscript_t* vscript, vscript_func_call_t* call, uint32_t i, value_t* dst) {
+  const value_t* src = call->args.args + i;
+  if (src->type == VALUE_TYPE_ID) {
+    if (i == 0 && call->takes_name) {
+      vscript_copy_borrowed(dst, src);
+      return;
+    }
+    int32_t slot = src->value.id.index;
+    if (slot >= 0 && src->value.id.suboffset == 0 && (uint32_t)slot < vscript->locals.size) {
+      vscript_copy_borrowed(dst, &vscript->locals.items[slot].value);
+      return;
+    }
+  } else if (src->type != VALUE_TYPE_FUNC) {
+    vscript_copy_borrowed(dst, src);
+    return;
+  } else {
+    auto* nested = (vscript_func_call_t*)src->value.func.data;
+    memset(dst, 0, sizeof(*dst));
+    dst->type = VALUE_TYPE_STRING;  // a NULL string until the call gives its value
+    vscript_exec_func(vscript, nested->func_name, nested, dst);
+    return;
+  }
+  vscript_eval_arg(vscript, call, i, dst);
+}
+
 ret_t exec_ordinary(vscript_t* vscript, vscript_func_call_t* call, value_t* result) {
   value_t fixed[FIXED_ARGS];
   vscript_args_t args = {0, (uint16_t)call->args.size, fixed};
@@ -98,7 +117,7 @@ ret_t exec_ordinary(vscript_t* vscript, vscript_func_call_t* call, value_t* resu
   }
   for (uint32_t i = 0; i < call->args.size; i++) {
     if (i > 0 && call->args.args[i].type == VALUE_TYPE_FUNC) own_borrowed(&args);
-    vscript_eval_arg(vscript, call, i, args.args + i);
+    eval_arg_fast(vscript, call, i, args.args + i);
     args.size = i + 1;
     if (flags_set(vscript)) {
       value_deep_copy(result, args.args + i);
@@ -106,7 +125,7 @@ ret_t exec_ordinary(vscript_t* vscript, vscript_func_call_t* call, value_t* resu
       return RET_OK;
     }
   }
-  value_set_int32(result, 0);
+  vscript_put_int32(result, 0);
   vscript->curr = call;
   ret_t ret = call->kind == VSCRIPT_CALL_USER ? vscript_call_user(vscript, call, &args, result)
                                              : call->func(vscript, &args, result);
@@ -198,6 +217,11 @@ vscript_local_t* append_local(vscript_locals_t* locals, const char* name) {
 // Replaces the local's value; the new value is copied before the old one goes, because it may
 // point into it.
 ret_t store_local(vscript_local_t* local, value_t* v, bool take) {
+  if (!vscript_has_payload(v)) {
+    release(&local->value);
+    vscript_copy_borrowed(&local->value, v);
+    return RET_OK;
+  }
   value_t copy;
   if (take && v->owns_payload) {
     copy = *v;

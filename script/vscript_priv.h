@@ -31,8 +31,27 @@ ret_t vscript_get_local(vscript_t* vscript, int32_t slot, const char* path, valu
 // Writes the variable an identifier or a name string stands for.
 ret_t vscript_set_var_by_id(vscript_t* vscript, const value_t* id, const value_t* v);
 
+// The process-wide hooks of vscript_set_hooks.
+extern const vscript_hooks_t* vscript_default_hooks;
 // The script's own hooks, else the process-wide ones; NULL when neither is set.
-const vscript_hooks_t* vscript_get_hooks(vscript_t* vscript);
+inline const vscript_hooks_t* vscript_get_hooks(vscript_t* vscript) {
+  return vscript->hooks != NULL ? vscript->hooks : vscript_default_hooks;
+}
+// Kinds whose payload lives elsewhere: copying them takes more than the record.
+inline bool vscript_has_payload(const value_t* v) {
+  switch (v->type) {
+    case VALUE_TYPE_STRING:
+    case VALUE_TYPE_WSTRING:
+    case VALUE_TYPE_OBJECT:
+    case VALUE_TYPE_BINARY:
+    case VALUE_TYPE_UBJSON:
+    case VALUE_TYPE_GRADIENT:
+    case VALUE_TYPE_POINTER_REF:
+      return true;
+    default:
+      return false;
+  }
+}
 // Runs the control statement a marker call stands for.
 ret_t vscript_exec_statement(vscript_t* vscript, vscript_func_call_t* call, value_t* result);
 // Runs the user function a call is bound to, with its evaluated arguments.

@@ -4,6 +4,7 @@
 
 #include "core/mem.h"
 #include "script/vscript_priv.h"
+#include "script/vscript_value.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ ret_t exec_repeat(vscript_t* vscript, vscript_func_call_t* call, value_t* result
   const value_t* id = call->args.args;
   while ((step > 0 && counter < end) || (step < 0 && counter > end)) {
     value_t v;
-    value_set_int32(&v, (int32_t)counter);
+    vscript_put_int32(&v, (int32_t)counter);
     if (set_loop_var(vscript, id, &v) != RET_OK) break;
     if (run_body(vscript, call, 4, result) == ROUND_END_LOOP) break;
     counter += step;

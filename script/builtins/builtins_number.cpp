@@ -4,6 +4,7 @@
 
 #include "core/utils.h"
 #include "script/builtins/builtins.h"
+#include "script/vscript_value.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ int32_t truncate_i32(double x) {
   value_t v;
   value_set_double(&v, x);
   return value_int(&v);
+}
+
+int32_t saturate_i32(int64_t x) {
+  return x > INT32_MAX ? INT32_MAX : (x < INT32_MIN ? INT32_MIN : (int32_t)x);
 }
 
 // Two's-complement wrap-around without signed overflow.
@@ -74,14 +79,14 @@ int compare(const value_t* a, const value_t* b) {
   if (a->type == VALUE_TYPE_STRING && b->type == VALUE_TYPE_STRING) {
     return ve_strcmp(a->value.str, b->value.str);
   }
-  double x = value_double(a);
-  double y = value_double(b);
+  double x = vscript_double(a);
+  double y = vscript_double(b);
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
 ret_t set_negated(value_t* result, const value_t* v) {
   if (v->type == VALUE_TYPE_INT32) {
-    value_set_int32(result, wrap_i32(-(int64_t)v->value.i32));
+    vscript_put_int32(result, wrap_i32(-(int64_t)v->value.i32));
   } else {
     value_set_double(result, -value_double(v));
   }
@@ -114,6 +119,11 @@ CONVERSION(func_double, "func_double", value_set_double, value_double)
 /* arithmetic */
 
 ret_t vscript_sum_numbers(vscript_args_t* args, value_t* result) {
+  const value_t* a = args->args;
+  if (args->size == 2 && a[0].type == VALUE_TYPE_INT32 && a[1].type == VALUE_TYPE_INT32) {
+    vscript_put_int32(result, saturate_i32((int64_t)a[0].value.i32 + a[1].value.i32));
+    return RET_OK;
+  }
   bool floating = false;
   double sum = 0;
   for (uint32_t i = 0; i < args->size; i++) {
@@ -134,9 +144,9 @@ VSCRIPT_BUILTIN(func_sub) {
   if (args->size == 1) return set_negated(result, a);
   const value_t* b = args->args + 1;
   if (a->type == VALUE_TYPE_INT32 && b->type == VALUE_TYPE_INT32) {
-    value_set_int32(result, wrap_i32((int64_t)a->value.i32 - b->value.i32));
+    vscript_put_int32(result, wrap_i32((int64_t)a->value.i32 - b->value.i32));
   } else {
-    value_set_double(result, value_double(a) - value_double(b));
+    vscript_put_double(result, vscript_double(a) - vscript_double(b));
   }
   return RET_OK;
 }
@@ -148,7 +158,7 @@ VSCRIPT_BUILTIN(func_minus) {
 
 VSCRIPT_BUILTIN(func_mul) {
   VSCRIPT_FUNC_CHECK(args->size == 2, "func_mul");
-  value_set_double(result, value_double(args->args) * value_double(args->args + 1));
+  vscript_put_double(result, vscript_double(args->args) * vscript_double(args->args + 1));
   return RET_OK;
 }
 
@@ -162,10 +172,10 @@ VSCRIPT_BUILTIN(func_div) {
 // processor, is 0 as the arithmetic says.
 VSCRIPT_BUILTIN(func_mod) {
   VSCRIPT_FUNC_CHECK(args->size == 2, "func_mod");
-  int32_t a = value_int(args->args);
-  int32_t b = value_int(args->args + 1);
+  int32_t a = vscript_int(args->args);
+  int32_t b = vscript_int(args->args + 1);
   VSCRIPT_FUNC_CHECK(b != 0, "func_mod");
-  value_set_int32(result, b == -1 ? 0 : a % b);
+  vscript_put_int32(result, b == -1 ? 0 : a % b);
   return RET_OK;
 }
 
@@ -225,7 +235,7 @@ DOUBLE_FUNC(func_abs, "func_abs", fabs)
 #define COMPARISON(func, check, test)                                     \
   VSCRIPT_BUILTIN(func) {                                                 \
     VSCRIPT_FUNC_CHECK(args->size == 2, check);                           \
-    value_set_bool(result, compare(args->args, args->args + 1) test 0);   \
+    vscript_put_bool(result, compare(args->args, args->args + 1) test 0);   \
     return RET_OK;                                                        \
   }
 

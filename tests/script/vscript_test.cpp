@@ -5,6 +5,7 @@
 #include "core/object_array.h"
 #include "script/support/script_fixture.h"
 #include "script/vscript_priv.h"
+#include "script/vscript_value.h"
 
 namespace {
 
@@ -384,3 +385,26 @@ TEST_F(ScriptTest, ObjectEvaluatesThroughTheInstalledHook) {
 }
 
 TEST(ScriptTable, HoldsNinetyBuiltins) { EXPECT_EQ(vscript_builtin_count(), 90u); }
+
+// The hot paths write values word by word; the words must land in the record's fields.
+TEST(ScriptValueWords, MatchTheFields) {
+  value_t v;
+  vscript_put_int32(&v, -5);
+  EXPECT_EQ(v.type, (uint32_t)VALUE_TYPE_INT32);
+  EXPECT_EQ(v.owns_payload, 0u);
+  EXPECT_EQ(v.value.i32, -5);
+  vscript_put_double(&v, 2.5);
+  EXPECT_EQ(v.type, (uint32_t)VALUE_TYPE_DOUBLE);
+  EXPECT_EQ(v.value.f64, 2.5);
+  vscript_put_bool(&v, true);
+  EXPECT_EQ(v.type, (uint32_t)VALUE_TYPE_BOOL);
+  EXPECT_TRUE(v.value.b);
+  value_t owned;
+  value_dup_str(&owned, "text");
+  ASSERT_EQ(owned.owns_payload, 1u);
+  vscript_copy_borrowed(&v, &owned);
+  EXPECT_EQ(v.owns_payload, 0u);
+  EXPECT_EQ(v.type, (uint32_t)VALUE_TYPE_STRING);
+  EXPECT_EQ(v.value.str, owned.value.str);
+  value_reset(&owned);
+}
