@@ -9,6 +9,7 @@ static_assert(sizeof(cmd_exec_event_t) == 56, "cmd_exec_event_t is 56 bytes");
 static_assert(sizeof(progress_event_t) == 40, "progress_event_t is 40 bytes");
 static_assert(sizeof(done_event_t) == 40, "done_event_t is 40 bytes");
 static_assert(sizeof(error_event_t) == 48, "error_event_t is 48 bytes");
+static_assert(sizeof(assets_event_t) == 48, "assets_event_t is 48 bytes");
 
 event_t event_init(uint32_t type, void* target) {
   event_t e;
@@ -92,6 +93,15 @@ event_t* error_event_init(error_event_t* e, int32_t code, const char* message) {
   return_value_if_fail(derived_event_init(e, EVT_ERROR) != NULL, NULL);
   e->code = code;
   e->message = message;
+  return &e->e;
+}
+
+event_t* assets_event_init(assets_event_t* e, void* target, uint32_t type, int32_t asset_type,
+                           asset_info_t* asset_info) {
+  return_value_if_fail(derived_event_init(e, type) != NULL, NULL);
+  e->e.target = target;
+  e->asset_type = asset_type;
+  e->asset_info = asset_info;
   return &e->e;
 }
 

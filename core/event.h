@@ -20,6 +20,11 @@ typedef enum _event_type_t {
   EVT_DONE = 10,
   EVT_ERROR = 11,
   EVT_DESTROY = 12,
+  // Sent by the assets manager; kept here so that the resource layer below the widget
+  // framework and the framework's own event table share one definition.
+  EVT_ASSET_LOADED = 340,
+  EVT_ASSET_REMOVED = 341,
+  EVT_ASSET_CACHE_CLEARED = 342,
 } event_type_t;
 
 typedef struct _event_t {
@@ -60,6 +65,16 @@ typedef struct _error_event_t {
   const char* message;
 } error_event_t;
 
+typedef struct _asset_info_t asset_info_t;
+
+// EVT_ASSET_LOADED, EVT_ASSET_REMOVED and EVT_ASSET_CACHE_CLEARED (for the last only
+// asset_type is meaningful).
+typedef struct _assets_event_t {
+  event_t e;
+  int32_t asset_type;
+  asset_info_t* asset_info;
+} assets_event_t;
+
 typedef ret_t (*event_handler_t)(void* ctx, event_t* e);
 
 event_t event_init(uint32_t type, void* target);
@@ -76,6 +91,8 @@ event_t* cmd_exec_event_init(cmd_exec_event_t* e, uint32_t type, const char* nam
 event_t* progress_event_init(progress_event_t* e, uint32_t percent);
 event_t* done_event_init(done_event_t* e, int32_t result);
 event_t* error_event_init(error_event_t* e, int32_t code, const char* message);
+event_t* assets_event_init(assets_event_t* e, void* target, uint32_t type, int32_t asset_type,
+                           asset_info_t* asset_info);
 
 prop_change_event_t* prop_change_event_cast(event_t* e);
 cmd_exec_event_t* cmd_exec_event_cast(event_t* e);

@@ -1,0 +1,149 @@
+#include "io/resources/locale_info.h"
+
+#include "core/mem.h"
+#include "core/utils.h"
+#include "io/resources/assets_manager.h"
+
+namespace {
+
+const uint32_t CODE_LEN = 2;
+const uint32_t TABLE_NAME_SIZE = 15;
+// A string table: 2 unread bytes, the entry count, then (id offset, text offset) per entry.
+const uint32_t TABLE_HEAD_SIZE = 4;
+const uint32_t TABLE_ENTRY_SIZE = 8;
+
+locale_info_t* s_locale_info = NULL;
+
+assets_manager_t* locale_assets(locale_info_t* info) {
+  return info->assets_manager != NULL ? info->assets_manager : assets_manager();
+}
+
+uint32_t read_u32_le(const uint8_t* p) {
+  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+// The zero-terminated text at offset, or NULL when it does not end inside the table.
+const char* table_text(const asset_info_t* table, uint32_t offset) {
+  if (offset >= table->size) return NULL;
+  const char* text = (const char*)table->data + offset;
+  return memchr(text, '\0', table->size - offset) != NULL ? text : NULL;
+}
+
+const char* table_lookup(const asset_info_t* table, const char* id) {
+  if (table->size < TABLE_HEAD_SIZE) return NULL;
+  uint32_t n = (uint32_t)table->data[2] | (uint32_t)table->data[3] << 8;
+  if ((uint64_t)TABLE_HEAD_SIZE + (uint64_t)n * TABLE_ENTRY_SIZE > table->size) return NULL;
+  int64_t low = 0, high = (int64_t)n - 1;
+  while (low <= high) {
+    int64_t mid = low + (high - low) / 2;
+    const uint8_t* entry = table->data + TABLE_HEAD_SIZE + mid * TABLE_ENTRY_SIZE;
+    const char* key = table_text(table, read_u32_le(entry));
+    if (key == NULL) return NULL;
+    int cmp = strcmp(key, id);
+    if (cmp == 0) return table_text(table, read_u32_le(entry + 4));
+    if (cmp < 0) {
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return NULL;
+}
+
+}  // namespace
+
+locale_info_t* locale_info(void) { return s_locale_info; }
+
+ret_t locale_info_set(locale_info_t* locale_info) {
+  s_locale_info = locale_info;
+  return RET_OK;
+}
+
+locale_info_t* locale_info_create(const char* language, const char* country) {
+  return locale_info_create_internal(language, country, NULL);
+}
+
+locale_info_t* locale_info_create_internal(const char* language, const char* country,
+                                           assets_manager_t* am) {
+  locale_info_t* info = VE_ZALLOC(locale_info_t);
+  return_value_if_fail(info != NULL, NULL);
+  info->assets_manager = am;
+  info->ref_count = 1;
+  info->emitter = emitter_create();
+  if (info->emitter == NULL) {
+    ve_mem_free(info);
+    return NULL;
+  }
+  locale_info_change(info, language, country);
+  return info;
+}
+
+ret_t locale_info_destroy(locale_info_t* info) {
+  return_value_if_fail(info != NULL, RET_BAD_PARAMS);
+  if (info->strings != NULL) assets_manager_unref(locale_assets(info), info->strings);
+  emitter_destroy(info->emitter);
+  ve_mem_free(info->name);
+  if (s_locale_info == info) s_locale_info = NULL;
+  ve_mem_free(info);
+  return RET_OK;
+}
+
+const char* locale_info_tr(locale_info_t* info, const char* text) {
+  if (info == NULL || text == NULL || info->strings == NULL) return text;
+  const char* tr = table_lookup(info->strings, text);
+  if (tr == NULL && info->custom_tr != NULL) tr = info->custom_tr(text);
+  return tr != NULL ? tr : text;
+}
+
+ret_t locale_info_reload(locale_info_t* info) {
+  return_value_if_fail(info != NULL, RET_BAD_PARAMS);
+  assets_manager_t* am = locale_assets(info);
+  if (info->strings != NULL) {
+    assets_manager_unref(am, info->strings);
+    info->strings = NULL;
+    assets_manager_clear_type(am, ASSET_TYPE_STRINGS);
+  }
+  char name[TABLE_NAME_SIZE];
+  ve_snprintf(name, sizeof(name), "%s_%s", info->language, info->country);
+  info->strings = assets_manager_ref(am, ASSET_TYPE_STRINGS, name);
+  if (info->strings == NULL) info->strings = assets_manager_ref(am, ASSET_TYPE_STRINGS, info->language);
+  return RET_OK;
+}
+
+ret_t locale_info_change(locale_info_t* info, const char* language, const char* country) {
+  return_value_if_fail(info != NULL, RET_BAD_PARAMS);
+  if (country == NULL) country = "US";
+  if (language == NULL) language = "en";
+  if (strcmp(info->country, country) == 0 && strcmp(info->language, language) == 0) {
+    return RET_OK;
+  }
+  event_t e = event_init(EVT_LOCALE_CHANGED, info);
+  ve_strncpy(info->country, country, CODE_LEN);
+  ve_strncpy(info->language, language, CODE_LEN);
+  locale_info_reload(info);
+  emitter_dispatch(info->emitter, &e);
+  return RET_OK;
+}
+
+uint32_t locale_info_on(locale_info_t* info, uint32_t type, event_handler_t on_event, void* ctx) {
+  (void)type;
+  return_value_if_fail(info != NULL && on_event != NULL, 0);
+  return emitter_on(info->emitter, EVT_LOCALE_CHANGED, on_event, ctx);
+}
+
+ret_t locale_info_off(locale_info_t* info, uint32_t id) {
+  return_value_if_fail(info != NULL, RET_BAD_PARAMS);
+  return emitter_off(info->emitter, id);
+}
+
+ret_t locale_info_set_assets_manager(locale_info_t* info, assets_manager_t* am) {
+  return_value_if_fail(info != NULL && am != NULL, RET_BAD_PARAMS);
+  info->assets_manager = am;
+  return RET_OK;
+}
+
+ret_t locale_info_set_custom_tr(locale_info_t* info, locale_info_tr_t custom_tr) {
+  return_value_if_fail(info != NULL, RET_BAD_PARAMS);
+  info->custom_tr = custom_tr;
+  return RET_OK;
+}

@@ -1,0 +1,101 @@
+#include "io/resources/locale_info.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "io/resources/assets_manager.h"
+
+namespace {
+
+// A string table as the resource compiler writes it: entries sorted by id.
+std::string MakeTable(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string head(4 + 8 * entries.size(), '\0');
+  head[2] = (char)entries.size();
+  std::string texts;
+  uint32_t at = (uint32_t)head.size();
+  auto put = [&](size_t pos, uint32_t v) {
+    for (int i = 0; i < 4; i++) head[pos + i] = (char)(v >> (8 * i));
+  };
+  for (size_t i = 0; i < entries.size(); i++) {
+    put(4 + 8 * i, at + (uint32_t)texts.size());
+    texts += entries[i].first + '\0';
+    put(8 + 8 * i, at + (uint32_t)texts.size());
+    texts += entries[i].second + '\0';
+  }
+  return head + texts;
+}
+
+class LocaleInfoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    am_ = assets_manager_create(5);
+    assets_manager_set_res_root(am_, "/nonexistent");
+  }
+  void TearDown() override { assets_manager_destroy(am_); }
+  void AddTable(const char* name, const std::string& table) {
+    ASSERT_EQ(assets_manager_add_data(am_, name, ASSET_TYPE_STRINGS, ASSET_TYPE_STRINGS,
+                                      (const uint8_t*)table.data(), (uint32_t)table.size()),
+              RET_OK);
+  }
+  static ret_t Count(void* ctx, event_t* e) {
+    EXPECT_EQ(e->type, EVT_LOCALE_CHANGED);
+    (*(int*)ctx)++;
+    return RET_OK;
+  }
+  static const char* Hook(const char* text) { return strcmp(text, "d") == 0 ? "hooked" : NULL; }
+
+  assets_manager_t* am_ = NULL;
+};
+
+TEST_F(LocaleInfoTest, TranslatesThroughTheTableThenTheHook) {
+  AddTable("zh_CN", MakeTable({{"a", "甲"}, {"b", "乙"}, {"c", "丙"}}));
+  locale_info_t* info = locale_info_create_internal("en", "US", am_);
+  ASSERT_NE(info, nullptr);
+  locale_info_set_custom_tr(info, Hook);
+  EXPECT_STREQ(locale_info_tr(info, "b"), "b");  // no table for en_US: the hook is not asked
+  EXPECT_STREQ(locale_info_tr(info, "d"), "d");
+
+  int changes = 0;
+  locale_info_on(info, EVT_LOCALE_CHANGED, Count, &changes);
+  ASSERT_EQ(locale_info_change(info, "zh", "CN"), RET_OK);
+  EXPECT_EQ(changes, 1);
+  EXPECT_STREQ(locale_info_tr(info, "a"), "甲");
+  EXPECT_STREQ(locale_info_tr(info, "b"), "乙");
+  EXPECT_STREQ(locale_info_tr(info, "c"), "丙");
+  EXPECT_STREQ(locale_info_tr(info, "d"), "hooked");
+  EXPECT_STREQ(locale_info_tr(info, "e"), "e");
+  ASSERT_EQ(locale_info_change(info, "zh", "CN"), RET_OK);
+  EXPECT_EQ(changes, 1);
+  locale_info_destroy(info);
+}
+
+TEST_F(LocaleInfoTest, FallsBackToTheLanguageTable) {
+  AddTable("zh", MakeTable({{"ok", "好"}}));
+  locale_info_t* info = locale_info_create_internal("zh", "TW", am_);
+  EXPECT_STREQ(locale_info_tr(info, "ok"), "好");
+  EXPECT_STREQ(info->language, "zh");
+  EXPECT_STREQ(info->country, "TW");
+  locale_info_destroy(info);
+}
+
+// A damaged table translates nothing and reads nothing outside itself.
+TEST_F(LocaleInfoTest, DamagedTablesTranslateNothing) {
+  std::string good = MakeTable({{"a", "x"}});
+  std::string too_many = good;
+  too_many[2] = 100;
+  std::string bad_offset = good;
+  bad_offset[4] = (char)0xff;
+  std::string unterminated = good.substr(0, good.size() - 1);
+  const std::string tables[] = {too_many, bad_offset, unterminated, std::string(2, '\0')};
+  for (const std::string& t : tables) {
+    assets_manager_clear_type(am_, ASSET_TYPE_STRINGS);
+    AddTable("en_US", t);
+    locale_info_t* info = locale_info_create_internal("en", "US", am_);
+    EXPECT_STREQ(locale_info_tr(info, "a"), "a");
+    locale_info_destroy(info);
+  }
+}
+
+}  // namespace
