@@ -81,33 +81,6 @@ ret_t resolve_at_run(vscript_t* vscript, vscript_func_call_t* call) {
   return bind_noop(call);
 }
 
-// The argument as the function sees it: constants and plain locals are copied here, the
-// rest goes through vscript_eval_arg.
-inline void eval_arg_fast(vscript_t* vscript, vscript_func_call_t* call, uint32_t i, value_t* dst) {
-  const value_t* src = call->args.args + i;
-  if (src->type == VALUE_TYPE_ID) {
-    if (i == 0 && call->takes_name) {
-      vscript_copy_borrowed(dst, src);
-      return;
-    }
-    int32_t slot = src->value.id.index;
-    if (slot >= 0 && src->value.id.suboffset == 0 && (uint32_t)slot < vscript->locals.size) {
-      vscript_copy_borrowed(dst, &vscript->locals.items[slot].value);
-      return;
-    }
-  } else if (src->type != VALUE_TYPE_FUNC) {
-    vscript_copy_borrowed(dst, src);
-    return;
-  } else {
-    auto* nested = (vscript_func_call_t*)src->value.func.data;
-    memset(dst, 0, sizeof(*dst));
-    dst->type = VALUE_TYPE_STRING;  // a NULL string until the call gives its value
-    vscript_exec_func(vscript, nested->func_name, nested, dst);
-    return;
-  }
-  vscript_eval_arg(vscript, call, i, dst);
-}
-
 ret_t exec_ordinary(vscript_t* vscript, vscript_func_call_t* call, value_t* result) {
   value_t fixed[FIXED_ARGS];
   vscript_args_t args = {0, (uint16_t)call->args.size, fixed};
@@ -117,7 +90,7 @@ ret_t exec_ordinary(vscript_t* vscript, vscript_func_call_t* call, value_t* resu
   }
   for (uint32_t i = 0; i < call->args.size; i++) {
     if (i > 0 && call->args.args[i].type == VALUE_TYPE_FUNC) own_borrowed(&args);
-    eval_arg_fast(vscript, call, i, args.args + i);
+    vscript_eval_arg_fast(vscript, call, i, args.args + i);
     args.size = i + 1;
     if (flags_set(vscript)) {
       value_deep_copy(result, args.args + i);

@@ -2,6 +2,7 @@
 // What the engine's own units share: the built-in table, local slots and the running of user
 // functions. Not for extension modules.
 #include "script/vscript.h"
+#include "script/vscript_value.h"
 
 typedef struct _vscript_builtin_t {
   const char* name;
@@ -64,3 +65,30 @@ ret_t vscript_set_local_take(vscript_t* vscript, int32_t slot, value_t* v);
 const char* vscript_id_path(const value_t* id);
 
 ret_t vscript_blocks_deinit(void);
+
+// vscript_eval_arg for the running executor: constants, plain locals and nested calls are
+// handled here, names and member paths by vscript_eval_arg.
+inline void vscript_eval_arg_fast(vscript_t* vscript, vscript_func_call_t* call, uint32_t i,
+                                  value_t* dst) {
+  const value_t* src = call->args.args + i;
+  if (src->type == VALUE_TYPE_FUNC) {
+    auto* nested = (vscript_func_call_t*)src->value.func.data;
+    vscript_put_words(dst, VALUE_TYPE_STRING, 0);  // a NULL string until the call gives its value
+    vscript_exec_func(vscript, nested->func_name, nested, dst);
+    return;
+  }
+  if (src->type != VALUE_TYPE_ID) {
+    vscript_copy_borrowed(dst, src);
+    return;
+  }
+  if (i == 0 && call->takes_name) {
+    vscript_copy_borrowed(dst, src);
+    return;
+  }
+  int32_t slot = src->value.id.index;
+  if (slot >= 0 && src->value.id.suboffset == 0 && (uint32_t)slot < vscript->locals.size) {
+    vscript_copy_borrowed(dst, &vscript->locals.items[slot].value);
+    return;
+  }
+  vscript_eval_arg(vscript, call, i, dst);
+}

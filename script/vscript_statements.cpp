@@ -21,7 +21,7 @@ inline void release(value_t* v) {
 round_t run_body(vscript_t* vscript, vscript_func_call_t* call, uint32_t from, value_t* result) {
   for (uint32_t j = from; j < call->args.size; j++) {
     release(result);
-    vscript_eval_arg(vscript, call, j, result);
+    vscript_eval_arg_fast(vscript, call, j, result);
     if (vscript->breaked) {
       vscript->breaked = 0;
       return ROUND_END_LOOP;
@@ -55,8 +55,13 @@ ret_t eval_header(vscript_t* vscript, vscript_func_call_t* call, uint32_t i, val
 
 bool eval_condition(vscript_t* vscript, vscript_func_call_t* call, uint32_t i, bool* ok) {
   value_t c;
-  *ok = vscript_eval_arg(vscript, call, i, &c) == RET_OK;
-  bool b = value_bool(&c);
+  *ok = true;
+  if (call->args.args[i].type == VALUE_TYPE_FUNC) {
+    vscript_eval_arg_fast(vscript, call, i, &c);
+  } else {
+    *ok = vscript_eval_arg(vscript, call, i, &c) == RET_OK;
+  }
+  bool b = c.type == VALUE_TYPE_BOOL ? c.value.b != 0 : value_bool(&c);
   release(&c);
   return b;
 }
@@ -74,7 +79,10 @@ ret_t exec_if(vscript_t* vscript, vscript_func_call_t* call, value_t* result) {
   if (n < 2) return RET_FAIL;
   for (uint32_t i = 0; i + 1 < n; i += 2) {
     bool ok;
-    if (eval_condition(vscript, call, i, &ok)) return vscript_eval_arg(vscript, call, i + 1, result);
+    if (eval_condition(vscript, call, i, &ok)) {
+      vscript_eval_arg_fast(vscript, call, i + 1, result);
+      return RET_OK;
+    }
   }
   if (n % 2 == 1) return vscript_eval_arg(vscript, call, n - 1, result);
   value_set_int32(result, 0);
