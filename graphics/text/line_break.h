@@ -20,3 +20,6 @@ typedef ret_t (*line_break_on_line_t)(void* ctx, uint32_t index, const wchar16_t
 uint32_t line_break_count(const wchar16_t* str);
 // Calls on_line with each line, its break left out; a final break adds no empty line.
 ret_t line_break_each(const wchar16_t* str, line_break_on_line_t on_line, void* ctx);
+
+// line_break_check over whole code points, for callers that join surrogate pairs first.
+line_break_t line_break_check_code_point(uint32_t c1, uint32_t c2);

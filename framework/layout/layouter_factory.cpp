@@ -1,0 +1,239 @@
+#include "framework/layout/layouter_factory.h"
+
+#include "core/func_call_parser.h"
+#include "core/mem.h"
+#include "core/utils.h"
+
+namespace {
+
+// The kind the older children layout text (r1 c0 s4) stands for.
+const char* const DEFAULT_KIND = "default";
+const char* const OLDER_FORM_SEPARATORS = " ,";
+
+// One registration; the creator keeps its own type, so it is called as what it is.
+template <typename Layouter>
+struct creator_item_t {
+  char name[LAYOUTER_KIND_NAME_LEN + 1];
+  Layouter* (*creator)(void);
+};
+
+template <typename Layouter>
+int creator_item_compare(const void* item, const void* name) {
+  return strcmp(((const creator_item_t<Layouter>*)item)->name, (const char*)name);
+}
+
+template <typename Layouter>
+darray_t* creators_init(darray_t* creators) {
+  return darray_init(creators, 0, ve_free_destroy, creator_item_compare<Layouter>);
+}
+
+template <typename Layouter>
+ret_t creators_register(darray_t* creators, const char* name, Layouter* (*creator)(void)) {
+  return_value_if_fail(creators != NULL && name != NULL && creator != NULL, RET_BAD_PARAMS);
+  auto* item = VE_ZALLOC(creator_item_t<Layouter>);
+  return_value_if_fail(item != NULL, RET_OOM);
+  ve_strncpy(item->name, name, LAYOUTER_KIND_NAME_LEN);
+  item->creator = creator;
+  ret_t ret = darray_push(creators, item);
+  if (ret != RET_OK) ve_mem_free(item);
+  return ret;
+}
+
+template <typename Layouter>
+Layouter* creators_create(darray_t* creators, const char* name) {
+  return_value_if_fail(creators != NULL && name != NULL, NULL);
+  auto* item = (creator_item_t<Layouter>*)darray_find(creators, (void*)name);
+  return item != NULL ? item->creator() : NULL;
+}
+
+template <typename Layouter, typename Factory>
+Factory* factory_create() {
+  Factory* factory = VE_ZALLOC(Factory);
+  return_value_if_fail(factory != NULL, NULL);
+  return creators_init<Layouter>(&factory->creators) != NULL ? factory : NULL;
+}
+
+template <typename Factory>
+ret_t factory_destroy(Factory* factory) {
+  return_value_if_fail(factory != NULL, RET_BAD_PARAMS);
+  darray_deinit(&factory->creators);
+  ve_mem_free(factory);
+  return RET_OK;
+}
+
+self_layouter_factory_t* s_self_layouter_factory = NULL;
+children_layouter_factory_t* s_children_layouter_factory = NULL;
+
+// Reads a descriptor: the kind name creates the layouter, each pair sets one parameter. With
+// no layouter to create, the pairs fail quietly.
+template <typename Layouter>
+struct descriptor_parser_t {
+  func_call_parser_t base;
+  Layouter* layouter;
+  Layouter* (*create)(const char* name);
+  ret_t (*set_param_str)(Layouter* layouter, const char* name, const char* value);
+  bool skip_name;
+};
+
+template <typename Layouter>
+ret_t descriptor_on_name(func_call_parser_t* parser, const char* name) {
+  auto* p = (descriptor_parser_t<Layouter>*)parser;
+  if (!p->skip_name) p->layouter = p->create(name);
+  return RET_OK;
+}
+
+template <typename Layouter>
+ret_t descriptor_on_param(func_call_parser_t* parser, const char* key, const char* value) {
+  auto* p = (descriptor_parser_t<Layouter>*)parser;
+  if (p->layouter != NULL) p->set_param_str(p->layouter, key, value);
+  return RET_OK;
+}
+
+template <typename Layouter>
+ret_t descriptor_parse(descriptor_parser_t<Layouter>* p, const char* text) {
+  memset(&p->base, 0, sizeof(p->base));
+  return_value_if_fail(func_call_parser_init(&p->base, text, ve_strlen(text)) != NULL, RET_FAIL);
+  p->base.on_name = descriptor_on_name<Layouter>;
+  p->base.on_param = descriptor_on_param<Layouter>;
+  func_call_parser_parse(&p->base);
+  func_call_parser_deinit(&p->base);
+  return RET_OK;
+}
+
+self_layouter_t* self_layouter_create_by_name(const char* name) {
+  return self_layouter_factory_create_layouter(s_self_layouter_factory, name);
+}
+
+children_layouter_t* children_layouter_create_by_name(const char* name) {
+  return children_layouter_factory_create_layouter(s_children_layouter_factory, name);
+}
+
+// The older children layout text: each token is a one-letter key followed by a number.
+children_layouter_t* children_layouter_create_older_form(const char* text) {
+  children_layouter_t* layouter = children_layouter_create_by_name(DEFAULT_KIND);
+  return_value_if_fail(layouter != NULL, NULL);
+  tokenizer_t t;
+  return_value_if_fail(tokenizer_init(&t, text, ve_strlen(text), OLDER_FORM_SEPARATORS) != NULL,
+                       layouter);
+  while (tokenizer_has_more(&t)) {
+    const char* token = tokenizer_next(&t);
+    if (token == NULL || token[0] == '\0') continue;
+    char key[2] = {token[0], '\0'};
+    value_t v;
+    value_set_int(&v, ve_atoi(ve_skip_to_num(token)));
+    children_layouter_set_param(layouter, key, &v);
+  }
+  tokenizer_deinit(&t);
+  return layouter;
+}
+
+}  // namespace
+
+self_layouter_factory_t* self_layouter_factory(void) {
+  return s_self_layouter_factory;
+}
+
+ret_t self_layouter_factory_set(self_layouter_factory_t* factory) {
+  s_self_layouter_factory = factory;
+  return RET_OK;
+}
+
+self_layouter_factory_t* self_layouter_factory_create(void) {
+  return factory_create<self_layouter_t, self_layouter_factory_t>();
+}
+
+self_layouter_factory_t* self_layouter_factory_init(self_layouter_factory_t* factory) {
+  return_value_if_fail(factory != NULL, NULL);
+  return creators_init<self_layouter_t>(&factory->creators) != NULL ? factory : NULL;
+}
+
+ret_t self_layouter_factory_register(self_layouter_factory_t* factory, const char* name,
+                                     self_layouter_create_t create) {
+  return_value_if_fail(factory != NULL, RET_BAD_PARAMS);
+  return creators_register(&factory->creators, name, create);
+}
+
+self_layouter_t* self_layouter_factory_create_layouter(self_layouter_factory_t* factory,
+                                                       const char* name) {
+  return_value_if_fail(factory != NULL, NULL);
+  return creators_create<self_layouter_t>(&factory->creators, name);
+}
+
+ret_t self_layouter_factory_deinit(self_layouter_factory_t* factory) {
+  return_value_if_fail(factory != NULL, RET_BAD_PARAMS);
+  return darray_deinit(&factory->creators);
+}
+
+ret_t self_layouter_factory_destroy(self_layouter_factory_t* factory) {
+  return factory_destroy(factory);
+}
+
+children_layouter_factory_t* children_layouter_factory(void) {
+  return s_children_layouter_factory;
+}
+
+ret_t children_layouter_factory_set(children_layouter_factory_t* factory) {
+  s_children_layouter_factory = factory;
+  return RET_OK;
+}
+
+children_layouter_factory_t* children_layouter_factory_create(void) {
+  return factory_create<children_layouter_t, children_layouter_factory_t>();
+}
+
+children_layouter_factory_t* children_layouter_factory_init(children_layouter_factory_t* factory) {
+  return_value_if_fail(factory != NULL, NULL);
+  return creators_init<children_layouter_t>(&factory->creators) != NULL ? factory : NULL;
+}
+
+ret_t children_layouter_factory_register(children_layouter_factory_t* factory, const char* name,
+                                         children_layouter_create_t create) {
+  return_value_if_fail(factory != NULL, RET_BAD_PARAMS);
+  return creators_register(&factory->creators, name, create);
+}
+
+children_layouter_t* children_layouter_factory_create_layouter(
+    children_layouter_factory_t* factory, const char* name) {
+  return_value_if_fail(factory != NULL, NULL);
+  return creators_create<children_layouter_t>(&factory->creators, name);
+}
+
+ret_t children_layouter_factory_deinit(children_layouter_factory_t* factory) {
+  return_value_if_fail(factory != NULL, RET_BAD_PARAMS);
+  return darray_deinit(&factory->creators);
+}
+
+ret_t children_layouter_factory_destroy(children_layouter_factory_t* factory) {
+  return factory_destroy(factory);
+}
+
+self_layouter_t* self_layouter_create(const char* params) {
+  if (params == NULL || params[0] == '\0') return NULL;
+  descriptor_parser_t<self_layouter_t> p = {};
+  p.create = self_layouter_create_by_name;
+  p.set_param_str = self_layouter_set_param_str;
+  return descriptor_parse(&p, params) == RET_OK ? p.layouter : NULL;
+}
+
+children_layouter_t* children_layouter_create(const char* params) {
+  if (params == NULL || params[0] == '\0') return NULL;
+  if (strchr(params, '(') == NULL) return children_layouter_create_older_form(params);
+  descriptor_parser_t<children_layouter_t> p = {};
+  p.create = children_layouter_create_by_name;
+  p.set_param_str = children_layouter_set_param_str;
+  return descriptor_parse(&p, params) == RET_OK ? p.layouter : NULL;
+}
+
+ret_t self_layouter_reinit(self_layouter_t* layouter) {
+  return_value_if_fail(layouter != NULL && layouter->params.str != NULL, RET_BAD_PARAMS);
+  descriptor_parser_t<self_layouter_t> p = {};
+  p.layouter = layouter;
+  p.skip_name = true;
+  p.set_param_str = self_layouter_set_param_str;
+  // The parser may hand the text back through the layouter's setters: parse a copy.
+  char* text = ve_strdup(layouter->params.str);
+  return_value_if_fail(text != NULL, RET_OOM);
+  ret_t ret = descriptor_parse(&p, text);
+  ve_mem_free(text);
+  return ret;
+}
