@@ -1,5 +1,7 @@
 #include "core/slist.h"
 
+#include <cstddef>
+
 #include "core/mem.h"
 
 slist_t* slist_create(ve_destroy_t destroy, ve_compare_t compare) {
@@ -11,6 +13,7 @@ slist_t* slist_create(ve_destroy_t destroy, ve_compare_t compare) {
 slist_t* slist_init(slist_t* slist, ve_destroy_t destroy, ve_compare_t compare) {
   return_value_if_fail(slist != NULL, NULL);
   slist->first = NULL;
+  slist->tail = NULL;
   slist->destroy = destroy != NULL ? destroy : ve_dummy_destroy;
   slist->compare = compare != NULL ? compare : ve_pointer_compare;
   return slist;
@@ -41,32 +44,41 @@ ret_t slist_node_destroy(slist_node_t* node, ve_destroy_t destroy) {
   return RET_OK;
 }
 
-// Links a new node holding data at *link.
-static ret_t slist_link_new(slist_node_t** link, void* data) {
+// Links a new node holding data at *link, a link of slist.
+static ret_t slist_link_new(slist_t* slist, slist_node_t** link, void* data) {
   slist_node_t* node = slist_node_create(data);
   return_value_if_fail(node != NULL, RET_OOM);
   node->next = *link;
   *link = node;
+  if (node->next == NULL) slist->tail = node;
   return RET_OK;
+}
+
+// After the node at *link was unlinked: when it was the last one, the node that holds link
+// (or nothing, for the head link) is the last now.
+static void slist_update_tail(slist_t* slist, slist_node_t** link) {
+  if (*link != NULL) return;
+  slist->tail = link == &slist->first
+                    ? NULL
+                    : (slist_node_t*)((char*)link - offsetof(slist_node_t, next));
 }
 
 ret_t slist_append(slist_t* slist, void* data) {
   return_value_if_fail(slist != NULL, RET_BAD_PARAMS);
-  slist_node_t** link = &slist->first;
-  while (*link != NULL) link = &(*link)->next;
-  return slist_link_new(link, data);
+  slist_node_t** link = slist->first != NULL ? &slist->tail->next : &slist->first;
+  return slist_link_new(slist, link, data);
 }
 
 ret_t slist_prepend(slist_t* slist, void* data) {
   return_value_if_fail(slist != NULL, RET_BAD_PARAMS);
-  return slist_link_new(&slist->first, data);
+  return slist_link_new(slist, &slist->first, data);
 }
 
 ret_t slist_insert(slist_t* slist, uint32_t index, void* data) {
   return_value_if_fail(slist != NULL, RET_BAD_PARAMS);
   slist_node_t** link = &slist->first;
   for (uint32_t i = 0; i < index && *link != NULL; i++) link = &(*link)->next;
-  return slist_link_new(link, data);
+  return slist_link_new(slist, link, data);
 }
 
 static ve_compare_t slist_compare_of(slist_t* slist, ve_compare_t compare) {
@@ -95,6 +107,7 @@ ret_t slist_remove_ex(slist_t* slist, void* data, ve_compare_t compare, int32_t 
       continue;
     }
     *link = node->next;
+    slist_update_tail(slist, link);
     slist_node_destroy(node, slist->destroy);
     removed = true;
     if (n == 1) return RET_OK;
@@ -111,6 +124,7 @@ ret_t slist_remove_all(slist_t* slist) {
   return_value_if_fail(slist != NULL, RET_BAD_PARAMS);
   slist_node_t* node = slist->first;
   slist->first = NULL;
+  slist->tail = NULL;
   while (node != NULL) {
     slist_node_t* next = node->next;
     slist_node_destroy(node, slist->destroy);
@@ -120,24 +134,25 @@ ret_t slist_remove_all(slist_t* slist) {
 }
 
 // Unlinks the node at *link and answers its data, freeing the node only.
-static void* slist_unlink(slist_node_t** link) {
+static void* slist_unlink(slist_t* slist, slist_node_t** link) {
   slist_node_t* node = *link;
   void* data = node->data;
   *link = node->next;
+  slist_update_tail(slist, link);
   ve_mem_free(node);
   return data;
 }
 
 void* slist_head_pop(slist_t* slist) {
   return_value_if_fail(slist != NULL && slist->first != NULL, NULL);
-  return slist_unlink(&slist->first);
+  return slist_unlink(slist, &slist->first);
 }
 
 void* slist_tail_pop(slist_t* slist) {
   return_value_if_fail(slist != NULL && slist->first != NULL, NULL);
   slist_node_t** link = &slist->first;
   while ((*link)->next != NULL) link = &(*link)->next;
-  return slist_unlink(link);
+  return slist_unlink(slist, link);
 }
 
 ret_t slist_foreach(slist_t* slist, ve_visit_t visit, void* ctx) {

@@ -11,6 +11,9 @@ typedef struct _slist_t {
   slist_node_t* first;
   ve_destroy_t destroy;
   ve_compare_t compare;
+  // The last node, so that appending takes no walk. Only read while first is set: a caller
+  // that unlinks the head by hand and so empties the list leaves it stale.
+  slist_node_t* tail;
 } slist_t;
 
 slist_t* slist_create(ve_destroy_t destroy, ve_compare_t compare);

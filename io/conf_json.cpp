@@ -1,5 +1,6 @@
 #include "io/conf_json.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,10 +12,12 @@ namespace {
 
 /* Reading */
 
+// The reader is lenient on purpose: hand-edited settings files and stored descriptions load
+// with what could be read, and what it does not understand is logged and skipped.
+
 typedef struct _json_parser_t {
   const char* p;
   const char* end;
-  const char* start;
   str_t token;
   const char* str;  // the string just read: in the text itself, or in token when it had escapes
   uint32_t str_len;
@@ -22,21 +25,44 @@ typedef struct _json_parser_t {
   uint32_t depth;
 } json_parser_t;
 
+// How much of the text an "unexpected char" report shows.
+const int32_t REPORT_EXCERPT = 32;
+
 bool is_ws(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 void skip_ws(json_parser_t* ps) {
   while (ps->p < ps->end && is_ws(*ps->p)) ps->p++;
 }
 
-bool at(json_parser_t* ps, char c) { return ps->p < ps->end && *ps->p == c; }
 
-ret_t fail(json_parser_t* ps) {
-  if (ps->p < ps->end) {
-    log_debug("unexpected char %c at %u\n", *ps->p, (uint32_t)(ps->p - ps->start));
-  } else {
-    log_debug("unexpected end of text\n");
+// Steps over c when the cursor is on it.
+bool step_over(json_parser_t* ps, char c) {
+  if (ps->p >= ps->end || *ps->p != c) return false;
+  ps->p++;
+  return true;
+}
+
+void report_unexpected(json_parser_t* ps) {
+  int32_t rest = (int32_t)(ps->end - ps->p);
+  log_debug("unexpected char %c at %.*s\n", *ps->p, rest < REPORT_EXCERPT ? rest : REPORT_EXCERPT,
+            ps->p);
+}
+
+bool is_delimiter(char c) { return c == ',' || c == ']' || c == '}'; }
+
+// The next ',', ']' or '}' from p, or end: what follows a scalar up to there belongs to it.
+const char* find_delimiter(const char* p, const char* end) {
+  while (p < end && !is_delimiter(*p)) p++;
+  return p;
+}
+
+// The next c from p that is not escaped by a backslash, or NULL.
+const char* find_unescaped(const char* p, const char* end, char c) {
+  for (; p < end; p++) {
+    if (*p == c) return p;
+    if (*p == '\\') p++;
   }
-  return RET_FAIL;
+  return NULL;
 }
 
 // Appends len bytes to the token without the exact-size growth of str_t.
@@ -88,84 +114,81 @@ uint32_t utf8_encode(uint32_t cp, char* out) {
   return 4;
 }
 
-// A \u escape at p (on the 'u'), with a following low surrogate when p holds a high one.
-ret_t read_unicode_escape(json_parser_t* ps) {
-  const char* p = ps->p;
-  int32_t cp = ps->end - p >= 5 ? hex4(p + 1) : -1;
-  return_value_if_fail(cp >= 0 && (cp < 0xDC00 || cp > 0xDFFF), RET_FAIL);
-  p += 5;
-  if (cp >= 0xD800 && cp <= 0xDBFF) {
-    int32_t low = ps->end - p >= 6 && p[0] == '\\' && p[1] == 'u' ? hex4(p + 2) : -1;
-    return_value_if_fail(low >= 0xDC00 && low <= 0xDFFF, RET_FAIL);
-    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-    p += 6;
+bool is_high_surrogate(int32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool is_low_surrogate(int32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// A \u escape at *pp (on the backslash). A surrogate without its partner keeps its own code
+// unit; four characters that are not hexadecimal are kept as they stand.
+ret_t read_unicode_escape(json_parser_t* ps, const char** pp) {
+  const char* p = *pp;
+  int32_t cp = ps->end - p >= 6 ? hex4(p + 2) : -1;
+  if (cp < 0) {
+    *pp = p + 2;
+    return token_append(&ps->token, p, 2);
   }
+  p += 6;
+  if (is_high_surrogate(cp) && ps->end - p >= 6 && p[0] == '\\' && p[1] == 'u') {
+    int32_t low = hex4(p + 2);
+    if (is_low_surrogate(low)) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+      p += 6;
+    }
+  }
+  *pp = p;
   char utf8[4];
-  return_value_if_fail(token_append(&ps->token, utf8, utf8_encode((uint32_t)cp, utf8)) == RET_OK,
-                       RET_OOM);
-  ps->p = p;
-  return RET_OK;
+  return token_append(&ps->token, utf8, utf8_encode((uint32_t)cp, utf8));
 }
 
-ret_t read_escape(json_parser_t* ps) {
-  ps->p++;  // the backslash
-  return_value_if_fail(ps->p < ps->end, RET_FAIL);
-  char c = *ps->p;
+// The escape at *pp (on the backslash, with at least one character after it) into the token;
+// an escape JSON does not know is kept as it stands.
+ret_t read_escape(json_parser_t* ps, const char** pp) {
+  const char* p = *pp;
   char out;
-  switch (c) {
-    case '"': case '\\': case '/': out = c; break;
+  switch (p[1]) {
+    case '"': case '\\': case '/': out = p[1]; break;
     case 'b': out = '\b'; break;
     case 'f': out = '\f'; break;
     case 'n': out = '\n'; break;
     case 'r': out = '\r'; break;
     case 't': out = '\t'; break;
-    case 'u': return read_unicode_escape(ps);
-    default: return RET_FAIL;
+    case 'u': return read_unicode_escape(ps, pp);
+    default: *pp = p + 2; return token_append(&ps->token, p, 2);
   }
-  ps->p++;
+  *pp = p + 2;
   return token_append(&ps->token, &out, 1);
 }
 
-// Characters that end a plain run inside a string: the quote, the backslash and controls.
-const struct string_stops_t {
-  bool stop[256];
-  constexpr string_stops_t() : stop() {
-    for (int c = 0; c < 0x20; c++) stop[c] = true;
-    stop[(uint8_t)'"'] = stop[(uint8_t)'\\'] = true;
-  }
-} s_string_stops;
-
 const char* skip_plain(const char* p, const char* end) {
-  while (p < end && !s_string_stops.stop[(uint8_t)*p]) p++;
+  while (p < end && *p != '"' && *p != '\\') p++;
   return p;
 }
 
-// Reads the string at the cursor (on its opening quote) into str and str_len, escapes decoded.
+// Reads the string at the cursor (on its opening quote) into str and str_len, escapes
+// decoded. The string runs to the next quote that no backslash escapes; FAIL when there is
+// none.
 ret_t read_string(json_parser_t* ps) {
-  const char* start = ++ps->p;
-  ps->p = skip_plain(start, ps->end);
-  if (ps->p < ps->end && *ps->p == '"') {
+  const char* start = ps->p + 1;
+  const char* p = skip_plain(start, ps->end);
+  if (p < ps->end && *p == '"') {
     ps->str = start;
-    ps->str_len = (uint32_t)(ps->p - start);
-    ps->p++;
+    ps->str_len = (uint32_t)(p - start);
+    ps->p = p + 1;
     return RET_OK;
   }
   str_clear(&ps->token);
-  return_value_if_fail(token_append(&ps->token, start, (uint32_t)(ps->p - start)) == RET_OK, RET_OOM);
-  for (;;) {
-    return_value_if_fail(ps->p < ps->end && *ps->p == '\\', RET_FAIL);  // end or a raw control
-    ret_t ret = read_escape(ps);
-    return_value_if_fail(ret == RET_OK, ret);
-    const char* run = ps->p;
-    ps->p = skip_plain(run, ps->end);
-    return_value_if_fail(token_append(&ps->token, run, (uint32_t)(ps->p - run)) == RET_OK, RET_OOM);
-    if (ps->p < ps->end && *ps->p == '"') {
-      ps->p++;
-      ps->str = ps->token.str;
-      ps->str_len = ps->token.size;
-      return RET_OK;
-    }
+  return_value_if_fail(token_append(&ps->token, start, (uint32_t)(p - start)) == RET_OK, RET_OOM);
+  while (p + 1 < ps->end && *p == '\\') {
+    return_value_if_fail(read_escape(ps, &p) == RET_OK, RET_OOM);
+    const char* run = p;
+    p = skip_plain(run, ps->end);
+    return_value_if_fail(token_append(&ps->token, run, (uint32_t)(p - run)) == RET_OK, RET_OOM);
   }
+  ps->p = p;
+  return_value_if_fail(p < ps->end && *p == '"', RET_FAIL);
+  ps->p++;
+  ps->str = ps->token.str;
+  ps->str_len = ps->token.size;
+  return RET_OK;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -182,7 +205,7 @@ bool exact_decimal(const char* p, const char* end, double* out) {
                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   bool neg = *p == '-';
-  if (neg) p++;
+  if (*p == '-' || *p == '+') p++;
   uint64_t mant = 0;
   int32_t digits = 0;
   int32_t exp10 = 0;
@@ -222,65 +245,122 @@ bool exact_decimal(const char* p, const char* end, double* out) {
   return true;
 }
 
-// Stores the number at the cursor into node (when given): integers as int32 or int64, a
-// fraction, an exponent or an integer beyond int64 as a double.
-ret_t read_number(json_parser_t* ps, conf_node_t* node) {
-  const char* p = ps->p;
-  const char* end = ps->end;
-  if (p < end && *p == '-') p++;
-  return_value_if_fail(p < end && is_digit(*p), RET_FAIL);
-  p = *p == '0' ? p + 1 : skip_digits(p, end);
-  bool is_double = false;
+// The decimal number the token [p, end) starts with, as the C library reads it (sign, digits,
+// fraction, exponent); its end is p when no digit comes. has_exponent tells whether an
+// exponent was part of it.
+const char* decimal_prefix(const char* p, const char* end, bool* has_exponent) {
+  const char* start = p;
+  *has_exponent = false;
+  if (p < end && (*p == '-' || *p == '+')) p++;
+  const char* digits = p;
+  p = skip_digits(p, end);
+  bool whole = p > digits;
   if (p < end && *p == '.') {
-    return_value_if_fail(p + 1 < end && is_digit(p[1]), RET_FAIL);
-    p = skip_digits(p + 1, end);
-    is_double = true;
+    const char* frac = p + 1;
+    const char* q = skip_digits(frac, end);
+    if (whole || q > frac) p = q;
+    whole = whole || q > frac;
   }
+  if (!whole) return start;
   if (p < end && (*p == 'e' || *p == 'E')) {
-    p++;
-    if (p < end && (*p == '+' || *p == '-')) p++;
-    return_value_if_fail(p < end && is_digit(*p), RET_FAIL);
-    p = skip_digits(p, end);
-    is_double = true;
-  }
-  const char* start = ps->p;
-  ps->p = p;
-  if (node == NULL) return RET_OK;
-
-  value_t v;
-  if (!is_double) {
-    bool neg = *start == '-';
-    uint64_t mag = 0;
-    bool overflow = false;
-    for (const char* q = start + (neg ? 1 : 0); q < p; q++) {
-      uint32_t d = (uint32_t)(*q - '0');
-      overflow = overflow || mag > (UINT64_MAX - d) / 10;
-      mag = mag * 10 + d;
-    }
-    uint64_t limit = neg ? (uint64_t)INT64_MAX + 1 : (uint64_t)INT64_MAX;
-    if (!overflow && mag <= limit) {
-      int64_t n = neg ? (int64_t)(0 - mag) : (int64_t)mag;
-      if (n >= -2147483647 && n <= 2147483646) {
-        value_set_int32(&v, (int32_t)n);
-      } else {
-        value_set_int64(&v, n);
-      }
-      return conf_node_set_value(node, &v);
+    const char* q = p + 1;
+    if (q < end && (*q == '-' || *q == '+')) q++;
+    if (q < end && is_digit(*q)) {
+      *has_exponent = true;
+      p = skip_digits(q, end);
     }
   }
-  double d = 0;
-  if (!exact_decimal(start, p, &d)) {
-    str_clear(&ps->token);
-    return_value_if_fail(token_append(&ps->token, start, (uint32_t)(p - start)) == RET_OK, RET_OOM);
-    d = strtod(ps->token.str, NULL);
-  }
-  return conf_node_set_value(node, value_set_double(&v, d));
+  return p;
 }
 
-bool read_literal(json_parser_t* ps, const char* word, uint32_t len) {
-  if ((uint32_t)(ps->end - ps->p) < len || memcmp(ps->p, word, len) != 0) return false;
-  ps->p += len;
+// The decimal [p, end) read exactly as strtod reads it.
+ret_t read_double(json_parser_t* ps, const char* p, const char* end, double* out) {
+  *out = 0;
+  if (p == end || exact_decimal(p, end, out)) return RET_OK;
+  str_clear(&ps->token);
+  return_value_if_fail(token_append(&ps->token, p, (uint32_t)(end - p)) == RET_OK, RET_OOM);
+  *out = strtod(ps->token.str, NULL);
+  return RET_OK;
+}
+
+value_t* set_integer(value_t* v, int64_t n) {
+  return n >= -2147483647 && n <= 2147483646 ? value_set_int32(v, (int32_t)n)
+                                             : value_set_int64(v, n);
+}
+
+bool has_radix_prefix(const char* p, const char* end) {
+  if (p < end && *p == '#') return true;
+  return end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X' || p[1] == 'b' || p[1] == 'B');
+}
+
+// The leading decimal integer of [p, end) (an optional sign and digits) into n; false when it
+// lies beyond int64.
+bool decimal_integer(const char* p, const char* end, int64_t* n) {
+  bool neg = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) p++;
+  uint64_t mag = 0;
+  for (; p < end && is_digit(*p); p++) {
+    uint32_t d = (uint32_t)(*p - '0');
+    if (mag > (UINT64_MAX - d) / 10) return false;
+    mag = mag * 10 + d;
+  }
+  uint64_t limit = neg ? (uint64_t)INT64_MAX + 1 : (uint64_t)INT64_MAX;
+  if (mag > limit) return false;
+  *n = neg ? (int64_t)(0 - mag) : (int64_t)mag;
   return true;
+}
+
+// The number token [p, end) as a value: 0x, 0b and # prefixes read as integers, a fraction or
+// an exponent as a double, anything else as an integer (a decimal beyond int64 as a double).
+// Text that does not start like a number reads as 0.
+ret_t number_value(json_parser_t* ps, const char* p, const char* end, value_t* v) {
+  if (has_radix_prefix(p, end)) {
+    str_clear(&ps->token);
+    return_value_if_fail(token_append(&ps->token, p, (uint32_t)(end - p)) == RET_OK, RET_OOM);
+    set_integer(v, ve_atol(ps->token.str));
+    return RET_OK;
+  }
+  bool has_exponent = false;
+  const char* number_end = decimal_prefix(p, end, &has_exponent);
+  bool is_double = has_exponent || memchr(p, '.', (size_t)(end - p)) != NULL ||
+                   memchr(p, 'E', (size_t)(end - p)) != NULL;
+  int64_t n = 0;
+  if (!is_double && decimal_integer(p, number_end, &n)) {
+    set_integer(v, n);
+    return RET_OK;
+  }
+  double d = 0;
+  return_value_if_fail(read_double(ps, p, number_end, &d) == RET_OK, RET_OOM);
+  value_set_double(v, d);
+  return RET_OK;
+}
+
+// Stores the scalar at the cursor into node (when given). After it, the text up to the next
+// ',', ']' or '}' belongs to it: a number takes it as its token, other scalars skip it.
+ret_t read_scalar(json_parser_t* ps, conf_node_t* node) {
+  value_t v;
+  const char* p = ps->p;
+  char c = *p;
+  if (c == '"') {
+    ret_t ret = read_string(ps);
+    return_value_if_fail(ret == RET_OK, ret);
+    if (node != NULL) {
+      return_value_if_fail(conf_node_set_str_with_len(node, ps->str, ps->str_len) == RET_OK,
+                           RET_OOM);
+    }
+    ps->p = find_delimiter(ps->p, ps->end);
+    return RET_OK;
+  }
+  ps->p = find_delimiter(p, ps->end);
+  if (node == NULL) return RET_OK;
+  if (c == 't' || c == 'f') {
+    value_set_bool(&v, c == 't');
+  } else if (ps->end - p >= 4 && memcmp(p, "null", 4) == 0) {
+    value_set_str(&v, NULL);
+  } else {
+    return_value_if_fail(number_value(ps, p, ps->p, &v) == RET_OK, RET_OOM);
+  }
+  return conf_node_set_value(node, &v) == RET_OK ? RET_OK : RET_OOM;
 }
 
 ret_t parse_value(json_parser_t* ps, conf_node_t* node);
@@ -306,103 +386,103 @@ char* format_index(char* buf, uint32_t n) {
   return p;
 }
 
-// Each element or member is parsed into the node that item creates for it (node is NULL while
-// a value at the top level is only checked).
-ret_t parse_container(json_parser_t* ps, conf_node_t* node, bool is_object) {
-  char close = is_object ? '}' : ']';
-  return_value_if_fail(++ps->depth <= CONF_JSON_MAX_DEPTH, fail(ps));
-  if (node != NULL) conf_node_set_type(node, is_object ? CONF_NODE_OBJECT : CONF_NODE_ARRAY);
-  ps->p++;
-  skip_ws(ps);
-  conf_node_t* last = NULL;
-  uint32_t index = 0;
-  if (at(ps, close)) {
-    ps->p++;
-    ps->depth--;
-    return RET_OK;
+// Parses a value into child, a new last child of node. A child whose value was cut off holds
+// nothing a save could write, so it is dropped again.
+ret_t parse_child(json_parser_t* ps, conf_node_t* node, conf_node_t* child) {
+  ret_t ret = parse_value(ps, child);
+  if (ret != RET_OK && conf_node_get_value_kind(child) == CONF_NODE_VALUE_NONE) {
+    conf_doc_remove_child(ps->doc, node, child);
   }
-  for (;;) {
-    const char* name = NULL;
-    uint32_t name_len = 0;
-    char index_buf[12];
-    if (is_object) {
-      skip_ws(ps);
-      return_value_if_fail(at(ps, '"'), fail(ps));
-      ret_t ret = read_string(ps);
-      return_value_if_fail(ret == RET_OK, ret == RET_OOM ? ret : fail(ps));
-      name = ps->str;
-      name_len = ps->str_len;
-      skip_ws(ps);
-      return_value_if_fail(at(ps, ':'), fail(ps));
-      ps->p++;
-    } else {
-      name = format_index(index_buf, index++);
-      name_len = (uint32_t)(index_buf + 11 - name);
-    }
-    conf_node_t* child = NULL;
-    if (node != NULL) {
-      child = conf_doc_create_node_with_len(ps->doc, name, name_len);
-      return_value_if_fail(child != NULL, RET_OOM);
-      link_child(node, &last, child);
-    }
-    ret_t ret = parse_value(ps, child);
-    return_value_if_fail(ret == RET_OK, ret);
-    skip_ws(ps);
-    return_value_if_fail(ps->p < ps->end, fail(ps));
-    if (*ps->p == close) break;
-    return_value_if_fail(*ps->p == ',', fail(ps));
-    ps->p++;
-  }
-  ps->p++;
-  ps->depth--;
-  return RET_OK;
+  return ret;
 }
 
+// The members of the object at the cursor (on '{') into node. Text between members up to the
+// next key's opening quote is skipped; the end of the text ends the parse with the members
+// read so far.
+ret_t parse_object(json_parser_t* ps, conf_node_t* node) {
+  ps->p++;
+  skip_ws(ps);
+  if (step_over(ps, '}')) return RET_OK;
+  conf_node_t* last = NULL;
+  for (;;) {
+    ps->p = find_unescaped(ps->p, ps->end, '"');
+    return_value_if_fail(ps->p != NULL, RET_FAIL);
+    ret_t ret = read_string(ps);
+    return_value_if_fail(ret == RET_OK, ret);
+    conf_node_t* child = conf_doc_create_node_with_len(ps->doc, ps->str, ps->str_len);
+    return_value_if_fail(child != NULL, RET_OOM);
+    link_child(node, &last, child);
+    const char* colon = find_unescaped(ps->p, ps->end, ':');
+    ps->p = colon != NULL ? colon + 1 : ps->end;
+    ret = parse_child(ps, node, child);
+    return_value_if_fail(ret == RET_OK, ret);
+    skip_ws(ps);
+    return_value_if_fail(ps->p < ps->end, RET_FAIL);
+    if (step_over(ps, '}')) return RET_OK;
+    if (!step_over(ps, ',')) report_unexpected(ps);
+  }
+}
+
+// The elements of the array at the cursor (on '[') into node, named by their position. Another
+// character where ',' or ']' belongs starts the next element; a '}' where an element, ',' or
+// ']' belongs ends the parse there.
+ret_t parse_array(json_parser_t* ps, conf_node_t* node) {
+  ps->p++;
+  skip_ws(ps);
+  if (step_over(ps, ']')) return RET_OK;
+  conf_node_t* last = NULL;
+  for (uint32_t index = 0;; index++) {
+    skip_ws(ps);
+    return_value_if_fail(ps->p < ps->end, RET_FAIL);
+    if (*ps->p == '}') {
+      report_unexpected(ps);
+      return RET_FAIL;
+    }
+    char buf[12];
+    const char* name = format_index(buf, index);
+    conf_node_t* child = conf_doc_create_node_with_len(ps->doc, name, (uint32_t)(buf + 11 - name));
+    return_value_if_fail(child != NULL, RET_OOM);
+    link_child(node, &last, child);
+    ret_t ret = parse_child(ps, node, child);
+    return_value_if_fail(ret == RET_OK, ret);
+    skip_ws(ps);
+    return_value_if_fail(ps->p < ps->end, RET_FAIL);
+    if (step_over(ps, ']')) return RET_OK;
+    if (!step_over(ps, ',') && *ps->p != '}') report_unexpected(ps);
+  }
+}
+
+// The object or array at the cursor into node; at the top (node NULL) into a new root.
+ret_t parse_container(json_parser_t* ps, conf_node_t* node) {
+  bool is_object = *ps->p == '{';
+  if (node == NULL) {
+    node = conf_doc_create_node(ps->doc, "root");
+    return_value_if_fail(node != NULL, RET_OOM);
+    ps->doc->root = node;
+  }
+  if (ps->depth >= CONF_JSON_MAX_DEPTH) {
+    log_debug("nested deeper than %u at %u\n", CONF_JSON_MAX_DEPTH, ps->depth);
+    return RET_FAIL;
+  }
+  conf_node_set_type(node, is_object ? CONF_NODE_OBJECT : CONF_NODE_ARRAY);
+  ps->depth++;
+  ret_t ret = is_object ? parse_object(ps, node) : parse_array(ps, node);
+  ps->depth--;
+  return ret;
+}
+
+// A value at the cursor into node (NULL at the top, where a scalar is read but not stored).
 ret_t parse_value(json_parser_t* ps, conf_node_t* node) {
   skip_ws(ps);
-  return_value_if_fail(ps->p < ps->end, fail(ps));
-  value_t v;
-  switch (*ps->p) {
-    case '{':
-    case '[':
-      return parse_container(ps, node, *ps->p == '{');
-    case '"': {
-      ret_t ret = read_string(ps);
-      return_value_if_fail(ret == RET_OK, ret == RET_OOM ? ret : fail(ps));
-      return node != NULL ? conf_node_set_str_with_len(node, ps->str, ps->str_len) : RET_OK;
-    }
-    case 't':
-    case 'f': {
-      bool b = *ps->p == 't';
-      return_value_if_fail(b ? read_literal(ps, "true", 4) : read_literal(ps, "false", 5), fail(ps));
-      return node != NULL ? conf_node_set_value(node, value_set_bool(&v, b)) : RET_OK;
-    }
-    case 'n':
-      return_value_if_fail(read_literal(ps, "null", 4), fail(ps));
-      return node != NULL ? conf_node_set_value(node, value_set_str(&v, NULL)) : RET_OK;
-    default: {
-      ret_t ret = read_number(ps, node);
-      return_value_if_fail(ret == RET_OK, ret == RET_OOM ? ret : fail(ps));
-      return RET_OK;
-    }
-  }
+  return_value_if_fail(ps->p < ps->end, RET_FAIL);
+  if (*ps->p == '{' || *ps->p == '[') return parse_container(ps, node);
+  return read_scalar(ps, node);
 }
 
 ret_t parse_document(json_parser_t* ps) {
   if (ps->end - ps->p >= 3 && memcmp(ps->p, "\xEF\xBB\xBF", 3) == 0) ps->p += 3;
   skip_ws(ps);
-  return_value_if_fail(ps->p < ps->end, fail(ps));
-  conf_node_t* root = NULL;
-  if (*ps->p == '{' || *ps->p == '[') {
-    root = conf_doc_create_node(ps->doc, "root");
-    return_value_if_fail(root != NULL, RET_OOM);
-    ps->doc->root = root;
-  }
-  ret_t ret = parse_value(ps, root);
-  return_value_if_fail(ret == RET_OK, ret);
-  skip_ws(ps);
-  return_value_if_fail(ps->p == ps->end, fail(ps));
-  return RET_OK;
+  return ps->p < ps->end ? parse_value(ps, NULL) : RET_OK;
 }
 
 /* Writing */
@@ -461,7 +541,15 @@ ret_t out_int(str_t* s, int64_t n) {
   return out_append(s, p, (uint32_t)(buf + sizeof(buf) - p));
 }
 
-ret_t out_real(str_t* s, double d) {
+// Whether text reads back as d, or as the same float when d came from a float node.
+bool reads_back(const char* text, double d, bool single) {
+  double back = strtod(text, NULL);
+  return single ? (float)back == (float)d : back == d;
+}
+
+// Whole numbers as integers and others with four decimals, as settings files have always been
+// written; a value that four decimals would change gets the fewest digits that keep it.
+ret_t out_real(str_t* s, double d, bool single) {
   // NaN and infinity have no JSON form; writing them would make the file unreadable.
   return_value_if_fail(std::isfinite(d), RET_OOM);
   if (d == std::floor(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
@@ -469,6 +557,9 @@ ret_t out_real(str_t* s, double d) {
   }
   char buf[400];
   int n = ve_snprintf(buf, sizeof(buf), "%.4f", d);
+  for (int digits = 1; !reads_back(buf, d, single) && digits <= DBL_DECIMAL_DIG; digits++) {
+    n = ve_snprintf(buf, sizeof(buf), "%.*g", digits, d);
+  }
   return out_append(s, buf, (uint32_t)n);
 }
 
@@ -488,8 +579,8 @@ ret_t out_scalar(str_t* s, const conf_node_t* node) {
       int n = ve_snprintf(buf, sizeof(buf), "%llu", (unsigned long long)v.u64);
       return out_append(s, buf, (uint32_t)n);
     }
-    case CONF_NODE_VALUE_FLOAT32: return out_real(s, v.f32);
-    case CONF_NODE_VALUE_DOUBLE: return out_real(s, v.f64);
+    case CONF_NODE_VALUE_FLOAT32: return out_real(s, v.f32, true);
+    case CONF_NODE_VALUE_DOUBLE: return out_real(s, v.f64, false);
     case CONF_NODE_VALUE_STRING: return out_string(s, v.str);
     case CONF_NODE_VALUE_SMALL_STRING: return out_string(s, v.small_str);
     default: return RET_OOM;  // a node without a simple value can't be written
@@ -562,11 +653,12 @@ conf_doc_t* conf_doc_load_json(const char* text, int32_t len) {
     conf_doc_destroy(ps.doc);
     return NULL;
   }
-  ps.start = ps.p = text;
+  ps.p = text;
   ps.end = text + size;
+  // Damaged text leaves what was read before it; only running out of memory fails the load.
   ret_t ret = parse_document(&ps);
   str_reset(&ps.token);
-  if (ret != RET_OK) {
+  if (ret == RET_OOM) {
     conf_doc_destroy(ps.doc);
     return NULL;
   }

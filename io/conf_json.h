@@ -3,12 +3,13 @@
 #include "core/str.h"
 #include "io/conf_obj.h"
 
-// Containers nested deeper than this are refused by the reader.
+// The reader stops at containers nested deeper than this, and the writer refuses them.
 #define CONF_JSON_MAX_DEPTH 1000
 
-// A new document for len bytes of text (its whole length when len is negative). Malformed
-// text yields NULL, never a half-built document; a scalar at the top gives a document
-// without root.
+// A new document for len bytes of text (its whole length when len is negative). The reader is
+// lenient: it keeps what it could read and logs and skips what it does not understand, so
+// damaged text gives a partial document (a scalar at the top, or no text, one without root).
+// NULL only for NULL text or without memory.
 conf_doc_t* conf_doc_load_json(const char* text, int32_t len);
 // Empties str and writes the document as indented JSON.
 ret_t conf_doc_save_json(conf_doc_t* doc, str_t* str);

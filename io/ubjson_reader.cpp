@@ -23,21 +23,34 @@ ret_t read_number_value(ubjson_reader_t* reader, value_t* v, value_t* (*set)(val
   return RET_OK;
 }
 
-ret_t read_string(ubjson_reader_t* reader, value_t* v) {
-  value_t len_value;
-  ret_t ret = ubjson_reader_read(reader, &len_value);
-  return_value_if_fail(ret == RET_OK, RET_FAIL);
-  int64_t len = 0;
-  switch (len_value.type) {
-    case VALUE_TYPE_INT8:
-    case VALUE_TYPE_UINT8:
-    case VALUE_TYPE_INT16:
-    case VALUE_TYPE_INT32:
-    case VALUE_TYPE_INT64: len = value_int64(&len_value); break;
+template <typename T>
+ret_t read_length_as(ubjson_reader_t* reader, int64_t* len) {
+  T x;
+  return_value_if_fail(read_number(reader, &x) == RET_OK, RET_FAIL);
+  *len = x;
+  return RET_OK;
+}
+
+// A string's length: an integer marker and its payload, nothing else. Reading it as a whole
+// value would let a length that is itself a string recurse as deep as the data goes.
+ret_t read_length(ubjson_reader_t* reader, int64_t* len) {
+  uint8_t marker = 0;
+  return_value_if_fail(reader->read(reader->ctx, &marker, 1) == RET_OK, RET_FAIL);
+  switch (marker) {
+    case 'i': return read_length_as<int8_t>(reader, len);
+    case 'U': return read_length_as<uint8_t>(reader, len);
+    case 'I': return read_length_as<int16_t>(reader, len);
+    case 'l': return read_length_as<int32_t>(reader, len);
+    case 'L': return read_length_as<int64_t>(reader, len);
     default: return RET_FAIL;
   }
+}
+
+ret_t read_string(ubjson_reader_t* reader, value_t* v) {
+  int64_t len = 0;
+  return_value_if_fail(read_length(reader, &len) == RET_OK, RET_FAIL);
   return_value_if_fail(len >= 0 && len < UINT32_MAX, RET_FAIL);
-  ret = ubjson_reader_read_into(reader, &reader->str, (uint32_t)len);
+  ret_t ret = ubjson_reader_read_into(reader, &reader->str, (uint32_t)len);
   return_value_if_fail(ret == RET_OK, ret);
   if (memchr(reader->str.str, '\0', (size_t)len) != NULL) {
     value_set_binary(v, reader->str.str, (uint32_t)len);

@@ -267,6 +267,39 @@ TEST_F(SlistTest, PopsAndForeach) {
   EXPECT_EQ(slist_size(l), 0u);
 }
 
+// Appending links after the remembered last node: every way of removing that node must leave
+// the next append at the true end (a stale one is a use-after-free under ASan).
+TEST_F(SlistTest, AppendFollowsEveryChangeOfTheLastNode) {
+  for (intptr_t v : {1, 2, 3}) slist_append(l, P(v));
+  EXPECT_EQ(slist_remove(l, P(3)), RET_OK);
+  slist_append(l, P(4));
+  EXPECT_EQ(items(l), (std::vector<intptr_t>{1, 2, 4}));
+  EXPECT_EQ(slist_tail_pop(l), P(4));
+  slist_append(l, P(5));
+  EXPECT_EQ(items(l), (std::vector<intptr_t>{1, 2, 5}));
+  ve_compare_t any = [](const void*, const void*) { return 0; };
+  EXPECT_EQ(slist_remove_ex(l, nullptr, any, -1), RET_OK);
+  slist_append(l, P(6));
+  EXPECT_EQ(items(l), (std::vector<intptr_t>{6}));
+  EXPECT_EQ(slist_head_pop(l), P(6));
+  slist_prepend(l, P(7));
+  slist_append(l, P(8));
+  EXPECT_EQ(slist_insert(l, 9, P(9)), RET_OK);
+  slist_append(l, P(10));
+  EXPECT_EQ(items(l), (std::vector<intptr_t>{7, 8, 9, 10}));
+  slist_remove_all(l);
+  slist_append(l, P(11));
+  EXPECT_EQ(items(l), (std::vector<intptr_t>{11}));
+
+  // The send queue drops its head by hand; an append after it emptied the list starts afresh.
+  slist_node_t* head = l->first;
+  l->first = head->next;
+  slist_node_destroy(head, nullptr);
+  slist_append(l, P(12));
+  slist_append(l, P(13));
+  EXPECT_EQ(items(l), (std::vector<intptr_t>{12, 13}));
+}
+
 TEST_F(SlistTest, NodeDestroyAnswersOkWithNothingToFree) {
   EXPECT_EQ(slist_node_destroy(nullptr, nullptr), RET_OK);
   slist_node_t* node = slist_node_create(P(7));

@@ -282,6 +282,17 @@ TEST_F(WidgetTree, TheDestroyIdleWaitsForOtherReferences) {
   EXPECT_EQ(idle_count(), 0u);
 }
 
+// Freeing a widget directly drops its queued destruction, so the idle never reads freed memory.
+TEST_F(WidgetTree, DirectDestructionDropsAQueuedOne) {
+  widget_t* w = make(NULL);
+  widget_ref(w);
+  widget_destroy(w);
+  EXPECT_EQ(idle_count(), 1u);
+  widget_destroy_sync(w);
+  EXPECT_EQ(idle_count(), 0u);
+  run_idles();
+}
+
 TEST_F(WidgetTree, UnrefOfTheLastReferenceDestroysAtOnce) {
   widget_t* w = make(NULL);
   event_log_t log;

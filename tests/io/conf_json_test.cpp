@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -33,6 +35,78 @@ struct Doc {
     return v;
   }
 };
+
+// The canonical form of a document that the suite's expectations are written in
+// (support/json_suite_expected.py): "-" without root, {"key":value} and [value], strings with
+// bytes outside 0x20..0x7e as \xHH, int64 with an L, doubles with %.17g and a d.
+void dump_text(std::string& out, const char* text) {
+  out += '"';
+  for (const char* p = text; *p != '\0'; p++) {
+    uint8_t b = (uint8_t)*p;
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += (char)b;
+    } else if (b >= 0x20 && b < 0x7F) {
+      out += (char)b;
+    } else {
+      char buf[8];
+      snprintf(buf, sizeof(buf), "\\x%02x", b);
+      out += buf;
+    }
+  }
+  out += '"';
+}
+
+void dump_node(std::string& out, const conf_node_t* node) {
+  uint32_t type = conf_node_get_type(node);
+  if (type == CONF_NODE_OBJECT || type == CONF_NODE_ARRAY) {
+    out += type == CONF_NODE_OBJECT ? '{' : '[';
+    int index = 0;
+    for (conf_node_t* c = conf_node_get_first_child(node); c != NULL; c = c->next, index++) {
+      if (index > 0) out += ',';
+      if (type == CONF_NODE_OBJECT) {
+        dump_text(out, conf_node_get_name(c));
+        out += ':';
+      } else if (std::to_string(index) != conf_node_get_name(c)) {
+        out += std::string("!") + conf_node_get_name(c) + "!";
+      }
+      dump_node(out, c);
+    }
+    out += type == CONF_NODE_OBJECT ? '}' : ']';
+    return;
+  }
+  value_t v;
+  if (conf_node_get_value(node, &v) != RET_OK) {
+    out += "?";
+    return;
+  }
+  char buf[40];
+  switch (v.type) {
+    case VALUE_TYPE_BOOL: out += value_bool(&v) ? "true" : "false"; break;
+    case VALUE_TYPE_INT32: out += std::to_string(value_int32(&v)); break;
+    case VALUE_TYPE_INT64: out += std::to_string(value_int64(&v)) + "L"; break;
+    case VALUE_TYPE_DOUBLE:
+      snprintf(buf, sizeof(buf), "%.17gd", value_double(&v));
+      out += buf;
+      break;
+    case VALUE_TYPE_STRING:
+      if (value_str(&v) == NULL) {
+        out += "null";
+      } else {
+        dump_text(out, value_str(&v));
+      }
+      break;
+    default: out += "?" + std::to_string(v.type);
+  }
+}
+
+std::string dump(const conf_doc_t* doc) {
+  if (doc == NULL) return "<no document>";
+  if (doc->root == NULL) return "-";
+  std::string out;
+  dump_node(out, doc->root);
+  return out;
+}
 
 TEST(ConfJson, CompactObjectReadsAndSavesIndented) {
   Doc d("{\"a\":1}");
@@ -71,6 +145,11 @@ TEST(ConfJson, NumbersTakeTheNarrowestKind) {
       {"-0", VALUE_TYPE_INT32, 0},
       {"9223372036854775807", VALUE_TYPE_INT64, 9223372036854775807.0},
       {"18446744073709551616", VALUE_TYPE_DOUBLE, 18446744073709551616.0},
+      {"0x10", VALUE_TYPE_INT32, 16},
+      {"#1f", VALUE_TYPE_INT32, 31},
+      {"0b101", VALUE_TYPE_INT32, 5},
+      {"0x7fffffff", VALUE_TYPE_INT64, 2147483647.0},
+      {"'x'", VALUE_TYPE_INT32, 0},
   };
   for (const Case& c : cases) {
     Doc d(std::string("[") + c.text + "]");
@@ -142,6 +221,43 @@ TEST(ConfJson, RealsSaveAsIntegersOrFourDecimals) {
             "    \"big\" : 3000000000,\n    \"u\" : 18446744073709551615\n}");
 }
 
+// Four decimals would change these, so they take the fewest digits that read back exactly
+// (worked with Python's repr, which prints the shortest such digits); saving what was read
+// back gives the same text.
+TEST(ConfJson, RealsThatFourDecimalsWouldChangeKeepTheirDigits) {
+  struct Case {
+    double d;
+    bool single;
+    const char* text;
+  } cases[] = {
+      {0.00001234, false, "1.234e-05"},
+      {-0.00001234, false, "-1.234e-05"},
+      {1.000010043266, false, "1.000010043266"},
+      {0.12345, false, "0.12345"},
+      {1e-300, false, "1e-300"},
+      {0.1 + 0.2, false, "0.30000000000000004"},
+      {1e-5, true, "1e-05"},
+      {1.1, true, "1.1000"},
+      {3.14159274, true, "3.1415927"},
+  };
+  for (const Case& c : cases) {
+    Doc d("{}");
+    value_t v;
+    conf_doc_set(d.doc, "x", c.single ? value_set_float32(&v, (float)c.d) : value_set_double(&v, c.d));
+    std::string saved = d.save();
+    EXPECT_EQ(saved, std::string("{\n    \"x\" : ") + c.text + "\n}") << c.text;
+    Doc again(saved);
+    value_t back = again.get("x");
+    EXPECT_EQ(back.type, (uint32_t)VALUE_TYPE_DOUBLE) << c.text;
+    if (c.single) {
+      EXPECT_EQ((float)value_double(&back), (float)c.d) << c.text;
+    } else {
+      EXPECT_EQ(value_double(&back), c.d) << c.text;
+    }
+    EXPECT_EQ(again.save(), saved) << c.text;
+  }
+}
+
 TEST(ConfJson, SaveRefusesWhatItCannotWrite) {
   Doc empty_obj("{\"e\":{}}");
   EXPECT_EQ(empty_obj.save(), "{\n    \"e\" : {\n\n    }\n}");
@@ -163,33 +279,96 @@ TEST(ConfJson, SaveRefusesWhatItCannotWrite) {
   EXPECT_EQ(d.save(), "<2>");
 }
 
-TEST(ConfJson, MalformedTextYieldsNoDocument) {
-  const char* bad[] = {
-      "",          "   ",         "{",          "{\"a\":1",        "[1,]",       "{\"a\":1,}",
-      "[1 2]",     "{\"a\" 1}",   "[1}",        "{\"a\":1]",       "['x']",      "[0x10]",
-      "[01]",      "[1.]",        "[.5]",       "[1e]",            "[tru]",      "[nul]",
-      "[\"a]",     "[\"\\x\"]",   "[\"\\ud800\"]", "[\"\\udc00\"]", "[\"a\nb\"]", "[1] x",
-      "[1]]",      "// c\n[1]",   "[\"\\u12\"]", "{1:2}",          "[-]",        "\xEF\xBB\xBF",
+// Hand-edited files load with what can be read; nothing non-empty is refused.
+TEST(ConfJson, LenientReadingKeepsWhatItCanRead) {
+  struct Case {
+    const char* text;
+    const char* doc;
+  } cases[] = {
+      {"{\"v\":0x10}", "{\"v\":16}"},
+      {"[#1f, 0b101, 0X10, 0x1E, #ffe]", "[31,5,16,30,4094]"},
+      {"[1e3, 1E3, 2.5e-1, 1., .5]", "[1000d,1000d,0.25d,1d,0.5d]"},
+      {"[01, -, +5, 12abc]", "[1,0,5,12]"},
+      // A trailing comma: one more element holding 0 in an array, the end in an object.
+      {"[1,2,]", "[1,2,0]"},
+      {"[1,,2]", "[1,0,2]"},
+      {"{\"a\":1,}", "{\"a\":1}"},
+      {"{\"a\":}", "{\"a\":0}"},
+      // A missing comma after a nested container is tolerated.
+      {"{\"a\":{\"x\":1} \"b\":2}", "{\"a\":{\"x\":1},\"b\":2}"},
+      {"[[1] [2], {}{}]", "[[1],[2],{},{}]"},
+      // After a scalar, the text up to the next ',', ']' or '}' belongs to it.
+      {"[1 2]", "[1]"},
+      {"[true false, 3]", "[true,3]"},
+      {"{\"a\":\"x\" \"b\":2, \"c\":3}", "{\"a\":\"x\",\"c\":3}"},
+      {"[tru, nul, fals, nan]", "[true,0,false,0]"},
+      // Text between members up to the next key's quote is skipped; at a value it is a number.
+      {"{\"a\":1, /* note */ \"b\":2}", "{\"a\":1,\"b\":2}"},
+      {"{\"a\":[1] ; \"b\":2}", "{\"a\":[1],\"b\":2}"},
+      {"{\"a\" 1, \"b\":2}", "{\"a\":2}"},
+      {"['x', /* c */ 1]", "[0,0]"},
+      // A missing end keeps what was read; a value cut off is dropped, not left empty.
+      {"{\"a\":1,\"b\":[1,2]", "{\"a\":1,\"b\":[1,2]}"},
+      {"{\"a\":1,\"b\":[1,2", "{\"a\":1,\"b\":[1,2]}"},
+      {"{\"a\":1,\"b\":\"abc", "{\"a\":1}"},
+      {"{\"a\":1,\"b\":", "{\"a\":1}"},
+      {"{\"a\":1,\"b\"", "{\"a\":1}"},
+      {"{\"a\":{\"b\":", "{}"},
+      {"[1,", "[1]"},
+      {"[\"a\\", "[]"},
+      {"{", "{}"},
+      // A '}' where an array wants an element, ',' or ']' ends the parse there.
+      {"{\"a\":[1,2},\"b\":3}", "{\"a\":[1,2]}"},
+      {"[7}", "[7]"},
+      {"[1,}", "[1]"},
+      {"[}", "[]"},
+      // Text after the top value is ignored; a scalar at the top or no text gives no root.
+      {"[1]]", "[1]"},
+      {"[1] x", "[1]"},
+      {"42", "-"},
+      {"\"s\"", "-"},
+      {"", "-"},
+      {" \r\n", "-"},
+      {"\xEF\xBB\xBF{\"a\":1}", "{\"a\":1}"},
+      // Escapes JSON does not know are kept as written; a lone surrogate keeps its code unit.
+      {"[\"a\\x\\u12\"]", "[\"a\\\\x\\\\u12\"]"},
+      {"[\"\\ud800x\", \"\\udc00\"]", "[\"\\xed\\xa0\\x80x\",\"\\xed\\xb0\\x80\"]"},
+      {"[\"a\tb\nc\"]", "[\"a\\x09b\\x0ac\"]"},
   };
-  for (const char* text : bad) {
-    conf_doc_t* doc = conf_doc_load_json(text, -1);
-    EXPECT_EQ(doc, nullptr) << text;
-    if (doc != NULL) conf_doc_destroy(doc);
+  for (const Case& c : cases) {
+    Doc d(c.text);
+    EXPECT_EQ(dump(d.doc), c.doc) << c.text;
   }
-  // The length bounds the text: a cut document is refused.
-  EXPECT_EQ(conf_doc_load_json("[1,2]", 4), nullptr);
+  // The length bounds the text.
+  conf_doc_t* cut = conf_doc_load_json("[1,2]", 4);
+  EXPECT_EQ(dump(cut), "[1,2]");
+  conf_doc_destroy(cut);
   EXPECT_EQ(conf_doc_load_json(NULL, 1), nullptr);
 }
 
-TEST(ConfJson, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+// Whatever the reader keeps can be saved, and the saved text reads back to the same document.
+TEST(ConfJson, DamagedTextSavesWhatWasRead) {
+  const char* texts[] = {"{\"a\":1,\"b\":", "[1,2,", "{\"a\":[1,2},\"b\":3}", "{\"k\":{\"x\":"};
+  for (const char* text : texts) {
+    Doc d(text);
+    std::string saved = d.save();
+    ASSERT_NE(saved[0], '<') << text;
+    Doc again(saved);
+    EXPECT_EQ(dump(again.doc), dump(d.doc)) << text;
+  }
+}
+
+TEST(ConfJson, DeepNestingStopsWithoutExhaustingTheStack) {
   std::string deep(200000, '[');
-  EXPECT_EQ(conf_doc_load_json(deep.data(), (int32_t)deep.size()), nullptr);
+  Doc cut(deep);
+  EXPECT_EQ(dump(cut.doc), "[]");
   std::string ok = std::string(CONF_JSON_MAX_DEPTH, '[') + std::string(CONF_JSON_MAX_DEPTH, ']');
   Doc d(ok);
-  EXPECT_NE(d.doc, nullptr);
-  std::string over = "[" + ok + "]";
-  Doc d2(over);
-  EXPECT_EQ(d2.doc, nullptr);
+  EXPECT_EQ(dump(d.doc), ok);
+  EXPECT_NE(d.save()[0], '<');
+  // One level more stops the parse there; the levels left with nothing in them go too.
+  Doc over("[" + ok + "]");
+  EXPECT_EQ(dump(over.doc), "[]");
 
   // A document nested deeper through paths is refused by the writer, not overflowed.
   Doc built("{}");
@@ -209,32 +388,51 @@ std::filesystem::path find_suite() {
   return {};
 }
 
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Every y_ case reads to what Python's json module gives; every other case loads without
+// crash, hang or leak (nothing non-empty is refused), and what any case keeps saves to text
+// that loads and saves again unchanged.
 TEST(ConfJson, ConformanceSuite) {
   std::filesystem::path dir = find_suite();
-  if (dir.empty()) GTEST_SKIP() << "JSONTestSuite not found beside the repository";
-  int files = 0;
+  if (dir.empty()) {
+    const char* ci = getenv("CI");
+    if (ci != NULL && strcmp(ci, "true") == 0) FAIL() << "JSONTestSuite not found";
+    GTEST_SKIP() << "JSONTestSuite not found beside the repository";
+  }
+  std::map<std::string, std::string> expected;
+  std::istringstream lines(
+      read_file(std::filesystem::path(__FILE__).parent_path() / "support" / "json_suite_expected.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    size_t space = line.find(' ');
+    if (space != std::string::npos) expected[line.substr(0, space)] = line.substr(space + 1);
+  }
+  ASSERT_GT(expected.size(), 90u);
+  size_t files = 0;
+  size_t checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    conf_doc_t* doc = conf_doc_load_json(text.data(), (int32_t)text.size());
-    if (name[0] == 'y') {
-      EXPECT_NE(doc, nullptr) << name;
-    } else if (name[0] == 'n') {
-      EXPECT_EQ(doc, nullptr) << name;
+    std::string text = read_file(entry.path());
+    Doc d(text);
+    ASSERT_NE(d.doc, nullptr) << name;
+    if (name.rfind("y_", 0) == 0) {
+      EXPECT_EQ(dump(d.doc), expected[name]) << name;
+      checked++;
     }
-    if (doc != NULL) {
-      str_t s;
-      str_init(&s, 0);
-      conf_doc_save_json(doc, &s);  // whatever was read can be written
-      str_reset(&s);
-      conf_doc_destroy(doc);
+    std::string saved = d.save();
+    if (saved[0] != '<') {
+      Doc again(saved);
+      EXPECT_EQ(again.save(), saved) << name;
     }
     files++;
   }
-  EXPECT_GT(files, 300);
+  EXPECT_EQ(checked, expected.size());
+  EXPECT_GT(files, 300u);
 }
 
 }  // namespace

@@ -201,6 +201,48 @@ TEST(UbjsonReader, ClaimedLengthsBeyondTheDataFailWithoutReservingThem) {
   ubjson_reader_reset(&r);
 }
 
+// A length is one integer marker and its payload; any other marker ends the read, so a run
+// of 'S' markers can't recurse down the stack.
+TEST(UbjsonReader, StringLengthsTakeOnlyIntegerMarkers) {
+  struct Case {
+    Bytes data;
+    ret_t ret;
+    const char* text;
+  } cases[] = {
+      {B({'S', 'U', 3, 'a', 'b', 'c'}), RET_OK, "abc"},
+      {B({'S', 'I', 0, 2, 'a', 'b'}), RET_OK, "ab"},
+      {B({'S', 'L', 0, 0, 0, 0, 0, 0, 0, 1, 'z'}), RET_OK, "z"},
+      {B({'S', 'S', 'i', 1, '1', 'x'}), RET_FAIL, NULL},
+      {B({'S', 'C', 1, 'x'}), RET_FAIL, NULL},
+      {B({'S', 'd', 0x3F, 0x80, 0, 0, 'x'}), RET_FAIL, NULL},
+      {B({'S', 'T', 'x'}), RET_FAIL, NULL},
+      {B({'S', '[', ']'}), RET_FAIL, NULL},
+      {B({'S'}), RET_FAIL, NULL},
+  };
+  for (const Case& c : cases) {
+    Source src{c.data};
+    ubjson_reader_t r;
+    ubjson_reader_init(&r, read_source, &src);
+    value_t v;
+    EXPECT_EQ(ubjson_reader_read(&r, &v), c.ret) << c.data.size();
+    if (c.text != NULL) {
+      EXPECT_STREQ(value_str(&v), c.text);
+    }
+    ubjson_reader_reset(&r);
+  }
+  Source deep{Bytes(1000000, 'S')};
+  ubjson_reader_t r;
+  ubjson_reader_init(&r, read_source, &deep);
+  value_t v;
+  EXPECT_EQ(ubjson_reader_read(&r, &v), RET_FAIL);
+  ubjson_reader_reset(&r);
+  // Inside a document the walk ends there and keeps what was read.
+  conf_doc_t* doc = conf_doc_load_ubjson(B({'[', 'T', 'S', 'S', 'S', 'S', 'i', 1, 'x', ']'}).data(), 10);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(conf_node_count_children(doc->root), 1u);
+  conf_doc_destroy(doc);
+}
+
 Bytes save_doc(conf_doc_t* doc, ret_t* ret = NULL) {
   Writer w;
   ret_t r = conf_doc_save_ubjson(doc, &w.w);
