@@ -11,14 +11,7 @@
 #include "graphics/font/glyph_cache.h"
 #include "io/fs.h"
 
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_truetype.h>
-#pragma GCC diagnostic pop
+#include "graphics/font/stb_truetype_static.h"
 
 namespace {
 

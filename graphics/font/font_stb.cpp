@@ -9,16 +9,9 @@
 #include "core/utils.h"
 #include "graphics/font/glyph_cache.h"
 
-#define STBTT_STATIC
 #define STBTT_malloc(size, user) ((void)(user), ve_mem_alloc((uint32_t)(size), "stbtt", __LINE__))
 #define STBTT_free(ptr, user) ((void)(user), ve_mem_free(ptr))
-#define STB_TRUETYPE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_truetype.h>
-#pragma GCC diagnostic pop
+#include "graphics/font/stb_truetype_static.h"
 
 namespace {
 

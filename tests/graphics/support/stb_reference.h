@@ -1,14 +1,7 @@
 #pragma once
 // stb_truetype compiled privately for the tests: glyph metrics and coverage worked out by the
 // library itself, to compare the fonts against. Also the test font and its bytes.
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_truetype.h>
-#pragma GCC diagnostic pop
+#include "graphics/font/stb_truetype_static.h"
 
 #include <gtest/gtest.h>
 
