@@ -27,13 +27,22 @@ std::string damaged_text(size_t size) {
   return text;
 }
 
-// The store reads config/<name> from the working folder: a scratch folder outside the tree.
+char g_scratch[] = "/tmp/bench_settings_XXXXXX";
+
+void remove_scratch_folder() {
+  remove("config/damaged");
+  rmdir("config");
+  rmdir(g_scratch);
+}
+
+// The store reads config/<name> from the working folder: a scratch folder outside the tree,
+// removed at exit.
 void enter_scratch_folder() {
   static bool done = false;
   if (done) return;
   done = true;
-  char dir[] = "/tmp/bench_settings_XXXXXX";
-  if (mkdtemp(dir) == NULL || chdir(dir) != 0) abort();
+  if (mkdtemp(g_scratch) == NULL || chdir(g_scratch) != 0) abort();
+  atexit(remove_scratch_folder);
 }
 
 void write_file(const char* path, const std::string& text) {
