@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/mem.h"
 #include "core/utils.h"
+#include "framework/layout/layout_coord.h"
 #include "framework/layout/self_layouter.h"
 #include "framework/layout/self_layouter_default.h"
 #include "framework/widget/widget.h"
@@ -140,14 +141,11 @@ const char* children_layouter_default_to_string(children_layouter_t* layouter) {
 
 // How many cells of the given size (plus spacing) fit, rounded half away from zero. A cell
 // size and spacing that are both 0 fit no count at all (the division would have no result).
-int32_t count_from_size(int32_t length, int32_t margin, int32_t spacing, int32_t size) {
+int64_t count_from_size(int64_t length, int64_t margin, int64_t spacing, int64_t size) {
   if (size + spacing == 0) return 0;
   float n = (float)(length - 2 * margin + spacing) / (float)(size + spacing);
   float rounded = n >= 0 ? n + 0.5f : n - 0.5f;
-  // Pinned to what an int32 holds: a huge layout size must not make the conversion undefined.
-  if (rounded >= (float)INT32_MAX) return INT32_MAX;
-  if (rounded <= (float)INT32_MIN) return INT32_MIN;
-  return (int32_t)rounded;
+  return (int64_t)rounded;
 }
 
 widget_t* child_at(darray_t* children, uint32_t i) {
@@ -165,48 +163,61 @@ void self_layout_in(darray_t* children, rect_t area) {
   }
 }
 
+// Sums over several children are worked in 64 bits and pinned where they become geometry.
+int32_t coord(int64_t v) {
+  return layout_coord(v);
+}
+
+void move_resize(widget_t* child, int64_t x, int64_t y, int64_t w, int64_t h) {
+  widget_move_resize_ex(child, coord(x), coord(y), coord(w), coord(h), false);
+}
+
+rect_t area_of(int64_t x, int64_t y, int64_t w, int64_t h) {
+  return rect_init(coord(x), coord(y), coord(w), coord(h));
+}
+
 typedef struct _layout_box_t {
-  int32_t w;  // the widget's "layout_w"
-  int32_t h;  // its "layout_h"
-  int32_t xm;
-  int32_t ym;
-  int32_t s;
+  int64_t w;  // the widget's "layout_w"
+  int64_t h;  // its "layout_h"
+  int64_t xm;
+  int64_t ym;
+  int64_t s;
 } layout_box_t;
 
 void layout_row(children_layouter_default_t* l, widget_t* widget, darray_t* children,
                 const layout_box_t* b) {
-  int32_t n = (int32_t)children->size;
-  int32_t ch = b->h - 2 * b->ym;
-  int32_t cw = b->w - 2 * b->xm - (n - 1) * b->s;
+  int64_t n = children->size;
+  int64_t ch = b->h - 2 * b->ym;
+  int64_t cw = b->w - 2 * b->xm - (n - 1) * b->s;
   if (ch <= 0 || cw <= 0) return;
-  self_layout_in(children, rect_init(0, 0, cw, ch));
+  self_layout_in(children, area_of(0, 0, cw, ch));
   if (widget->auto_adjust_size) widget_auto_adjust_size(widget);
 
-  int32_t total = (n - 1) * b->s;
-  for (int32_t i = 0; i < n; i++) total += child_at(children, i)->w;
-  int32_t x = b->xm;
+  int64_t total = (n - 1) * b->s;
+  for (uint32_t i = 0; i < children->size; i++) total += child_at(children, i)->w;
+  int64_t x = b->xm;
   if (l->align_h == ALIGN_H_CENTER) x = (b->w - total) / 2;
   if (l->align_h == ALIGN_H_RIGHT) x = b->w - b->xm - total;
-  for (int32_t i = 0; i < n; i++) {
+  for (uint32_t i = 0; i < children->size; i++) {
     widget_t* child = child_at(children, i);
-    widget_move_resize_ex(child, x, b->ym, child->w, ch, false);
+    move_resize(child, x, b->ym, child->w, ch);
     x += child->w + b->s;
   }
   layout_grandchildren(children);
 }
 
 void layout_column(widget_t* widget, darray_t* children, const layout_box_t* b) {
-  int32_t n = (int32_t)children->size;
-  int32_t cw = b->w - 2 * b->xm;
-  int32_t ch = b->h - 2 * b->ym - (n - 1) * b->s;
+  int64_t n = children->size;
+  int64_t cw = b->w - 2 * b->xm;
+  int64_t ch = b->h - 2 * b->ym - (n - 1) * b->s;
   if (ch <= 0 || cw <= 0) return;
-  self_layout_in(children, rect_init(0, 0, cw, ch));
+  self_layout_in(children, area_of(0, 0, cw, ch));
   if (widget->auto_adjust_size) widget_auto_adjust_size(widget);
 
-  int32_t y = b->ym;
-  for (int32_t i = 0; i < n; i++) {
+  int64_t y = b->ym;
+  for (uint32_t i = 0; i < children->size; i++) {
     widget_t* child = child_at(children, i);
-    widget_move_resize_ex(child, b->xm, y, cw, child->h, false);
+    move_resize(child, b->xm, y, cw, child->h);
     y += child->h + b->s;
   }
   layout_grandchildren(children);
@@ -225,29 +236,29 @@ void self_layout_in_cell(widget_t* child, rect_t cell) {
   self_layouter_layout(self, child, &cell);
 }
 
-void layout_grid(darray_t* children, const layout_box_t* b, int32_t rows, int32_t cols) {
+void layout_grid(darray_t* children, const layout_box_t* b, int64_t rows, int64_t cols) {
   if (rows <= 0 || cols <= 0) return;
-  int32_t cw = b->w - 2 * b->xm - (cols - 1) * b->s;
-  int32_t ch = b->h - 2 * b->ym - (rows - 1) * b->s;
-  int32_t iw = cw / cols;
-  int32_t ih = ch / rows;
+  int64_t cw = b->w - 2 * b->xm - (cols - 1) * b->s;
+  int64_t ch = b->h - 2 * b->ym - (rows - 1) * b->s;
+  int64_t iw = cw / cols;
+  int64_t ih = ch / rows;
   if (iw <= 0 || ih <= 0) return;
 
-  int32_t gw = (cols - 1) * b->s + cols * iw;
-  int32_t gh = (rows - 1) * b->s + rows * ih;
-  int32_t x0 = (b->w - gw) / 2;
-  int32_t y0 = (b->h - gh) / 2;
-  int32_t x = x0;
-  int32_t y = y0;
-  int32_t col = 0;
+  int64_t gw = (cols - 1) * b->s + cols * iw;
+  int64_t gh = (rows - 1) * b->s + rows * ih;
+  int64_t x0 = (b->w - gw) / 2;
+  int64_t y0 = (b->h - gh) / 2;
+  int64_t x = x0;
+  int64_t y = y0;
+  int64_t col = 0;
   for (uint32_t i = 0; i < children->size; i++) {
     widget_t* child = child_at(children, i);
     if (y >= b->h || x >= b->w) {
       widget_move_resize_ex(child, 0, 0, 0, 0, false);
       continue;
     }
-    widget_move_resize_ex(child, x, y, iw, ih, false);
-    self_layout_in_cell(child, rect_init(x, y, iw, ih));
+    move_resize(child, x, y, iw, ih);
+    self_layout_in_cell(child, area_of(x, y, iw, ih));
     if (++col == cols) {
       y += ih + b->s;
       x = x0;
@@ -278,10 +289,10 @@ ret_t children_layouter_default_layout(children_layouter_t* layouter, widget_t* 
         .ym = l->y_margin,
         .s = l->spacing,
     };
-    int32_t rows = has_flag(l, CHILDREN_LAYOUTER_H_GIVEN)
+    int64_t rows = has_flag(l, CHILDREN_LAYOUTER_H_GIVEN)
                        ? count_from_size(b.h, b.ym, b.s, l->rows_or_h)
                        : l->rows_or_h;
-    int32_t cols = has_flag(l, CHILDREN_LAYOUTER_W_GIVEN)
+    int64_t cols = has_flag(l, CHILDREN_LAYOUTER_W_GIVEN)
                        ? count_from_size(b.w, b.xm, b.s, l->cols_or_w)
                        : l->cols_or_w;
     if (rows == 1 && cols == 0) {
@@ -291,7 +302,7 @@ ret_t children_layouter_default_layout(children_layouter_t* layouter, widget_t* 
     } else if (rows != 0 && cols != 0) {
       layout_grid(&children, &b, rows, cols);
     } else {
-      log_debug("not supported(rows=%d, cols=%d)\n", rows, cols);
+      log_debug("not supported(rows=%d, cols=%d)\n", (int32_t)rows, (int32_t)cols);
     }
   }
   darray_deinit(&children);

@@ -4,6 +4,7 @@
 
 #include "core/mem.h"
 #include "core/utils.h"
+#include "framework/layout/layout_coord.h"
 #include "framework/widget/widget.h"
 
 namespace {
@@ -14,8 +15,7 @@ self_layouter_default_t* default_cast(self_layouter_t* layouter) {
   return (self_layouter_default_t*)layouter;
 }
 
-// Descriptor numbers come from outside files and may be huge, infinite or not numbers at all;
-// converting those to int is undefined, so they are pinned to the int32 range (NaN to 0).
+// The numbers of the written text: truncated, pinned to what an int32 holds (NaN as 0).
 int32_t saturating_int(double v) {
   if (isnan(v)) return 0;
   if (v >= (double)INT32_MAX) return INT32_MAX;
@@ -24,7 +24,7 @@ int32_t saturating_int(double v) {
 }
 
 int32_t round_half_away(double v) {
-  return saturating_int(v >= 0 ? v + 0.5 : v - 0.5);
+  return layout_coord_of_double(v >= 0 ? v + 0.5 : v - 0.5);
 }
 
 const char* text_of(const value_t* v) {
@@ -210,7 +210,8 @@ ret_t self_layouter_default_layout(self_layouter_t* layouter, widget_t* widget,
   }
   compute_rect(l, &r, area->w, area->h);
   if (!fit && can_fit) fit_by_class(l, widget, &r, area->w, area->h);
-  widget_move_resize_ex(widget, area->x + r.x, area->y + r.y, r.w, r.h, false);
+  widget_move_resize_ex(widget, layout_coord((int64_t)area->x + r.x),
+                        layout_coord((int64_t)area->y + r.y), r.w, r.h, false);
   return RET_OK;
 }
 

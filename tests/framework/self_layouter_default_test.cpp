@@ -43,6 +43,9 @@ TEST_F(SelfLayouterDefault, PlacesByPixelsPercentAndAlignment) {
       // Undefined parts keep the widget's own place and size.
       {"default(x=n,y=n,w=n,h=n)", 200, 100, 33, 44, {0, 0, 33, 44}},
       {"default", 200, 100, 33, 44, {0, 0, 33, 44}},
+      // Absurd numbers from a description are pinned to 2^24 rather than overflowing.
+      {"default(x=1e300,y=-1e300,w=1e999,h=-1e999)", 200, 100, 10, 10,
+       {16777216, -16777216, 16777216, -16777216}},
   };
   for (const auto& c : cases) {
     widget_t* parent = child(win, c.parent_w, c.parent_h);
