@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 void vgraster_init(vgraster_t* r) {
   r->clip_x0 = r->clip_y0 = r->clip_x1 = r->clip_y1 = 0;
@@ -25,6 +27,7 @@ void vgraster_release(vgraster_t* r) {
   r->cells.release();
   r->sorted.release();
   r->rows.release();
+  r->cols.release();
   r->spans.release();
   vgraster_reset(r);
 }
@@ -114,13 +117,18 @@ static void render_line(vgraster_t* r, int32_t x1, int32_t y1, int32_t x2, int32
   }
 }
 
+// Clipped coordinates are never negative, so adding a half rounds.
 static inline int32_t to_fixed(float v) {
-  return (int32_t)lrintf(v * (float)VGRASTER_ONE);
+  return (int32_t)(v * (float)VGRASTER_ONE + 0.5f);
+}
+
+static inline float clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
 }
 
 static void add_clamped(vgraster_t* r, float x1, float y1, float x2, float y2) {
-  x1 = fminf(fmaxf(x1, r->clip_x0), r->clip_x1);
-  x2 = fminf(fmaxf(x2, r->clip_x0), r->clip_x1);
+  x1 = clamp(x1, r->clip_x0, r->clip_x1);
+  x2 = clamp(x2, r->clip_x0, r->clip_x1);
   render_line(r, to_fixed(x1), to_fixed(y1), to_fixed(x2), to_fixed(y2));
 }
 
@@ -196,22 +204,49 @@ static void sort_row(vgraster_cell_t* c, int32_t n) {
   }
 }
 
-// Buckets the cells by row (a counting sort), then sorts each row by column.
-void vgraster_sort(vgraster_t* r) {
-  vgraster_close(r);
-  flush_cell(r);
-  r->cur = {INT32_MIN, INT32_MIN, 0, 0};
-  int32_t nrows = r->py1 - r->py0;
-  r->rows.clear();
-  r->sorted.clear();
-  if (!r->rows.grow(nrows + 1) || !r->sorted.reserve(r->cells.size)) {
-    r->rows.clear();
-    r->rows.push(0);
-    r->is_sorted = true;
-    return;
-  }
+// Dense cells (many per row, as a long noisy polyline gives) are sorted by two counting passes,
+// column then row; sparse ones are bucketed by row and each row sorted by column.
+static void sort_dense(vgraster_t* r, int32_t nrows) {
+  int32_t ncols = r->px1 - r->px0 + 1, ncells = r->cells.size;
+  r->cols.clear();
+  if (!r->cols.grow(ncols + 1)) return;
+  int32_t* cols = r->cols.data;
   int32_t* rows = r->rows.data;
-  for (int32_t i = 0; i <= nrows; i++) rows[i] = 0;
+  memset(cols, 0, sizeof(int32_t) * (size_t)(ncols + 1));
+  vgraster_cell_t* in = r->cells.data;
+  vgraster_cell_t* out = r->sorted.data;
+  for (int32_t i = 0; i < ncells; i++) {
+    int32_t c = in[i].x - r->px0;
+    in[i].x = c < 0 ? 0 : (c >= ncols ? ncols - 1 : c);
+    cols[in[i].x + 1]++;
+  }
+  for (int32_t i = 0; i < ncols; i++) cols[i + 1] += cols[i];
+  for (int32_t i = 0; i < ncells; i++) out[cols[in[i].x]++] = in[i];
+  // Stable by row: the column order stays inside each row.
+  int32_t kept = 0;
+  for (int32_t i = 0; i < ncells; i++) {
+    uint32_t row = (uint32_t)(out[i].y - r->py0);
+    if (row < (uint32_t)nrows) rows[row + 1]++, kept++;
+  }
+  for (int32_t i = 0; i < nrows; i++) rows[i + 1] += rows[i];
+  for (int32_t i = 0; i < ncells; i++) {
+    uint32_t row = (uint32_t)(out[i].y - r->py0);
+    if (row < (uint32_t)nrows) {
+      vgraster_cell_t& c = in[rows[row]++];
+      c = out[i];
+      c.x += r->px0;
+    }
+  }
+  for (int32_t i = nrows; i > 0; i--) rows[i] = rows[i - 1];
+  rows[0] = 0;
+  std::swap(r->cells.data, r->sorted.data);
+  std::swap(r->cells.capacity, r->sorted.capacity);
+  r->sorted.size = kept;
+  r->cells.size = 0;
+}
+
+static void sort_sparse(vgraster_t* r, int32_t nrows) {
+  int32_t* rows = r->rows.data;
   const vgraster_cell_t* cells = r->cells.data;
   int32_t ncells = r->cells.size, kept = 0;
   for (int32_t i = 0; i < ncells; i++) {
@@ -229,5 +264,27 @@ void vgraster_sort(vgraster_t* r) {
   rows[0] = 0;
   r->sorted.size = kept;
   for (int32_t i = 0; i < nrows; i++) sort_row(out + rows[i], rows[i + 1] - rows[i]);
+}
+
+void vgraster_sort(vgraster_t* r) {
+  vgraster_close(r);
+  flush_cell(r);
+  r->cur = {INT32_MIN, INT32_MIN, 0, 0};
+  int32_t nrows = r->py1 - r->py0;
+  r->rows.clear();
+  r->sorted.clear();
   r->is_sorted = true;
+  if (!r->rows.grow(nrows + 1) || !r->sorted.reserve(r->cells.size)) {
+    r->rows.clear();
+    r->rows.push(0);
+    return;
+  }
+  memset(r->rows.data, 0, sizeof(int32_t) * (size_t)(nrows + 1));
+  // Counting columns pays when there are more cells than columns to clear.
+  if (r->cells.size > 2 * (r->px1 - r->px0) && r->cells.size > 64 * 16) {
+    sort_dense(r, nrows);
+    if (r->cols.size > 0) return;
+    memset(r->rows.data, 0, sizeof(int32_t) * (size_t)(nrows + 1));
+  }
+  sort_sparse(r, nrows);
 }

@@ -27,6 +27,7 @@ typedef struct _vgraster_t {
   vg_buffer<vgraster_cell_t> cells;
   vg_buffer<vgraster_cell_t> sorted;
   vg_buffer<int32_t> rows;  // start of each row's cells in sorted, plus one end mark
+  vg_buffer<int32_t> cols;  // column counts of the dense sort
   vg_buffer<vgraster_span_t> spans;
   // Clip box in pixels (float) and the whole pixels it touches.
   float clip_x0, clip_y0, clip_x1, clip_y1;
