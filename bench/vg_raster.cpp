@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "graphics/vg/vg_renderer.h"
@@ -243,6 +244,7 @@ BENCHMARK(BM_Fill_Cairo) FILL_ARGS;
 /* ---- coverage beside cairo ---- */
 
 const int kCW = 400, kCH = 300;
+extern const double kTriangle[6];
 
 struct test_shape {
   const char* name;
@@ -281,20 +283,20 @@ std::vector<test_shape> test_shapes() {
                    cairo_fill(c);
                  }
                }});
-  s.push_back({"triangle and star (non-zero)",
+  s.push_back({"triangle",
                [](vgpath_t* c) {
                  vgpath_begin_path(c);
-                 vgpath_move_to(c, 230.2f, 20.7f);
-                 vgpath_line_to(c, 390.1f, 60.3f);
-                 vgpath_line_to(c, 250.6f, 140.9f);
+                 vgpath_move_to(c, (float)kTriangle[0], (float)kTriangle[1]);
+                 vgpath_line_to(c, (float)kTriangle[2], (float)kTriangle[3]);
+                 vgpath_line_to(c, (float)kTriangle[4], (float)kTriangle[5]);
                  vgpath_close_path(c);
                  vgpath_fill(c);
                },
                [](cairo_t* c) {
                  cairo_new_path(c);
-                 cairo_move_to(c, 230.2, 20.7);
-                 cairo_line_to(c, 390.1, 60.3);
-                 cairo_line_to(c, 250.6, 140.9);
+                 cairo_move_to(c, kTriangle[0], kTriangle[1]);
+                 cairo_line_to(c, kTriangle[2], kTriangle[3]);
+                 cairo_line_to(c, kTriangle[4], kTriangle[5]);
                  cairo_close_path(c);
                  cairo_fill(c);
                }});
@@ -358,16 +360,19 @@ std::vector<test_shape> test_shapes() {
 }
 
 // White shapes on black: the green channel is the coverage (RGB888 for us, xRGB for cairo).
-void render_coverage(std::vector<uint8_t>& ours, std::vector<uint8_t>& theirs) {
+// only < 0: every shape.
+void render_coverage(std::vector<uint8_t>& ours, std::vector<uint8_t>& theirs, int only = -1) {
   ours_t t(VG_PIXEL_RGB888, 3, kCW, kCH);
   cairo_t_ c(CAIRO_FORMAT_RGB24, kCW, kCH);
   t.begin();
   vgpath_fill_color(t.ctx, vgpath_rgba(255, 255, 255, 255));
   vgpath_stroke_color(t.ctx, vgpath_rgba(255, 255, 255, 255));
   cairo_set_source_rgb(c.cr, 1, 1, 1);
-  for (const test_shape& s : test_shapes()) {
-    s.ours(t.ctx);
-    s.cairo(c.cr);
+  std::vector<test_shape> shapes = test_shapes();
+  for (int i = 0; i < (int)shapes.size(); i++) {
+    if (only >= 0 && i != only) continue;
+    shapes[i].ours(t.ctx);
+    shapes[i].cairo(c.cr);
   }
   cairo_surface_flush(c.s);
   ours.resize((size_t)kCW * kCH);
@@ -404,24 +409,71 @@ void write_png(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& the
   cairo_surface_destroy(s);
 }
 
+struct diff_t {
+  int worst = 0;
+  double mean = 0;  // over the pixels either covers
+  size_t over8 = 0;
+};
+
+diff_t compare(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& theirs) {
+  diff_t d;
+  double sum = 0;
+  size_t covered = 0;
+  for (size_t i = 0; i < ours.size(); i++) {
+    int e = abs((int)ours[i] - (int)theirs[i]);
+    d.worst = e > d.worst ? e : d.worst;
+    sum += e;
+    d.over8 += e > 8;
+    covered += ours[i] > 0 || theirs[i] > 0;
+  }
+  d.mean = covered > 0 ? sum / (double)covered : 0;
+  return d;
+}
+
+const double kTriangle[6] = {230.2, 20.7, 390.1, 60.3, 250.6, 140.9};
+
+std::vector<uint8_t> exact_triangle() {
+  const double* t = kTriangle;
+  auto inside = [t](double px, double py) {
+    double d1 = (px - t[2]) * (t[1] - t[3]) - (t[0] - t[2]) * (py - t[3]);
+    double d2 = (px - t[4]) * (t[3] - t[5]) - (t[2] - t[4]) * (py - t[5]);
+    double d3 = (px - t[0]) * (t[5] - t[1]) - (t[4] - t[0]) * (py - t[1]);
+    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+  };
+  std::vector<uint8_t> out((size_t)kCW * kCH, 0);
+  for (int y = 15; y < 145; y++) {
+    for (int x = 225; x < kCW; x++) {
+      int c = 0;
+      for (int j = 0; j < 32; j++) {
+        for (int i = 0; i < 32; i++) c += inside(x + (i + 0.5) / 32, y + (j + 0.5) / 32);
+      }
+      out[(size_t)y * kCW + x] = (uint8_t)lround(c * 255.0 / 1024);
+    }
+  }
+  return out;
+}
+
+// Per shape: the largest difference, the mean over covered pixels, the pixels off by more than 8
+// (of 255).
 void BM_Coverage_VersusCairo(benchmark::State& state) {
   std::vector<uint8_t> ours, theirs;
   for (auto _ : state) render_coverage(ours, theirs);
-  int worst = 0;
-  double sum = 0;
-  size_t over8 = 0, covered = 0;
-  for (size_t i = 0; i < ours.size(); i++) {
-    int d = abs((int)ours[i] - (int)theirs[i]);
-    worst = d > worst ? d : worst;
-    sum += d;
-    over8 += d > 8;
-    covered += ours[i] > 0 || theirs[i] > 0;
-  }
-  state.counters["max_diff"] = worst;
-  state.counters["mean_diff_covered"] = covered > 0 ? sum / (double)covered : 0;
-  state.counters["px_over_8"] = (double)over8;
-  state.counters["px_covered"] = (double)covered;
   write_png(ours, theirs);
+  // The triangle against its exact coverage (32 × 32 samples a pixel), for both renderers.
+  render_coverage(ours, theirs, 1);
+  std::vector<uint8_t> exact = exact_triangle();
+  state.counters["tri_exact_max_ours"] = compare(ours, exact).worst;
+  state.counters["tri_exact_max_cairo"] = compare(theirs, exact).worst;
+  int n = (int)test_shapes().size();
+  for (int i = 0; i < n; i++) {
+    render_coverage(ours, theirs, i);
+    diff_t d = compare(ours, theirs);
+    std::string k = "s" + std::to_string(i);
+    state.counters[k + "_max"] = d.worst;
+    state.counters[k + "_mean"] = d.mean;
+    state.counters[k + "_over8"] = (double)d.over8;
+  }
 }
 BENCHMARK(BM_Coverage_VersusCairo)->Iterations(1);
 

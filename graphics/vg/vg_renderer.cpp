@@ -117,7 +117,8 @@ template <class T>
 struct image_source {
   bool premultiplied;
   const uint8_t* pixels;
-  int stride, w, h;
+  int stride, w, h;  // w and h as shown
+  int orientation;
   float inv[6];
   float sx, sy;  // texels per pattern unit
   uint32_t alpha;
@@ -128,7 +129,15 @@ struct image_source {
     float du = inv[0] * sx, dv = inv[1] * sy;
     for (int i = 0; i < len; i++, u += du, v += dv) {
       if (!(u >= 0 && v >= 0 && u < (float)w && v < (float)h)) continue;
-      pixel_rgba_t t = T::read(pixels + (size_t)(int)v * stride + (size_t)(int)u * T::bpp);
+      int tx = (int)u, ty = (int)v;
+      // A bitmap stored turned: find the logical texel in its memory.
+      switch (orientation) {
+        case 90: tx = (int)v, ty = w - 1 - (int)u; break;
+        case 180: tx = w - 1 - (int)u, ty = h - 1 - (int)v; break;
+        case 270: tx = h - 1 - (int)v, ty = (int)u; break;
+        default: break;
+      }
+      pixel_rgba_t t = T::read(pixels + (size_t)ty * stride + (size_t)tx * T::bpp);
       rgba8_t c = {t.r, t.g, t.b, t.a};
       if (alpha < 255) {
         c.a = (c.a * alpha) / 255;
@@ -201,6 +210,7 @@ void render_image(vg_renderer_t* r, const vgpath_paint_t* paint, const vg_textur
   src.stride = t->stride;
   src.w = t->width;
   src.h = t->height;
+  src.orientation = t->orientation;
   float inv[6];
   const float* m = paint->xform;
   double det = (double)m[0] * m[3] - (double)m[2] * m[1];

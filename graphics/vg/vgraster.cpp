@@ -99,22 +99,42 @@ static void render_line(vgraster_t* r, int32_t x1, int32_t y1, int32_t x2, int32
   }
   int64_t dx = x2 - x1, dy = y2 - y1;
   int32_t step = dy > 0 ? 1 : -1;
-  int32_t xa = x1, ya = y1;
-  for (int32_t ey = ey1;; ey += step) {
-    int32_t xb, yb;
-    if (ey == ey2) {
-      xb = x2;
-      yb = y2;
-    } else {
-      yb = (dy > 0 ? ey + 1 : ey) * VGRASTER_ONE;
-      xb = dx == 0 ? x1 : x1 + (int32_t)(dx * (yb - y1) / dy);
+  if (dx == 0) {
+    // Vertical: one cell a row, no division.
+    int32_t ex = x1 >> VGRASTER_SHIFT, two_fx = (x1 & (VGRASTER_ONE - 1)) * 2;
+    int32_t ya = y1;
+    for (int32_t ey = ey1;; ey += step) {
+      int32_t yb = ey == ey2 ? y2 : (dy > 0 ? ey + 1 : ey) * VGRASTER_ONE;
+      if (yb != ya) {
+        vgraster_cell_t* c = cell_at(r, ex, ey);
+        c->cover += yb - ya;
+        c->area += two_fx * (yb - ya);
+      }
+      if (ey == ey2) break;
+      ya = yb;
     }
-    int32_t base = ey * VGRASTER_ONE;
-    render_row(r, ey, xa, ya - base, xb, yb - base);
-    if (ey == ey2) break;
-    xa = xb;
-    ya = yb;
+    return;
   }
+  // The first row boundary by division; then whole rows by a fixed step and a carried remainder.
+  int64_t ady = dy > 0 ? dy : -dy;
+  int32_t yb = (dy > 0 ? ey1 + 1 : ey1) * VGRASTER_ONE;
+  int64_t num = dx * (yb - y1) * step;  // x offset × ady, as an exact fraction
+  int64_t lift = num / ady, rem = num % ady;
+  if (rem < 0) lift--, rem += ady;
+  int32_t xb = x1 + (int32_t)lift;
+  render_row(r, ey1, x1, y1 - ey1 * VGRASTER_ONE, xb, yb - ey1 * VGRASTER_ONE);
+  int64_t full = dx * VGRASTER_ONE;
+  int64_t full_lift = full / ady, full_rem = full % ady;
+  if (full_rem < 0) full_lift--, full_rem += ady;
+  int32_t from_y = dy > 0 ? 0 : VGRASTER_ONE, to_y = VGRASTER_ONE - from_y;
+  for (int32_t ey = ey1 + step; ey != ey2; ey += step) {
+    int32_t xa = xb;
+    xb += (int32_t)full_lift;
+    rem += full_rem;
+    if (rem >= ady) rem -= ady, xb++;
+    render_row(r, ey, xa, from_y, xb, to_y);
+  }
+  render_row(r, ey2, xb, from_y, x2, y2 - ey2 * VGRASTER_ONE);
 }
 
 // Clipped coordinates are never negative, so adding a half rounds.
@@ -134,6 +154,12 @@ static void add_clamped(vgraster_t* r, float x1, float y1, float x2, float y2) {
 
 static void clip_edge(vgraster_t* r, float x1, float y1, float x2, float y2) {
   float cy0 = r->clip_y0, cy1 = r->clip_y1, cx0 = r->clip_x0, cx1 = r->clip_x1;
+  // Most edges lie wholly inside.
+  if (x1 >= cx0 && x1 <= cx1 && x2 >= cx0 && x2 <= cx1 && y1 >= cy0 && y1 <= cy1 && y2 >= cy0 &&
+      y2 <= cy1) {
+    render_line(r, to_fixed(x1), to_fixed(y1), to_fixed(x2), to_fixed(y2));
+    return;
+  }
   if (!(cx1 > cx0 && cy1 > cy0) || y1 == y2) return;
   if ((y1 <= cy0 && y2 <= cy0) || (y1 >= cy1 && y2 >= cy1)) return;
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;

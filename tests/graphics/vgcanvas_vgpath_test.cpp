@@ -149,6 +149,26 @@ TEST_F(VgTest, ImagesOfEachFormatAreDrawn) {
   }
 }
 
+// A bitmap stored turned by 90: logical (0, 0) red lies in physical row 1, logical (1, 0) green
+// in physical row 0.
+TEST_F(VgTest, TurnedBitmapsDrawInTheirLogicalOrder) {
+  bitmap_t* img = bitmap_create_ex(1, 2, 0, BITMAP_FMT_RGBA8888);
+  uint8_t* data = bitmap_lock_buffer_for_write(img);
+  const uint8_t green[4] = {0, 255, 0, 255}, red[4] = {255, 0, 0, 255};
+  memcpy(data, green, 4);
+  memcpy(data + bitmap_get_physical_line_length(img), red, 4);
+  bitmap_unlock_buffer(img);
+  img->w = 2, img->h = 1, img->line_length = 8, img->orientation = 90;
+  img->flags |= BITMAP_FLAG_ROTATED;
+  begin();
+  EXPECT_EQ(RET_OK, vgcanvas_draw_image(vg, img, 0, 0, 2, 1, 10, 10, 2, 1));
+  vgcanvas_end_frame(vg);
+  EXPECT_EQ((std::vector<int>{0, 0, 255}), bgr(10, 10));
+  EXPECT_EQ((std::vector<int>{0, 255, 0}), bgr(11, 10));
+  EXPECT_EQ((std::vector<int>{0, 0, 0}), bgr(12, 10));
+  bitmap_destroy(img);
+}
+
 TEST_F(VgTest, DrawImageScalesTheSourceIntoTheDestination) {
   // 100 × 50: left half red, right half green.
   bitmap_t* img = bitmap_create_ex(100, 50, 0, BITMAP_FMT_RGBA8888);
