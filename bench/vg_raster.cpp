@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "graphics/vg/vg_renderer.h"
@@ -469,10 +468,13 @@ void BM_Coverage_VersusCairo(benchmark::State& state) {
   for (int i = 0; i < n; i++) {
     render_coverage(ours, theirs, i);
     diff_t d = compare(ours, theirs);
-    std::string k = "s" + std::to_string(i);
-    state.counters[k + "_max"] = d.worst;
-    state.counters[k + "_mean"] = d.mean;
-    state.counters[k + "_over8"] = (double)d.over8;
+    char name[32];
+    snprintf(name, sizeof(name), "s%d_max", i);
+    state.counters[name] = d.worst;
+    snprintf(name, sizeof(name), "s%d_mean", i);
+    state.counters[name] = d.mean;
+    snprintf(name, sizeof(name), "s%d_over8", i);
+    state.counters[name] = (double)d.over8;
   }
 }
 BENCHMARK(BM_Coverage_VersusCairo)->Iterations(1);
