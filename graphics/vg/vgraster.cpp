@@ -12,6 +12,7 @@
 void vgraster_init(vgraster_t* r) {
   r->clip_x0 = r->clip_y0 = r->clip_x1 = r->clip_y1 = 0;
   r->px0 = r->py0 = r->px1 = r->py1 = 0;
+  r->row_lo = r->row_hi = 0;
   vgraster_reset(r);
 }
 
@@ -232,6 +233,32 @@ static void sort_row(vgraster_cell_t* c, int32_t n) {
 
 // Dense cells (many per row, as a long noisy polyline gives) are sorted by two counting passes,
 // column then row; sparse ones are bucketed by row and each row sorted by column.
+// Counts src's cells per row into rows[row + 1] and turns the counts of the rows in use into
+// starts; notes those rows and answers how many cells lie inside the box.
+static int32_t count_rows(vgraster_t* r, const vgraster_cell_t* src, int32_t n, int32_t nrows) {
+  int32_t* rows = r->rows.data;
+  int32_t kept = 0, lo = nrows, hi = 0;
+  for (int32_t i = 0; i < n; i++) {
+    int32_t row = src[i].y - r->py0;
+    if ((uint32_t)row < (uint32_t)nrows) {
+      rows[row + 1]++, kept++;
+      lo = row < lo ? row : lo;
+      hi = row + 1 > hi ? row + 1 : hi;
+    }
+  }
+  if (kept == 0) lo = hi = 0;
+  r->row_lo = lo, r->row_hi = hi;
+  for (int32_t i = lo; i < hi; i++) rows[i + 1] += rows[i];
+  return kept;
+}
+
+// After scattering, each row's cursor marks its end: shift them back to starts.
+static void restore_row_starts(vgraster_t* r) {
+  int32_t* rows = r->rows.data;
+  for (int32_t i = r->row_hi; i > r->row_lo; i--) rows[i] = rows[i - 1];
+  rows[r->row_lo] = 0;
+}
+
 static void sort_dense(vgraster_t* r, int32_t nrows) {
   int32_t ncols = r->px1 - r->px0 + 1, ncells = r->cells.size;
   r->cols.clear();
@@ -249,12 +276,7 @@ static void sort_dense(vgraster_t* r, int32_t nrows) {
   for (int32_t i = 0; i < ncols; i++) cols[i + 1] += cols[i];
   for (int32_t i = 0; i < ncells; i++) out[cols[in[i].x]++] = in[i];
   // Stable by row: the column order stays inside each row.
-  int32_t kept = 0;
-  for (int32_t i = 0; i < ncells; i++) {
-    uint32_t row = (uint32_t)(out[i].y - r->py0);
-    if (row < (uint32_t)nrows) rows[row + 1]++, kept++;
-  }
-  for (int32_t i = 0; i < nrows; i++) rows[i + 1] += rows[i];
+  int32_t kept = count_rows(r, out, ncells, nrows);
   for (int32_t i = 0; i < ncells; i++) {
     uint32_t row = (uint32_t)(out[i].y - r->py0);
     if (row < (uint32_t)nrows) {
@@ -263,8 +285,7 @@ static void sort_dense(vgraster_t* r, int32_t nrows) {
       c.x += r->px0;
     }
   }
-  for (int32_t i = nrows; i > 0; i--) rows[i] = rows[i - 1];
-  rows[0] = 0;
+  restore_row_starts(r);
   std::swap(r->cells.data, r->sorted.data);
   std::swap(r->cells.capacity, r->sorted.capacity);
   r->sorted.size = kept;
@@ -274,22 +295,16 @@ static void sort_dense(vgraster_t* r, int32_t nrows) {
 static void sort_sparse(vgraster_t* r, int32_t nrows) {
   int32_t* rows = r->rows.data;
   const vgraster_cell_t* cells = r->cells.data;
-  int32_t ncells = r->cells.size, kept = 0;
-  for (int32_t i = 0; i < ncells; i++) {
-    uint32_t row = (uint32_t)(cells[i].y - r->py0);
-    if (row < (uint32_t)nrows) rows[row + 1]++, kept++;
-  }
-  for (int32_t i = 0; i < nrows; i++) rows[i + 1] += rows[i];
+  int32_t ncells = r->cells.size;
+  int32_t kept = count_rows(r, cells, ncells, nrows);
   vgraster_cell_t* out = r->sorted.data;
   for (int32_t i = 0; i < ncells; i++) {
     uint32_t row = (uint32_t)(cells[i].y - r->py0);
     if (row < (uint32_t)nrows) out[rows[row]++] = cells[i];
   }
-  // The cursors now mark each row's end: shift them back to starts.
-  for (int32_t i = nrows; i > 0; i--) rows[i] = rows[i - 1];
-  rows[0] = 0;
+  restore_row_starts(r);
   r->sorted.size = kept;
-  for (int32_t i = 0; i < nrows; i++) sort_row(out + rows[i], rows[i + 1] - rows[i]);
+  for (int32_t i = r->row_lo; i < r->row_hi; i++) sort_row(out + rows[i], rows[i + 1] - rows[i]);
 }
 
 void vgraster_sort(vgraster_t* r) {
@@ -300,6 +315,7 @@ void vgraster_sort(vgraster_t* r) {
   r->rows.clear();
   r->sorted.clear();
   r->is_sorted = true;
+  r->row_lo = r->row_hi = 0;
   if (!r->rows.grow(nrows + 1) || !r->sorted.reserve(r->cells.size)) {
     r->rows.clear();
     r->rows.push(0);
