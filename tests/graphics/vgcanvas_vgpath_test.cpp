@@ -7,6 +7,7 @@
 
 #include "graphics/vg/vg_renderer.h"
 #include "graphics/vgcanvas_asset_manager.h"
+#include "io/resources/assets_manager.h"
 
 namespace {
 
@@ -267,6 +268,35 @@ TEST_F(VgTest, TextSettings) {
   for (uint8_t b : px) ASSERT_EQ(0, b);
   vgcanvas_offscreen_t target = {};
   EXPECT_EQ(RET_NOT_IMPL, vgcanvas_create_offscreen(vg, 4, 4, 0, &target));
+}
+
+// Fonts come from the canvas's assets manager and are cached per canvas until the manager
+// clears its fonts; an unknown font is no error and leaves no font.
+TEST_F(VgTest, FontsAreLoadedOnceAndDroppedWithTheAssets) {
+  vgcanvas_vgpath_t* v = (vgcanvas_vgpath_t*)vg;
+  assets_manager_t* am = assets_manager_create(4);
+  ASSERT_NE(nullptr, am);
+  const uint8_t ttf[8] = {0, 1, 0, 0, 0, 4, 0, 0};
+  ASSERT_EQ(RET_OK, assets_manager_add_data(am, "demo", ASSET_TYPE_FONT, ASSET_TYPE_FONT_TTF, ttf,
+                                            sizeof(ttf)));
+  EXPECT_EQ(RET_OK, vgcanvas_set_assets_manager(vg, am));
+  EXPECT_EQ(RET_OK, vgcanvas_set_font(vg, "demo"));
+  int first = v->font_id;
+  EXPECT_GE(first, 0);
+  ret_t found = RET_FAIL;
+  EXPECT_EQ(first, (int)(intptr_t)vgcanvas_asset_manager_get_font(vgcanvas_asset_manager(), vg,
+                                                                     "demo", &found));
+  EXPECT_EQ(RET_OK, found);
+  EXPECT_EQ(RET_OK, vgcanvas_set_font(vg, "demo"));
+  EXPECT_EQ(first, v->font_id);
+  EXPECT_EQ(RET_OK, vgcanvas_set_font(vg, "missing"));
+  EXPECT_LT(v->font_id, 0);
+  assets_manager_clear_type(am, ASSET_TYPE_FONT);
+  vgcanvas_asset_manager_get_font(vgcanvas_asset_manager(), vg, "demo", &found);
+  EXPECT_EQ(RET_FAIL, found);
+  EXPECT_EQ(-1, vgpath_find_font(v->ctx, "demo"));
+  EXPECT_EQ(RET_OK, vgcanvas_set_assets_manager(vg, nullptr));
+  assets_manager_destroy(am);
 }
 
 TEST_F(VgTest, GradientsThroughTheCanvas) {
