@@ -413,7 +413,23 @@ TEST_F(ScriptTest, ObjectEvaluatesThroughTheInstalledHook) {
   EXPECT_EQ(vscript_eval_to_double("7 / 2"), 3.5);
 }
 
-TEST(ScriptTable, HoldsNinetyBuiltins) { EXPECT_EQ(vscript_builtin_count(), 90u); }
+// The vocabulary as the language documents it: every name is a built-in, so no script or
+// object can redefine it.
+TEST(ScriptTable, HoldsEveryDocumentedName) {
+  const char* names[] = {
+      "func", "return", "print", "expr", "=", "get", "set", "set_local", "max", "min", "==",
+      "!=", ">=", ">", "<=", "<", "!", "minus", "||", "and", "exec", "join", "one_of", "if",
+      "while", "until", "repeat", "for", "for_in", "repeat_times", "int", "i8", "i16", "i32",
+      "i64", "u8", "u16", "u32", "u64", "f32", "f64", "binary", "float", "number", "double",
+      "iformat", "fformat", "unset", "str", "string", "sub", "assert", "substr", "has_error",
+      "get_last_error", "clear_error", "sum", "tolower", "toupper", "eval", "trim", "&&", "abs",
+      "round", "floor", "ceil", "clamp", "contains", "div", "eq", "ge", "great", "le", "len",
+      "strlen", "less", "mul", "#", "noop", "seq", "not", "or", "random", "replace", "/", "%",
+      "*", "-", "+", "sleep_ms"};
+  EXPECT_EQ(ARRAY_SIZE(names), 90u);
+  for (const char* name : names) EXPECT_NE(vscript_builtin_find(name), nullptr) << name;
+  EXPECT_EQ(vscript_builtin_count(), 90u);
+}
 
 // The hot paths write values word by word; the words must land in the record's fields.
 TEST(ScriptValueWords, MatchTheFields) {
