@@ -5,6 +5,7 @@
 #include "core/text_form.h"
 #include "core/tokenizer.h"
 #include "core/utils.h"
+#include "framework/input/widget_input.h"
 #include "framework/layout/children_layouter.h"
 #include "framework/layout/self_layouter.h"
 #include "framework/widget/widget.h"
@@ -285,6 +286,7 @@ ret_t widget_set_prop(widget_t* widget, const char* name, const value_t* v) {
       return widget_set_style(widget, name + STYLE_PREFIX_LEN, v);
     } else {
       ret = widget_set_custom_prop(widget, name, v);
+      if (ret == RET_OK && strcmp(name, "grab_keys") == 0) widget_on_grab_keys_changed(widget, v);
     }
   }
 

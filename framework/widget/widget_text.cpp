@@ -63,19 +63,24 @@ ret_t widget_set_text_ex(widget_t* widget, const wchar16_t* text, bool check_dif
   return widget_set_prop(widget, "text", value_set_wstr(&v, text));
 }
 
+// Only texts whose byte length equals their length in UTF-16 units (plain ASCII) are
+// compared; any other text is set again, which is cheaper than converting to compare.
 ret_t widget_set_text_utf8_internal(widget_t* widget, const char* text, bool check_diff) {
   return_value_if_fail(widget != NULL, RET_BAD_PARAMS);
-  wstr_t wide;
-  wstr_init(&wide, 0);
-  ret_t ret = wstr_set_utf8(&wide, text != NULL ? text : "");
-  if (ret == RET_OK && check_diff && texts_equal(widget->text.str != NULL ? widget->text.str : u"",
-                                                 wide.str != NULL ? wide.str : u"")) {
-    ret = RET_NOT_MODIFIED;
-  } else if (ret == RET_OK) {
-    value_t v;
-    ret = widget_set_prop(widget, "text", value_set_wstr(&v, wide.str != NULL ? wide.str : u""));
+  if (text == NULL) text = "";
+  value_t v;
+  if (!check_diff) return widget_set_prop(widget, "text", value_set_str(&v, text));
+  uint32_t n = (uint32_t)strlen(text);
+  if (n != widget->text.size) return widget_set_prop(widget, "text", value_set_str(&v, text));
+  wchar16_t* wide = VE_ZALLOCN(wchar16_t, n + 2);
+  return_value_if_fail(wide != NULL, RET_OOM);
+  ve_utf8_to_utf16(text, wide, n + 1);
+  ret_t ret = RET_NOT_MODIFIED;
+  if (!texts_equal(widget->text.str != NULL ? widget->text.str : u"", wide)) {
+    widget_set_prop(widget, "text", value_set_wstr(&v, wide));
+    ret = RET_OK;
   }
-  wstr_reset(&wide);
+  ve_mem_free(wide);
   return ret;
 }
 

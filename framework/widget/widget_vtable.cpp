@@ -1,6 +1,7 @@
 // The base class record "widget" and the tests on class records.
 #include "core/utils.h"
 #include "framework/widget/widget.h"
+#include "framework/widget/widget_paint.h"
 
 namespace {
 
@@ -32,8 +33,10 @@ ret_t widget_base_on_destroy(widget_t*) {
   return RET_OK;
 }
 
-// The icon-and-text painter and the default children painter take the paint slots when the
-// painting layer lands; until then the base kind paints nothing of its own.
+ret_t widget_base_on_paint_self(widget_t* widget, canvas_t* c) {
+  return widget_paint_icon_text(widget, c, NULL, NULL);
+}
+
 const widget_vtable_t s_widget_vtable = {
     .size = sizeof(widget_t),
     .type = "widget",
@@ -44,6 +47,8 @@ const widget_vtable_t s_widget_vtable = {
     .on_copy = widget_base_on_copy,
     .on_keyup = widget_base_accept<key_event_t>,
     .on_keydown = widget_base_accept<key_event_t>,
+    .on_paint_self = widget_base_on_paint_self,
+    .on_paint_children = widget_on_paint_children_default,
     .on_pointer_down = widget_base_accept<pointer_event_t>,
     .on_pointer_move = widget_base_accept<pointer_event_t>,
     .on_pointer_up = widget_base_accept<pointer_event_t>,

@@ -4,6 +4,7 @@
 
 #include "core/mem.h"
 #include "core/utf8.h"
+#include "core/wcs.h"
 #include "graphics/font/font_manager.h"
 #include "graphics/gradient.h"
 #include "graphics/vgcanvas.h"
@@ -17,6 +18,9 @@ const uint32_t LCD_TYPE_WIDEN_DIRTY = 2;
 const uint8_t ALPHA_OPAQUE = 0xff;
 
 const rect_t FPS_BOX = {0, 0, 60, 30};
+const uint16_t FPS_FONT_SIZE = 16;
+const uint32_t FPS_TEXT_SIZE = 20;
+const int32_t FPS_TEXT_INSET = 8;
 
 // A negative side counts backwards so that the pixel given stays covered.
 void normalize_side(int32_t* pos, int32_t* len) {
@@ -100,10 +104,17 @@ ret_t draw_fps(canvas_t* c) {
     lcd->fps_rect = rect_init(0, 0, 0, 0);
     return RET_OK;
   }
+  canvas_set_font(c, nullptr, FPS_FONT_SIZE);
   canvas_set_text_color(c, color_init(240, 240, 240, 0xff));
   canvas_set_fill_color(c, color_init(32, 32, 32, 0xff));
   lcd->fps_rect = rect_init(FPS_BOX.x + c->ox, FPS_BOX.y + c->oy, FPS_BOX.w, FPS_BOX.h);
+  char text[FPS_TEXT_SIZE];
+  snprintf(text, sizeof(text), "%ufps", (unsigned)c->fps);
+  wchar16_t wtext[FPS_TEXT_SIZE] = {0};
+  ve_utf8_to_utf16(text, wtext, FPS_TEXT_SIZE);
   canvas_fill_rect(c, FPS_BOX.x, FPS_BOX.y, FPS_BOX.w, FPS_BOX.h);
+  canvas_draw_text(c, wtext, wcs_len(wtext), FPS_BOX.x + FPS_TEXT_INSET,
+                   FPS_BOX.y + FPS_TEXT_INSET);
   return RET_OK;
 }
 

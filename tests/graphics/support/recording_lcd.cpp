@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "core/mem.h"
+#include "core/utf8.h"
+#include "graphics/text/utf16_char.h"
+
 namespace {
 
 std::vector<std::string>* log_of(lcd_t* lcd) { return ((recording_lcd_t*)lcd)->log; }
@@ -48,6 +52,28 @@ ret_t draw_glyph(lcd_t* lcd, const glyph_t*, const rect_t* s, int32_t x, int32_t
 }
 ret_t destroy(lcd_t*) { return RET_OK; }
 
+const int32_t FULL_STOP_WIDTH = 3;
+
+float measure_text(lcd_t* lcd, const wchar16_t* text, uint32_t length) {
+  recording_lcd_t* r = (recording_lcd_t*)lcd;
+  r->measure_calls++;
+  int32_t width = 0;
+  for (uint32_t i = 0; i < length; i += utf16_char_units(text, length, i)) {
+    width += text[i] == '.' ? FULL_STOP_WIDTH : r->char_width;
+  }
+  return (float)width;
+}
+ret_t draw_text(lcd_t* lcd, const wchar16_t* text, uint32_t length, int32_t x, int32_t y) {
+  char* utf8 = ve_utf8_dup_utf16(text, (int32_t)length);
+  note(lcd, "text(%s at %d,%d)", utf8 != NULL ? utf8 : "?", x, y);
+  ve_mem_free(utf8);
+  return RET_OK;
+}
+ret_t set_font_name(lcd_t* lcd, const char* name) {
+  return note(lcd, "font(%s)", name != NULL ? name : "null");
+}
+ret_t set_font_size(lcd_t* lcd, uint32_t size) { return note(lcd, "font_size(%u)", size); }
+
 }  // namespace
 
 void recording_lcd_init(recording_lcd_t* lcd, int32_t w, int32_t h,
@@ -68,4 +94,12 @@ void recording_lcd_init(recording_lcd_t* lcd, int32_t w, int32_t h,
   base->w = w;
   base->h = h;
   base->ratio = 1.0f;
+}
+
+void recording_lcd_enable_text(recording_lcd_t* lcd, int32_t char_width) {
+  lcd->char_width = char_width;
+  lcd->base.measure_text = measure_text;
+  lcd->base.draw_text = draw_text;
+  lcd->base.set_font_name = set_font_name;
+  lcd->base.set_font_size = set_font_size;
 }
