@@ -1,15 +1,20 @@
 // Glyphs of a 1,000-character Chinese paragraph from the font with a cold and a warm glyph
-// cache, beside stb_truetype rasterising the same glyphs uncached; and glyph-cache lookups at
-// 100, 1,000 and 4,096 entries beside a plain walk of the entries.
+// cache, and drawn through the canvas into a 1400 × 730 display with a warm cache, beside
+// stb_truetype rasterising the same glyphs uncached; and glyph-cache lookups at 100, 1,000 and
+// 4,096 entries beside a plain walk of the entries.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
 #include "core/mem.h"
+#include "core/system_info.h"
+#include "graphics/canvas/canvas.h"
+#include "graphics/font/font_manager.h"
 #include "graphics/font/font_stb.h"
 #include "graphics/font/glyph_cache.h"
 #include "io/fs.h"
+#include "pixels/lcd_mem.h"
 
 #include "graphics/font/stb_truetype_static.h"
 
@@ -91,9 +96,45 @@ void BM_font_glyphs_warm(benchmark::State& state) {
   font_destroy(font);
 }
 
+// The paragraph drawn line by line through the canvas (glyph lookup, clipping and blending),
+// after one pass has filled the cache.
+void BM_canvas_draw_text_warm(benchmark::State& state) {
+  const uint16_t size = (uint16_t)state.range(0);
+  const int32_t w = 1400, h = 730;
+  system_info_init(2, "bench", NULL);
+  lcd_t* lcd = lcd_mem_bgra8888_create(w, h, true);
+  font_manager_t fm;
+  font_manager_init(&fm, NULL);
+  font_manager_add_font(&fm, make_font());
+  canvas_t c;
+  canvas_init(&c, lcd, &fm);
+  canvas_set_font(&c, "bench", size);
+  canvas_set_text_color(&c, color_init(20, 20, 20, 255));
+  std::vector<wchar16_t> text(paragraph().begin(), paragraph().end());
+  const uint32_t per_line = (uint32_t)(w / (size + 1));
+  const int32_t rows = h / (size + 2);
+  auto draw = [&]() {
+    for (uint32_t i = 0, row = 0; i < text.size(); i += per_line, row++) {
+      uint32_t n = (uint32_t)text.size() - i < per_line ? (uint32_t)text.size() - i : per_line;
+      canvas_draw_text(&c, text.data() + i, n, 0, (int32_t)(row % rows) * (size + 2));
+    }
+  };
+  draw();
+  for (auto _ : state) {
+    draw();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed((int64_t)state.iterations() * PARAGRAPH_LENGTH);
+  canvas_deinit(&c);
+  font_manager_deinit(&fm);
+  lcd_destroy(lcd);
+  system_info_deinit();
+}
+
 BENCHMARK(BM_stb_rasterise_uncached)->Arg(12)->Arg(16)->Arg(18)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_font_glyphs_cold)->Arg(12)->Arg(16)->Arg(18)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_font_glyphs_warm)->Arg(12)->Arg(16)->Arg(18)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_canvas_draw_text_warm)->Arg(12)->Arg(16)->Arg(18)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 ret_t destroy_nothing(glyph_t* g) { return glyph_destroy(g); }
 

@@ -2,6 +2,8 @@
 // The toolkit allocator: every allocation names its caller (function and line) for the
 // out-of-memory report, and passes an out-of-memory layer that retries five times.
 #include <atomic>
+#include <cstdint>
+#include <type_traits>
 
 #include "core/types_def.h"
 
@@ -84,14 +86,34 @@ ret_t ve_mem_set_on_out_of_memory(ve_mem_on_out_of_memory_t on_out_of_memory, vo
 ret_t ve_mem_init(void);
 bool ve_mem_is_valid_addr(const void* addr);
 
+// Sizes and counts reach the allocator's 32-bit interface through these: one that is negative
+// or past 32 bits becomes a size no allocation can have, so the request fails like any other
+// out-of-memory instead of wrapping into a short block.
+template <typename T>
+constexpr uint32_t ve_mem_size(T size) {
+  static_assert(std::is_integral_v<T> || std::is_enum_v<T>, "a size is a whole number");
+  if constexpr (std::is_signed_v<T>) {
+    if (size < 0) return UINT32_MAX;
+  }
+  return (uint64_t)size < UINT32_MAX ? (uint32_t)size : UINT32_MAX;
+}
+
+// n elements of elem_size bytes, counted in 64 bits.
+template <typename T>
+constexpr uint32_t ve_mem_array_size(T n, size_t elem_size) {
+  uint32_t count = ve_mem_size(n);
+  return count == UINT32_MAX ? UINT32_MAX : ve_mem_size((uint64_t)count * elem_size);
+}
+
 // Shorthands that pass the caller's function name and line.
-#define VE_MEM_ALLOC(size) ve_mem_alloc((uint32_t)(size), __func__, __LINE__)
-#define VE_MEM_REALLOC(ptr, size) ve_mem_realloc((ptr), (uint32_t)(size), __func__, __LINE__)
+#define VE_MEM_ALLOC(size) ve_mem_alloc(ve_mem_size(size), __func__, __LINE__)
+#define VE_MEM_REALLOC(ptr, size) ve_mem_realloc((ptr), ve_mem_size(size), __func__, __LINE__)
 #define VE_ALLOC(type) ((type*)ve_mem_alloc(sizeof(type), __func__, __LINE__))
 #define VE_ZALLOC(type) ((type*)ve_mem_calloc(1, sizeof(type), __func__, __LINE__))
-#define VE_ZALLOCN(type, n) ((type*)ve_mem_calloc((uint32_t)(n), sizeof(type), __func__, __LINE__))
+#define VE_ZALLOCN(type, n) \
+  ((type*)ve_mem_calloc(1, ve_mem_array_size((n), sizeof(type)), __func__, __LINE__))
 #define VE_REALLOCT(type, ptr, n) \
-  ((type*)ve_mem_realloc((ptr), (uint32_t)((n) * sizeof(type)), __func__, __LINE__))
+  ((type*)ve_mem_realloc((ptr), ve_mem_array_size((n), sizeof(type)), __func__, __LINE__))
 #define VE_FREE(ptr)    \
   do {                  \
     ve_mem_free(ptr);   \

@@ -459,6 +459,7 @@ ret_t value_deep_copy(value_t* dst, const value_t* src) {
     case VALUE_TYPE_WSTRING:
       if (dst->value.wstr == NULL) return RET_OK;
       return value_own_duplicate(dst, &dst->value.ptr, ve_wstrdup(dst->value.wstr));
+    case VALUE_TYPE_SIZED_STRING:
     case VALUE_TYPE_BINARY:
     case VALUE_TYPE_UBJSON:
     case VALUE_TYPE_GRADIENT: {
@@ -466,6 +467,17 @@ ret_t value_deep_copy(value_t* dst, const value_t* src) {
       if (data->data == NULL) return RET_OK;
       return value_own_duplicate(dst, &data->data, ve_memdup(data->data, data->size));
     }
+    case VALUE_TYPE_ID:
+      if (dst->value.id.id == NULL) return RET_OK;
+      return value_own_duplicate(dst, (void**)&dst->value.id.id, ve_strdup(dst->value.id.id));
+    case VALUE_TYPE_FUNC:
+      // A call node is the script's own tree, which nothing here can duplicate: a copy of
+      // an owned one would share what its source frees, so it is refused.
+      if (src->owns_payload && dst->value.func.data != NULL) {
+        memset(dst, 0, sizeof(*dst));
+        return RET_NOT_IMPL;
+      }
+      return RET_OK;
     case VALUE_TYPE_OBJECT:
       if (dst->value.object != NULL && ve_object_ref(dst->value.object) != NULL) {
         dst->owns_payload = 1;

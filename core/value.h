@@ -162,6 +162,9 @@ value_t* value_create(void);
 ret_t value_destroy(value_t* v);
 
 ret_t value_copy(value_t* dst, const value_t* src);
+// dst owns a duplicate of every payload kind that can own one (strings, sized strings,
+// binary kinds, ids; a reference for objects and counted pointers); an owned call node cannot
+// be duplicated and gives RET_NOT_IMPL with dst left empty.
 ret_t value_deep_copy(value_t* dst, const value_t* src);
 ret_t value_reset(value_t* v);
 

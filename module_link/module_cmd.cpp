@@ -47,6 +47,7 @@ ret_t module_cmd_send_frame(const module_cmd_desc_t* desc, uint8_t* frame, uint3
   cmd.reply_timeout = desc->reply_timeout;
   cmd.period = desc->mode == SERIAL_CMD_MODE_PERIODIC ? desc->period : 0;
   cmd.streamed = desc->streamed;
+  cmd.channel_count = desc->channel_count;
   s_send(&cmd);
   return RET_OK;
 }
@@ -61,14 +62,15 @@ uint8_t module_enabled_channels(const uint8_t* enables, uint8_t* out) {
 
 ret_t module_cmd_send_channel_read(uint8_t type, const module_cmd_desc_t* desc,
                                    const uint8_t* enables, const uint8_t* lead, uint32_t lead_len,
-                                   bool temperature, uint8_t* channel_count) {
-  return_value_if_fail(lead_len <= MODULE_MAX_PARAMS - 9, RET_BAD_PARAMS);
+                                   bool temperature) {
+  return_value_if_fail(desc != NULL && lead_len <= MODULE_MAX_PARAMS - 9, RET_BAD_PARAMS);
   uint8_t params[MODULE_MAX_PARAMS];
   if (lead_len > 0) memcpy(params, lead, lead_len);
   uint8_t count = module_enabled_channels(enables, params + lead_len);
   if (temperature) params[lead_len + count++] = 8;
-  *channel_count = count;
-  return module_cmd_send(type, desc, params, lead_len + count);
+  module_cmd_desc_t read = *desc;
+  read.channel_count = count;
+  return module_cmd_send(type, &read, params, lead_len + count);
 }
 
 ret_t module_cmd_send_byte(uint8_t type, const module_cmd_desc_t* desc, int32_t value) {

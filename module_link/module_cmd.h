@@ -20,6 +20,7 @@ typedef struct _module_cmd_desc_t {
   uint32_t reply_timeout;
   uint32_t period;  // periodic commands only
   uint8_t streamed;
+  uint8_t channel_count;  // channel reads: entries in each record of a reply
 } module_cmd_desc_t;
 
 inline module_cmd_desc_t module_cmd(int32_t id, uint8_t code, int32_t mode,
@@ -46,11 +47,11 @@ void module_cmd_set_send_func(module_cmd_send_func_t send);
 // Appends n - 1 for every channel n from 1 to 8 whose flag enables[n] is set; the count.
 uint8_t module_enabled_channels(const uint8_t* enables, uint8_t* out);
 // Sends a read whose parameters are the lead bytes, then the enabled channels' indexes, then 8
-// when temperature is set. *channel_count takes the number of indexes before the command is
-// queued, so the parser of its reply reads that many entries.
+// when temperature is set. The command carries the number of indexes as its channel count, so
+// the parser of its reply reads that many entries.
 ret_t module_cmd_send_channel_read(uint8_t type, const module_cmd_desc_t* desc,
                                    const uint8_t* enables, const uint8_t* lead, uint32_t lead_len,
-                                   bool temperature, uint8_t* channel_count);
+                                   bool temperature);
 // Sends a command whose one parameter is the low byte of value.
 ret_t module_cmd_send_byte(uint8_t type, const module_cmd_desc_t* desc, int32_t value);
 // The big-endian f32 at p.

@@ -3,13 +3,11 @@
 #include <cstddef>
 
 static const uint8_t QEL7MB_TYPE = 1;
-static uint8_t s_channel_count;
 
 ret_t qel7mb_communicator_read_channel_data(const uint8_t* enables) {
   module_cmd_desc_t desc =
       module_cmd(QEL7MB_CMD_READ_CHANNEL_DATA, 0x10, SERIAL_CMD_MODE_PERIODIC, 25, 80);
-  return module_cmd_send_channel_read(QEL7MB_TYPE, &desc, enables, NULL, 0, false,
-                                      &s_channel_count);
+  return module_cmd_send_channel_read(QEL7MB_TYPE, &desc, enables, NULL, 0, false);
 }
 
 ret_t qel7mb_communicator_set_channel_enable(int32_t mask) {
@@ -46,7 +44,7 @@ static ret_t qel7mb_parse_sample(void** data, int32_t* length) {
                                                 .time_offset = offsetof(qel7mb_sample_t, time_ms),
                                                 .values_offset = offsetof(qel7mb_sample_t, value),
                                                 .value_slots = 8};
-  return module_reply_sample(data, length, &layout, s_channel_count);
+  return module_reply_sample(data, length, &layout, serial_communicator_reply_channel_count(0));
 }
 
 ret_t qel7mb_communicator_cmd_reply_parse(int32_t id, void** data, int32_t* length) {

@@ -18,6 +18,8 @@
 #include "module_link/reply_data_parser.h"
 #include "module_link/serial_ui_queue.h"
 #include "module_link/serial_cmd_route.h"
+#include "module_link/vor1313_communicator.h"
+#include "module_link/vor2323_communicator.h"
 
 namespace {
 
@@ -75,8 +77,32 @@ class scoped_lock {
   ve_mutex_t* m_;
 };
 
+// The reads whose replies arrive as streamed records gathered into batches.
 bool is_streamed_id(int32_t id) {
-  return id == 34 || id == 50;
+  return id == VOR2323_CMD_GET_CHANNEL_MULTI_DATA || id == VOR1313_CMD_GET_CHANNEL_MULTI_DATA;
+}
+
+// The channel count of the command whose reply this thread's parsers convert, -1 outside.
+thread_local int16_t t_reply_channel_count = -1;
+
+// Publishes the answered command's channel count to the parsers while they run.
+class reply_scope {
+ public:
+  explicit reply_scope(const serial_cmd_t* cmd) : saved_(t_reply_channel_count) {
+    t_reply_channel_count = cmd != NULL ? cmd->channel_count : -1;
+  }
+  ~reply_scope() { t_reply_channel_count = saved_; }
+  reply_scope(const reply_scope&) = delete;
+  reply_scope& operator=(const reply_scope&) = delete;
+
+ private:
+  int16_t saved_;
+};
+
+// The command a reply with this id answers: the one in flight, else the first queued one.
+const serial_cmd_t* answered_cmd(int32_t id) {
+  if (s_current != NULL && s_current->id == id) return s_current;
+  return (const serial_cmd_t*)slist_find(s_send_queue, &id);
 }
 
 uint16_t payload_length_of(uint32_t frame_length) {
@@ -263,6 +289,17 @@ void serial_communicator_init(void) {
   s_send_queue = slist_create(send_queue_destroy_cmd, send_queue_compare_id);
 }
 
+uint8_t serial_communicator_reply_channel_count(uint8_t fallback) {
+  return t_reply_channel_count >= 0 ? (uint8_t)t_reply_channel_count : fallback;
+}
+
+ret_t serial_communicator_parse_reply(const serial_cmd_t* cmd, cmd_reply_parse_func_t parse,
+                                      int32_t id, void** data, int32_t* length) {
+  return_value_if_fail(parse != NULL, RET_BAD_PARAMS);
+  reply_scope scope(cmd);
+  return parse(id, data, length);
+}
+
 void serial_communicator_add_reply_parser(cmd_reply_parse_func_t parser) {
   return_if_fail(s_parsers != NULL && parser != NULL);
   slist_append(s_parsers, (void*)parser);
@@ -444,7 +481,10 @@ void handleCmdReply(int32_t id, const void* data, uint16_t length) {
   serial_communicator_set_cmd_state(id, SERIAL_CMD_STATE_REPLIED);
 
   parse_ctx_t p = {id, (void*)data, length, false};
-  slist_foreach(s_parsers, visit_parser, &p);
+  {
+    reply_scope scope(answered_cmd(id));
+    slist_foreach(s_parsers, visit_parser, &p);
+  }
   if (!p.done) return;
   uint32_t record_length = p.data != NULL && p.length > 0 ? (uint32_t)p.length : 0;
   // A parser that accepts the data in place cannot make it longer than it is (a batch arrives
@@ -533,6 +573,7 @@ ret_t serial_communicator_dump_read(const uint8_t* bytes, uint32_t length, const
     date_time_destroy(dt);
     return RET_FAIL;
   }
+  if (fs_file_size(file) > SERIAL_TRACE_MAX_SIZE) fs_file_truncate(file, 0);
   date_time_t now = {};
   if (dt != NULL) now = *dt;
   date_time_destroy(dt);

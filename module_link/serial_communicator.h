@@ -14,6 +14,8 @@ enum {
   SERIAL_BATCH_RECORD_SIZE = 53,
   // Watchdog of a wait-all group, from the last serial_communicator_add_wait_cmds.
   SERIAL_WAIT_ALL_TIMEOUT_MS = 3000,
+  // A receive trace longer than this starts again from empty (streaming adds gigabytes a day).
+  SERIAL_TRACE_MAX_SIZE = 16 * 1024 * 1024,
 };
 
 // serial_cmd_t.mode
@@ -46,6 +48,9 @@ typedef struct _serial_cmd_t {
   uint8_t* frame;
   uint8_t wait_all;  // a reply counts down the wait-all group
   uint8_t streamed;  // replies arrive as records of a batch
+  // Channel entries in each record of a reply (channel reads): the parser of a reply reads the
+  // count of the very command it answers, not that of a later send of the same read.
+  uint8_t channel_count;
 } serial_cmd_t;
 
 // The batch of streamed records handed to the model parsers as one record: slot k holds the
@@ -62,6 +67,13 @@ static_assert(sizeof(serial_batch_t) == SERIAL_BATCH_RECORDS * SERIAL_BATCH_RECO
 // (a fresh allocation, or a buffer of its own batch pool for the streamed ids) and answers
 // RET_DONE; for any other id it answers something else and leaves both alone.
 typedef ret_t (*cmd_reply_parse_func_t)(int32_t id, void** data, int32_t* length);
+
+// While parsers convert a reply on the calling thread, the channel count of the command that
+// the reply answers; fallback when the thread converts no reply of a known command.
+uint8_t serial_communicator_reply_channel_count(uint8_t fallback);
+// Runs one parser on a reply to cmd as the reader thread does (tests and fuzz targets).
+ret_t serial_communicator_parse_reply(const serial_cmd_t* cmd, cmd_reply_parse_func_t parse,
+                                      int32_t id, void** data, int32_t* length);
 
 // Start-up, in this order, on the UI thread: serial_communicator_ui_queue_init,
 // serial_communicator_init, the five handler setters, the parsers, then the reader.
@@ -109,7 +121,8 @@ uint32_t batch_buffer_get_count(void);
 ret_t serial_communicator_write(const uint8_t* frame, uint16_t length);
 // Bytes read; 0 when nothing is waiting.
 int32_t serial_communicator_read(uint8_t* buffer, int32_t size);
-// Appends one line with the local time and a hex dump of the bytes to the file.
+// Appends one line with the local time and a hex dump of the bytes to the file, which is first
+// emptied once it has grown past SERIAL_TRACE_MAX_SIZE.
 // RET_BAD_PARAMS for no bytes, RET_FAIL when the file cannot be opened.
 ret_t serial_communicator_dump_read(const uint8_t* bytes, uint32_t length, const char* file_name);
 void serial_communicator_clear_recv(void);

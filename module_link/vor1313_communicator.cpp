@@ -5,7 +5,6 @@
 
 static const uint8_t VOR1313_TYPE = 2;
 static const uint32_t VOR1313_REPLY_TIMEOUT_MS = 1000;
-static uint8_t s_channel_count;
 static module_batch_pool_t s_pool = {
     .buffers = NULL, .record_size = sizeof(vor1313_sample_t), .value_slots = 10};
 
@@ -20,14 +19,13 @@ ret_t vor1313_communicator_get_channel_multi_data(const uint8_t* enables, uint8_
   module_cmd_desc_t desc =
       module_cmd(VOR1313_CMD_GET_CHANNEL_MULTI_DATA, 0x35, SERIAL_CMD_MODE_PERIODIC, 62, 0, 1);
   return module_cmd_send_channel_read(VOR1313_TYPE, &desc, enables, samples, sizeof(samples),
-                                      temperature != 0, &s_channel_count);
+                                      temperature != 0);
 }
 
 ret_t vor1313_communicator_read_channel_data(const uint8_t* enables) {
   module_cmd_desc_t desc =
       module_cmd(VOR1313_CMD_READ_CHANNEL_DATA, 0x10, SERIAL_CMD_MODE_PERIODIC, 25, 0);
-  return module_cmd_send_channel_read(VOR1313_TYPE, &desc, enables, NULL, 0, false,
-                                      &s_channel_count);
+  return module_cmd_send_channel_read(VOR1313_TYPE, &desc, enables, NULL, 0, false);
 }
 
 ret_t vor1313_communicator_set_channel_enable(int32_t mask) {
@@ -117,7 +115,7 @@ static ret_t vor1313_parse_sample(void** data, int32_t* length) {
                                                 .time_offset = offsetof(vor1313_sample_t, time_ms),
                                                 .values_offset = offsetof(vor1313_sample_t, value),
                                                 .value_slots = 10};
-  return module_reply_sample(data, length, &layout, s_channel_count);
+  return module_reply_sample(data, length, &layout, serial_communicator_reply_channel_count(0));
 }
 
 ret_t vor1313_communicator_cmd_reply_parse(int32_t id, void** data, int32_t* length) {
@@ -133,7 +131,8 @@ ret_t vor1313_communicator_cmd_reply_parse(int32_t id, void** data, int32_t* len
     case VOR1313_CMD_READ_CHANNEL_DATA:
       return vor1313_parse_sample(data, length);
     case VOR1313_CMD_GET_CHANNEL_MULTI_DATA:
-      return module_batch_convert(&s_pool, s_channel_count, data, length);
+      return module_batch_convert(&s_pool, serial_communicator_reply_channel_count(0), data,
+                                  length);
     case VOR1313_CMD_READ_MODULE_ID:
       return module_reply_module_id(data, length);
     case VOR1313_CMD_READ_MODULE_STATUS:

@@ -5,7 +5,8 @@
 
 static const uint8_t VOR2323_TYPE = 2;
 static const uint32_t VOR2323_REPLY_TIMEOUT_MS = 1000;
-static uint8_t s_channel_count = 7;
+// Entries per record of a reply that answers no known read (the model's channel count).
+static const uint8_t VOR2323_DEFAULT_CHANNEL_COUNT = 7;
 static module_batch_pool_t s_pool = {
     .buffers = NULL, .record_size = sizeof(vor2323_sample_t), .value_slots = 8};
 
@@ -15,14 +16,13 @@ ret_t vor2323_communicator_get_channel_multi_data(const uint8_t* enables) {
   module_cmd_desc_t desc =
       module_cmd(VOR2323_CMD_GET_CHANNEL_MULTI_DATA, 0x11, SERIAL_CMD_MODE_PERIODIC, 62, 80, 1);
   return module_cmd_send_channel_read(VOR2323_TYPE, &desc, enables, samples, sizeof(samples),
-                                      false, &s_channel_count);
+                                      false);
 }
 
 ret_t vor2323_communicator_read_channel_data(const uint8_t* enables) {
   module_cmd_desc_t desc =
       module_cmd(VOR2323_CMD_READ_CHANNEL_DATA, 0x10, SERIAL_CMD_MODE_PERIODIC, 25, 0);
-  return module_cmd_send_channel_read(VOR2323_TYPE, &desc, enables, NULL, 0, false,
-                                      &s_channel_count);
+  return module_cmd_send_channel_read(VOR2323_TYPE, &desc, enables, NULL, 0, false);
 }
 
 // The index of text in texts, or -1.
@@ -66,7 +66,8 @@ static ret_t vor2323_parse_sample(void** data, int32_t* length) {
                                                 .time_offset = offsetof(vor2323_sample_t, time_ms),
                                                 .values_offset = offsetof(vor2323_sample_t, value),
                                                 .value_slots = 8};
-  return module_reply_sample(data, length, &layout, s_channel_count);
+  uint8_t count = serial_communicator_reply_channel_count(VOR2323_DEFAULT_CHANNEL_COUNT);
+  return module_reply_sample(data, length, &layout, count);
 }
 
 ret_t vor2323_communicator_cmd_reply_parse(int32_t id, void** data, int32_t* length) {
@@ -75,7 +76,9 @@ ret_t vor2323_communicator_cmd_reply_parse(int32_t id, void** data, int32_t* len
     case VOR2323_CMD_READ_CHANNEL_DATA:
       return vor2323_parse_sample(data, length);
     case VOR2323_CMD_GET_CHANNEL_MULTI_DATA:
-      return module_batch_convert(&s_pool, s_channel_count, data, length);
+      return module_batch_convert(
+          &s_pool, serial_communicator_reply_channel_count(VOR2323_DEFAULT_CHANNEL_COUNT), data,
+          length);
     case VOR2323_CMD_SET_WORK_MODEL:
     case VOR2323_CMD_SET_SAMPLING_FREQUENCY:
       return module_reply_no_data(data, length);

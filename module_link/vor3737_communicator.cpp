@@ -6,14 +6,12 @@
 
 static const uint8_t VOR3737_TYPE = 4;
 static const uint32_t VOR3737_REPLY_TIMEOUT_MS = 1000;
-static uint8_t s_channel_count;
 static float s_latest_emf[8];
 static float s_latest_cold_end[8];
 
 static ret_t vor3737_read(int32_t id, uint8_t code, const uint8_t* enables) {
   module_cmd_desc_t desc = module_cmd(id, code, SERIAL_CMD_MODE_PERIODIC, 0, 0);
-  return module_cmd_send_channel_read(VOR3737_TYPE, &desc, enables, NULL, 0, false,
-                                      &s_channel_count);
+  return module_cmd_send_channel_read(VOR3737_TYPE, &desc, enables, NULL, 0, false);
 }
 
 ret_t vor3737_communicator_read_channel_data(const uint8_t* enables) {
@@ -77,7 +75,7 @@ ret_t vor3737_communicator_set_thermocouple(int32_t setting) {
 
 // Remembers the values a reply carried, channel by channel, for the log rows.
 static void vor3737_keep_latest(const uint8_t* payload, int32_t n, float* latest) {
-  module_parse_channel_entries(payload, n, s_channel_count, latest, 8);
+  module_parse_channel_entries(payload, n, serial_communicator_reply_channel_count(0), latest, 8);
 }
 
 static ret_t vor3737_parse_sample(int32_t id, void** data, int32_t* length) {
@@ -89,7 +87,7 @@ static ret_t vor3737_parse_sample(int32_t id, void** data, int32_t* length) {
   if (id == VOR3737_CMD_READ_COLD_END_TEMP) {
     vor3737_keep_latest((const uint8_t*)*data, *length, s_latest_cold_end);
   }
-  return module_reply_sample(data, length, &layout, s_channel_count);
+  return module_reply_sample(data, length, &layout, serial_communicator_reply_channel_count(0));
 }
 
 ret_t vor3737_communicator_cmd_reply_parse(int32_t id, void** data, int32_t* length) {

@@ -7,7 +7,6 @@
 #include "module_link/vor3939_config.h"
 
 static const uint8_t VOR3939_TYPE = 5;
-static uint8_t s_channel_count;
 static const alarm_module_t s_module = {.type = VOR3939_TYPE,
                                         .sample_rate_id = VOR3939_CMD_SET_SAMPLE_RATE,
                                         .slave_addr_id = VOR3939_CMD_SET_SLAVE_ADDR,
@@ -30,8 +29,8 @@ ret_t vor3939_communicator_read_channel_data(const uint8_t* enables) {
   uint32_t period = alarm_module_read_period(vor3939_config_get()->sample_rate);
   module_cmd_desc_t desc =
       module_cmd(VOR3939_CMD_READ_CHANNEL_DATA, 0x10, SERIAL_CMD_MODE_PERIODIC, 25, period);
-  s_channel_count = module_enabled_channels(enables, params);
-  uint32_t len = module_frame_build(frame, VOR3939_TYPE, desc.code, params, s_channel_count);
+  desc.channel_count = module_enabled_channels(enables, params);
+  uint32_t len = module_frame_build(frame, VOR3939_TYPE, desc.code, params, desc.channel_count);
   vor3939_trace_frame(frame, len);
   return module_cmd_send_frame(&desc, frame, len);
 }
@@ -80,7 +79,7 @@ ret_t vor3939_communicator_cmd_reply_parse(int32_t id, void** data, int32_t* len
     case VOR3939_CMD_ALERT_FLAGS:
       return alarm_module_parse_flags(data, length);
     case VOR3939_CMD_READ_CHANNEL_DATA:
-      return module_reply_sample(data, length, &layout, s_channel_count);
+      return module_reply_sample(data, length, &layout, serial_communicator_reply_channel_count(0));
     default:
       return RET_OK;
   }

@@ -75,11 +75,26 @@ bool with_color_format(uint32_t format, Fn&& fn) {
   }
 }
 
-uint32_t mono_line_length(uint32_t w) { return ((w + 15) >> 4) << 1; }
+uint32_t mono_line_length(uint32_t w) { return (uint32_t)((((uint64_t)w + 15) >> 4) << 1); }
 
+uint64_t natural_line_length_of(uint64_t w, bitmap_format_t format) {
+  if (format == BITMAP_FMT_MONO) return ((w + 15) >> 4) << 1;
+  return w * bitmap_format_bpp(format);
+}
+
+// A line too long for 32 bits is answered as the largest one, which no buffer can match, so
+// nothing is ever addressed through a wrapped length.
 uint32_t natural_line_length(const bitmap_t* bitmap) {
-  if (bitmap->format == BITMAP_FMT_MONO) return mono_line_length((uint32_t)bitmap->w);
-  return (uint32_t)bitmap->w * bitmap_format_bpp((bitmap_format_t)bitmap->format);
+  uint64_t ll = natural_line_length_of((uint32_t)bitmap->w, (bitmap_format_t)bitmap->format);
+  return ll <= UINT32_MAX ? (uint32_t)ll : UINT32_MAX;
+}
+
+// Whether a w × h bitmap can be held: w and h fit the record's signed fields, and a line and
+// the whole image fit the 32 bits the buffers count in.
+bool bitmap_size_fits(uint64_t w, uint64_t h, bitmap_format_t format, uint64_t line_length) {
+  uint64_t natural = natural_line_length_of(w, format);
+  uint64_t ll = line_length > natural ? line_length : natural;
+  return w <= INT32_MAX && h <= INT32_MAX && ll <= UINT32_MAX && ll * h <= UINT32_MAX;
 }
 
 bool orientation_swaps_wh(uint32_t orientation) { return orientation != 0 && orientation != 180; }
@@ -114,6 +129,9 @@ uint8_t luminance(color_t c, uint32_t comp) {
 // Gives the buffer the rotated shape while w, h and line_length stay logical.
 ret_t bitmap_prepare_rotated(bitmap_t* bitmap, uint32_t w, uint32_t h, uint32_t orientation) {
   bool swap = orientation_swaps_wh(orientation);
+  return_value_if_fail(bitmap_size_fits(swap ? h : w, swap ? w : h,
+                                        (bitmap_format_t)bitmap->format, 0),
+                       RET_BAD_PARAMS);
   bitmap->w = (int32_t)(swap ? h : w);
   bitmap->h = (int32_t)(swap ? w : h);
   bitmap_set_line_length(bitmap, 0);
@@ -157,6 +175,8 @@ ret_t bitmap_init_converted(bitmap_t* bitmap, uint32_t w, uint32_t h, const uint
 
 // Sizes an unrotated bitmap, gives it a buffer and locks it for filling.
 ret_t bitmap_alloc_and_lock(bitmap_t* bitmap, uint32_t w, uint32_t h, uint8_t** dst) {
+  return_value_if_fail(bitmap_size_fits(w, h, (bitmap_format_t)bitmap->format, 0),
+                       RET_BAD_PARAMS);
   bitmap->w = (int32_t)w;
   bitmap->h = (int32_t)h;
   bitmap_set_line_length(bitmap, 0);
@@ -197,6 +217,8 @@ ret_t bitmap_init_from_decoded(bitmap_t* bitmap, uint32_t w, uint32_t h, bitmap_
   return_value_if_fail(bitmap != NULL && data != NULL && (comp == 3 || comp == 4),
                        RET_BAD_PARAMS);
   memset(bitmap, 0, sizeof(*bitmap));
+  bool swap = orientation_swaps_wh(orientation);
+  return_value_if_fail(bitmap_size_fits(swap ? h : w, swap ? w : h, format, 0), RET_BAD_PARAMS);
   bitmap->format = (uint16_t)format;
   bitmap->flags = BITMAP_FLAG_DECODED;
   if (rgba_data_is_opaque(data, w, h, comp)) bitmap->flags |= BITMAP_FLAG_OPAQUE;
@@ -246,6 +268,7 @@ bitmap_t* bitmap_create(void) {
 }
 
 bitmap_t* bitmap_create_ex(uint32_t w, uint32_t h, uint32_t line_length, bitmap_format_t format) {
+  return_value_if_fail(bitmap_size_fits(w, h, format, line_length), NULL);
   bitmap_t* bitmap = (bitmap_t*)ve_mem_calloc(1, sizeof(bitmap_t), "bitmap_create_ex", __LINE__);
   return_value_if_fail(bitmap != NULL, NULL);
   bitmap->w = (int32_t)w;
@@ -264,8 +287,8 @@ bitmap_t* bitmap_create_ex(uint32_t w, uint32_t h, uint32_t line_length, bitmap_
 
 ret_t bitmap_init(bitmap_t* bitmap, uint32_t w, uint32_t h, bitmap_format_t format,
                   uint8_t* data) {
-  uint32_t line_length =
-      format == BITMAP_FMT_MONO ? mono_line_length(w) : w * bitmap_format_bpp(format);
+  uint64_t natural = natural_line_length_of(w, format);
+  uint32_t line_length = natural <= UINT32_MAX ? (uint32_t)natural : UINT32_MAX;
   return bitmap_init_ex(bitmap, w, h, line_length, format, data);
 }
 
@@ -273,6 +296,7 @@ ret_t bitmap_init_ex(bitmap_t* bitmap, uint32_t w, uint32_t h, uint32_t line_len
                      bitmap_format_t format, uint8_t* data) {
   return_value_if_fail(bitmap != NULL, RET_BAD_PARAMS);
   memset(bitmap, 0, sizeof(*bitmap));
+  return_value_if_fail(bitmap_size_fits(w, h, format, line_length), RET_BAD_PARAMS);
   bitmap->w = (int32_t)w;
   bitmap->h = (int32_t)h;
   bitmap->format = (uint16_t)format;
@@ -353,7 +377,8 @@ uint32_t bitmap_get_physical_line_length(const bitmap_t* bitmap) {
 
 uint32_t bitmap_get_mem_size(const bitmap_t* bitmap) {
   return_value_if_fail(bitmap != NULL, 0);
-  return (uint32_t)bitmap->w * (uint32_t)bitmap->h * bitmap_get_bpp(bitmap);
+  uint64_t size = (uint64_t)(uint32_t)bitmap->w * (uint32_t)bitmap->h * bitmap_get_bpp(bitmap);
+  return size <= UINT32_MAX ? (uint32_t)size : UINT32_MAX;
 }
 
 bool rgba_data_is_opaque(const uint8_t* data, uint32_t w, uint32_t h, uint32_t comp) {
@@ -459,13 +484,19 @@ ret_t bitmap_premultiply_alpha(bitmap_t* bitmap) {
   uint8_t* data = bitmap_lock_buffer_for_write(bitmap);
   return_value_if_fail(data != NULL, RET_BAD_PARAMS);
   ret_t ret = RET_FAIL;
-  uint32_t w = (uint32_t)bitmap->w, h = (uint32_t)bitmap->h;
+  uint32_t alpha_index = 0;
   switch (bitmap->format) {
     case BITMAP_FMT_RGBA8888:
-    case BITMAP_FMT_BGRA8888: ret = rgba_data_premultiply(data, 3, w, h); break;
+    case BITMAP_FMT_BGRA8888: alpha_index = 3; ret = RET_OK; break;
     case BITMAP_FMT_ABGR8888:
-    case BITMAP_FMT_ARGB8888: ret = rgba_data_premultiply(data, 0, w, h); break;
+    case BITMAP_FMT_ARGB8888: alpha_index = 0; ret = RET_OK; break;
     default: break;
+  }
+  // Row by row: the bytes between one row's last pixel and the next row are padding.
+  size_t ll = bitmap_get_physical_line_length(bitmap);
+  uint32_t pw = bitmap_get_physical_width(bitmap), ph = bitmap_get_physical_height(bitmap);
+  for (uint32_t y = 0; ret == RET_OK && y < ph; y++) {
+    ret = rgba_data_premultiply(data + y * ll, alpha_index, pw, 1);
   }
   if (ret == RET_OK) bitmap->flags |= BITMAP_FLAG_PREMULTIPLIED;
   bitmap_unlock_buffer(bitmap);

@@ -165,13 +165,15 @@ graphic_buffer_t* graphic_buffer_default_create(uint32_t w, uint32_t h, bitmap_f
 
 graphic_buffer_t* graphic_buffer_create_with_data(const uint8_t* data, uint32_t w, uint32_t h,
                                                   bitmap_format_t format) {
+  uint64_t line_length = (uint64_t)bitmap_format_bpp(format) * w;
+  return_value_if_fail(line_length <= UINT32_MAX, NULL);
   graphic_buffer_default_t* b = (graphic_buffer_default_t*)ve_mem_calloc(
       1, sizeof(graphic_buffer_default_t), "graphic_buffer_create_with_data", __LINE__);
   return_value_if_fail(b != NULL, NULL);
   b->data = (uint8_t*)data;
   b->w = w;
   b->h = h;
-  b->line_length = bitmap_format_bpp(format) * w;
+  b->line_length = (uint32_t)line_length;
   b->graphic_buffer.vt = &s_graphic_buffer_default_vtable;
   return &b->graphic_buffer;
 }

@@ -62,6 +62,16 @@ color_t with_alpha(color_t c, uint32_t alpha) {
   return c;
 }
 
+// A w × h frame of bpp-byte pixels as the 32-bit fields count it: false when the width, the
+// height, a line or the whole frame passes what they hold.
+bool frame_size_of(uint64_t w, uint64_t h, uint32_t bpp, uint32_t* line_length, uint32_t* size) {
+  uint64_t line = w * bpp;
+  if (w > INT32_MAX || h > INT32_MAX || line > UINT32_MAX || line * h > UINT32_MAX) return false;
+  *line_length = (uint32_t)line;
+  *size = (uint32_t)(line * h);
+  return true;
+}
+
 uint32_t draw_line_length_of(lcd_t* lcd, uint32_t bpp) {
   uint32_t natural = bpp * (uint32_t)lcd_get_physical_width(lcd);
   uint32_t line_length = mem_of(lcd)->draw_line_length;
@@ -228,8 +238,13 @@ ret_t flush(lcd_t* lcd) {
 
 ret_t resize(lcd_t* lcd, int32_t w, int32_t h, uint32_t line_length) {
   lcd_mem_t* mem = mem_of(lcd);
+  uint32_t natural = 0;
+  uint32_t natural_size = 0;
   return_value_if_fail(w >= 0 && h >= 0, RET_BAD_PARAMS);
-  uint32_t natural = (uint32_t)w * bitmap_format_bpp((bitmap_format_t)mem->format);
+  return_value_if_fail(frame_size_of((uint32_t)w, (uint32_t)h,
+                                     bitmap_format_bpp((bitmap_format_t)mem->format), &natural,
+                                     &natural_size),
+                       RET_FAIL);
   uint32_t draw_line_length = line_length > natural ? line_length : natural;
   // The frame buffers are not reallocated: a size that needs more memory than they hold is
   // refused, so that nothing is drawn or copied past them.
@@ -335,7 +350,10 @@ struct lcd_mem_instance {
   static lcd_t* init(lcd_mem_t* mem, uint32_t w, uint32_t h, bool alloc) {
     return_value_if_fail(mem != nullptr, nullptr);
     lcd_t* lcd = &mem->base;
-    uint32_t fb_size = w * h * P::bpp;
+    uint32_t line_length = 0;
+    uint32_t fb_size = 0;
+    // A display whose frame 32 bits cannot count would get a short buffer: refused.
+    return_value_if_fail(frame_size_of(w, h, P::bpp, &line_length, &fb_size), nullptr);
     lcd_fb_dirty_rects_init(&mem->fb_dirty_rects, w, h);
     if (alloc) {
       uint8_t* fb = (uint8_t*)ve_mem_alloc(fb_size, "lcd_mem_init", __LINE__);
@@ -356,8 +374,8 @@ struct lcd_mem_instance {
     lcd->dirty_rect_support = 1;
     mem->format = F;
     mem->fb_size = fb_size;
-    mem->draw_line_length = w * P::bpp;
-    mem->show_line_length = w * P::bpp;
+    mem->draw_line_length = line_length;
+    mem->show_line_length = line_length;
     mem->show_gb = graphic_buffer_create_with_data(nullptr, w, h, F);
     mem->draw_gb = graphic_buffer_create_with_data(nullptr, w, h, F);
     system_info_t* info = system_info_get_global();

@@ -67,13 +67,16 @@ void code_points_free(code_points_t* cp) {
 
 bool code_points_init(code_points_t* cp, const wchar16_t* str, uint32_t size) {
   memset(cp, 0, sizeof(*cp));
-  cp->chars = (FriBidiChar*)ve_mem_alloc(size * sizeof(FriBidiChar), "bidi_log2vis", __LINE__);
-  cp->visual = (FriBidiChar*)ve_mem_alloc(size * sizeof(FriBidiChar), "bidi_log2vis", __LINE__);
-  cp->l2v = (FriBidiStrIndex*)ve_mem_alloc(size * sizeof(FriBidiStrIndex), "bidi_log2vis",
-                                           __LINE__);
-  cp->v2l = (FriBidiStrIndex*)ve_mem_alloc(size * sizeof(FriBidiStrIndex), "bidi_log2vis",
-                                           __LINE__);
-  cp->unit_of = (uint32_t*)ve_mem_alloc(size * sizeof(uint32_t), "bidi_log2vis", __LINE__);
+  cp->chars = (FriBidiChar*)ve_mem_alloc(ve_mem_array_size(size, sizeof(FriBidiChar)),
+                                        "bidi_log2vis", __LINE__);
+  cp->visual = (FriBidiChar*)ve_mem_alloc(ve_mem_array_size(size, sizeof(FriBidiChar)),
+                                         "bidi_log2vis", __LINE__);
+  cp->l2v = (FriBidiStrIndex*)ve_mem_alloc(ve_mem_array_size(size, sizeof(FriBidiStrIndex)),
+                                          "bidi_log2vis", __LINE__);
+  cp->v2l = (FriBidiStrIndex*)ve_mem_alloc(ve_mem_array_size(size, sizeof(FriBidiStrIndex)),
+                                          "bidi_log2vis", __LINE__);
+  cp->unit_of = (uint32_t*)ve_mem_alloc(ve_mem_array_size(size, sizeof(uint32_t)),
+                                       "bidi_log2vis", __LINE__);
   if (cp->chars == NULL || cp->visual == NULL || cp->l2v == NULL || cp->v2l == NULL ||
       cp->unit_of == NULL) {
     code_points_free(cp);
@@ -135,7 +138,8 @@ ret_t bidi_log2vis(bidi_t* bidi, const wchar16_t* str, uint32_t size) {
   bidi->vis_strs = bidi->vis_strs_buff;
   if (size >= BIDI_INLINE_SIZE) {
     bidi->vis_strs =
-        (wchar16_t*)ve_mem_alloc((size + 1) * sizeof(wchar16_t), "bidi_log2vis", __LINE__);
+        (wchar16_t*)ve_mem_alloc(ve_mem_array_size((uint64_t)size + 1, sizeof(wchar16_t)),
+                                 "bidi_log2vis", __LINE__);
     return_value_if_fail(bidi->vis_strs != NULL, RET_FAIL);
   }
   bidi->positions_L_to_V = alloc_map(bidi->alloc_l2v, size);

@@ -78,6 +78,27 @@ TEST_F(MemFixture, OversizedRoundingAndCallocOverflowNeverGiveShortBlocks) {
   EXPECT_EQ(calls.tries.size(), 10u);
 }
 
+// The shorthands count in 64 bits: sizes past 32 bits or negative fail, never a short block.
+TEST(Mem, ShorthandsRefuseSizesBeyondThirtyTwoBits) {
+  ve_mem_set_on_out_of_memory(nullptr, nullptr);
+  EXPECT_EQ(VE_MEM_ALLOC((uint64_t)1 << 32 | 16), nullptr);
+  EXPECT_EQ(VE_MEM_ALLOC(-1), nullptr);
+  EXPECT_EQ(VE_ZALLOCN(uint32_t, 1u << 30), nullptr);  // 2^32 bytes
+  EXPECT_EQ(VE_ZALLOCN(uint8_t, (uint64_t)1 << 32 | 1), nullptr);
+  EXPECT_EQ(VE_ZALLOCN(uint8_t, -2), nullptr);
+  uint64_t* p = VE_ZALLOCN(uint64_t, 2);
+  ASSERT_NE(p, nullptr);
+  p[1] = 7;
+  // A refused resize leaves the block as it was.
+  EXPECT_EQ(VE_REALLOCT(uint64_t, p, 0x20000001u), nullptr);  // 2^32 + 8 bytes
+  EXPECT_EQ(VE_MEM_REALLOC(p, (uint64_t)1 << 33), nullptr);
+  EXPECT_EQ(p[1], 7u);
+  p = VE_REALLOCT(uint64_t, p, 4);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[1], 7u);
+  VE_FREE(p);
+}
+
 TEST(Mem, CallocZeroesAndDefaultAllocatorIsStable) {
   mem_allocator_t* first = ve_mem_get_allocator();
   EXPECT_EQ(first, ve_mem_get_allocator());

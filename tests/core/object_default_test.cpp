@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,19 @@ TEST_F(ObjectDefault, StoresDeepCopies) {
   ASSERT_EQ(ve_object_get_prop(obj, "s", &v), RET_OK);
   EXPECT_EQ(ve_object_set_prop(obj, "s", &v), RET_OK);
   EXPECT_STREQ(ve_object_get_prop_str(obj, "s"), "second");
+
+  // An owned id or binary payload is the caller's to free once stored (ASan checks the reads).
+  value_t id;
+  ve_object_set_prop(obj, "id", value_set_id(&id, "x.y", 3));
+  value_reset(&id);
+  uint8_t bytes[] = {1, 2, 3};
+  value_t bin;
+  ve_object_set_prop(obj, "bin", value_dup_binary_data(&bin, bytes, 3));
+  value_reset(&bin);
+  ASSERT_EQ(ve_object_get_prop(obj, "id", &v), RET_OK);
+  EXPECT_STREQ(value_id(&v), "x.y");
+  ASSERT_EQ(ve_object_get_prop(obj, "bin", &v), RET_OK);
+  EXPECT_EQ(memcmp(value_binary(&v)->data, bytes, 3), 0);
 }
 
 TEST_F(ObjectDefault, VisitorsCanRemoveProperties) {

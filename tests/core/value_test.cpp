@@ -224,11 +224,59 @@ TEST(Value, DeepCopyOwnsDuplicates) {
   value_set_str(&src, NULL);
   ASSERT_EQ(value_deep_copy(&dst, &src), RET_OK);
   EXPECT_FALSE(dst.owns_payload);
-  value_set_sized_str(&src, text, 2);
+  value_set_int32(&src, 7);
   ASSERT_EQ(value_deep_copy(&dst, &src), RET_OK);
   EXPECT_FALSE(dst.owns_payload);
-  EXPECT_EQ(value_sized_str(&dst)->str, text);
   EXPECT_EQ(value_deep_copy(&dst, NULL), RET_BAD_PARAMS);
+}
+
+// Every owned payload is duplicated, so resetting the source (as an object property store
+// does with what it replaces) leaves the copy whole; ASan reports any payload still shared.
+TEST(Value, DeepCopiesOfOwnedKindsOutliveTheirSource) {
+  value_t src, dst;
+  char text[] = "sized";
+  value_dup_binary_data(&src, text, 5);
+  src.type = VALUE_TYPE_SIZED_STRING;
+  ASSERT_EQ(value_deep_copy(&dst, &src), RET_OK);
+  value_reset(&src);
+  EXPECT_TRUE(dst.owns_payload);
+  EXPECT_EQ(value_sized_str(&dst)->size, 5u);
+  EXPECT_EQ(std::string(value_sized_str(&dst)->str, 5), "sized");
+  value_reset(&dst);
+
+  value_set_id(&src, "a.b", 3);
+  src.value.id.index = 2;
+  ASSERT_EQ(value_deep_copy(&dst, &src), RET_OK);
+  EXPECT_NE(dst.value.id.id, src.value.id.id);
+  value_reset(&src);
+  EXPECT_TRUE(dst.owns_payload);
+  EXPECT_STREQ(value_id(&dst), "a.b");
+  EXPECT_EQ(dst.value.id.index, 2);
+  value_reset(&dst);
+
+  value_dup_binary_data(&src, text, 2);
+  ASSERT_EQ(value_deep_copy(&dst, &src), RET_OK);
+  value_reset(&src);
+  EXPECT_EQ(memcmp(value_binary(&dst)->data, "si", 2), 0);
+  value_reset(&dst);
+
+  // A borrowed sized string is duplicated too: the copy never points into its source.
+  value_set_sized_str(&src, text, 2);
+  ASSERT_EQ(value_deep_copy(&dst, &src), RET_OK);
+  EXPECT_NE(value_sized_str(&dst)->str, text);
+  EXPECT_EQ(std::string(value_sized_str(&dst)->str), "si");
+  value_reset(&dst);
+
+  // A call node cannot be duplicated: an owned one is refused, a borrowed one stays borrowed.
+  void* node = ve_mem_alloc(16, __func__, __LINE__);
+  value_set_func(&src, node);
+  ASSERT_EQ(value_deep_copy(&dst, &src), RET_OK);
+  EXPECT_FALSE(dst.owns_payload);
+  src.owns_payload = 1;
+  EXPECT_EQ(value_deep_copy(&dst, &src), RET_NOT_IMPL);
+  EXPECT_EQ(dst.type, (uint32_t)VALUE_TYPE_INVALID);
+  EXPECT_EQ(value_func(&dst), nullptr);
+  value_reset(&src);
 }
 
 TEST(Value, FailedDuplicationsAnswerOom) {

@@ -37,7 +37,7 @@ class ModelBatch : public ::testing::Test {
   ret_t Convert(cmd_reply_parse_func_t parser, int32_t id, int32_t marker = 0xFFFF) {
     data_ = batch_.get();
     length_ = marker;
-    return parser(id, &data_, &length_);
+    return serial_communicator_parse_reply(CmdRecorder::Last(), parser, id, &data_, &length_);
   }
   template <typename T>
   T Record(uint32_t k) {

@@ -19,7 +19,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Runs a parser over a payload; the parsed record (or the untouched payload) comes back.
+// Runs a parser over a payload that answers a command (by default the one recorded last); the
+// parsed record (or the untouched payload) comes back.
 struct Parsed {
   ret_t ret;
   int32_t length;
@@ -27,11 +28,13 @@ struct Parsed {
   bool untouched;
 };
 
-Parsed Parse(cmd_reply_parse_func_t parser, int32_t id, const Bytes& payload) {
+Parsed Parse(cmd_reply_parse_func_t parser, int32_t id, const Bytes& payload,
+             const serial_cmd_t* answered = CmdRecorder::Last()) {
   Bytes copy = payload;
   void* data = copy.data();
   int32_t length = (int32_t)copy.size();
-  Parsed p = {parser(id, &data, &length), length, {}, data == copy.data()};
+  ret_t ret = serial_communicator_parse_reply(answered, parser, id, &data, &length);
+  Parsed p = {ret, length, {}, data == copy.data()};
   if (!p.untouched && data != nullptr) {
     p.record.assign((uint8_t*)data, (uint8_t*)data + length);
     ve_mem_free(data);
@@ -170,6 +173,31 @@ TEST(ModelParsers, EightChannelSamplesTakeTheListedCount) {
   qel7mb_communicator_read_channel_data(ch125);
   q = As<qel7mb_sample_t>(Parse(qel7mb_communicator_cmd_reply_parse, 25, {}));
   for (float value : q.value) EXPECT_EQ(value, 0.0f);
+}
+
+// A reply is read with the channel count of the command it answers, even when the same read
+// was sent again with other channels meanwhile; without a command vor2323 reads its seven.
+TEST(ModelParsers, ReplyTakesTheCountOfTheCommandItAnswers) {
+  CmdRecorder rec;
+  const uint8_t ch1[9] = {0, 1, 0, 0, 0, 0, 0, 0, 0};
+  const uint8_t all[9] = {0, 1, 1, 1, 1, 1, 1, 1, 1};
+  Bytes payload;
+  for (uint8_t c = 0; c < 8; c++) payload = Cat({payload, Entry(c, c + 1.0f)});
+  vor2323_communicator_read_channel_data(ch1);
+  const serial_cmd_t first = *CmdRecorder::Last();
+  EXPECT_EQ(first.channel_count, 1);
+  vor2323_communicator_read_channel_data(all);
+  EXPECT_EQ(CmdRecorder::Last()->channel_count, 8);
+
+  vor2323_sample_t w =
+      As<vor2323_sample_t>(Parse(vor2323_communicator_cmd_reply_parse, 33, payload, &first));
+  EXPECT_FLOAT_EQ(w.value[0], 1.0f);
+  EXPECT_EQ(w.value[1], 0.0f);
+  w = As<vor2323_sample_t>(Parse(vor2323_communicator_cmd_reply_parse, 33, payload));
+  EXPECT_FLOAT_EQ(w.value[7], 8.0f);
+  w = As<vor2323_sample_t>(Parse(vor2323_communicator_cmd_reply_parse, 33, payload, nullptr));
+  EXPECT_FLOAT_EQ(w.value[6], 7.0f);
+  EXPECT_EQ(w.value[7], 0.0f);
 }
 
 TEST(ModelParsers, ModuleIdStatusAndCalibration) {

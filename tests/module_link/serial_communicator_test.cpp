@@ -1,8 +1,10 @@
 #include "module_link/serial_communicator.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,12 +42,15 @@ bool parser_takes(int32_t id) {
 
 serial_batch_t g_batch_pool;
 bool g_batch_in_place = false;  // accept a batch without converting it
+// The channel count the parser was given with its last batch (written on the reader thread).
+std::atomic<int> g_batch_channel_count{-1};
 
 // Converts a reply into [u16 payload length][payload]; a batch into a copy in a pool of its own.
 ret_t test_parser(int32_t id, void** data, int32_t* length) {
   if (!parser_takes(id)) return RET_OK;
   if ((id == 34 || id == 50) && g_batch_in_place) return RET_DONE;
   if (id == 34 || id == 50) {
+    g_batch_channel_count = serial_communicator_reply_channel_count(0xFF);
     memcpy(&g_batch_pool, *data, sizeof(g_batch_pool));
     *data = &g_batch_pool;
     *length = sizeof(g_batch_pool);
@@ -166,6 +171,7 @@ struct cmd_spec_t {
   uint32_t reply_timeout = 300;
   uint32_t period = 0;
   uint8_t streamed = 0;
+  uint8_t channel_count = 0;
 };
 
 void send(const cmd_spec_t& c) {
@@ -177,6 +183,7 @@ void send(const cmd_spec_t& c) {
   cmd.reply_timeout = c.reply_timeout;
   cmd.period = c.period;
   cmd.streamed = c.streamed;
+  cmd.channel_count = c.channel_count;
   cmd.frame = frame.data();
   serial_communicator_send(&cmd);
 }
@@ -420,6 +427,38 @@ TEST_F(SerialCommunicator, StreamedRecordsAreDeliveredAsOneBatch) {
   }
 }
 
+bytes_t streamed_frames(uint32_t from, uint32_t to) {
+  bytes_t stream;
+  for (uint32_t k = from; k < to; k++) {
+    bytes_t f = module_sim_t::frame(2, 0x11, 2, streamed_record((uint8_t)k));
+    stream.insert(stream.end(), f.begin(), f.end());
+  }
+  return stream;
+}
+
+// The UI thread sends the streamed read again while the reader thread is gathering the
+// stream of the first: the first batch is parsed with the first command's channel count,
+// the next with the count of the command it answers.
+TEST_F(SerialCommunicator, StreamedReadSentAgainDuringItsStreamKeepsEachCount) {
+  cmd_spec_t first_read = {34, 2, 0x11, SERIAL_CMD_MODE_ONCE, 5000, 0, 1, 1};
+  cmd_spec_t second_read = first_read;
+  second_read.channel_count = 7;
+  g_batch_channel_count = -1;
+  send(first_read);
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, 3000));
+  sim_.write(streamed_frames(0, 100));
+  send(second_read);
+  sim_.write(streamed_frames(100, 250));
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 5000));
+  EXPECT_EQ(g_batch_channel_count, 1);
+  expect_batch(*first(REPLY), 250);
+
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 2; }, 3000));
+  sim_.write(streamed_frames(0, 250));
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 2; }, 5000));
+  EXPECT_EQ(g_batch_channel_count, 7);
+}
+
 TEST_F(SerialCommunicator, BatchAcceptedInPlaceIsDeliveredAtItsRealSize) {
   g_batch_in_place = true;
   send({34, 2, 0x11, SERIAL_CMD_MODE_ONCE, 5000, 0, 1});
@@ -543,6 +582,15 @@ TEST(SerialCommunicatorOpen, FailuresLeaveThePortClosed) {
   EXPECT_FALSE(serial_communicator_is_open());
 }
 
+// Makes file a sparse file of size bytes.
+bool truncate_to(const std::string& file, int64_t size) {
+  FILE* f = fopen(file.c_str(), "wb");
+  if (f == NULL) return false;
+  bool ok = ftruncate(fileno(f), size) == 0;
+  fclose(f);
+  return ok;
+}
+
 TEST(SerialCommunicatorTrace, EachReadIsOneLineOfHex) {
   platform_prepare();
   char dir[] = "/tmp/ve-trace-XXXXXX";
@@ -564,6 +612,32 @@ TEST(SerialCommunicatorTrace, EachReadIsOneLineOfHex) {
   EXPECT_EQ(line1.substr(26), "[]) = {aa,55,0f,};/*3*/");
   EXPECT_EQ(line2.substr(26), "[]) = {aa,};/*1*/");
   EXPECT_EQ(line1[17], '_');
+  unlink(file.c_str());
+  rmdir(dir);
+}
+
+// The trace grows up to its bound and past it by one line at most; the next line starts it
+// again from empty.
+TEST(SerialCommunicatorTrace, TraceStartsAgainOnceItPassesItsBound) {
+  platform_prepare();
+  char dir[] = "/tmp/ve-trace-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string file = std::string(dir) + "/trace.txt";
+  const uint8_t bytes[] = {0xAA, 0x55, 0x0F};
+  auto size_of = [&] {
+    struct stat st = {};
+    return stat(file.c_str(), &st) == 0 ? (int64_t)st.st_size : -1;
+  };
+  ASSERT_EQ(truncate_to(file, SERIAL_TRACE_MAX_SIZE - 10), true);
+  EXPECT_EQ(serial_communicator_dump_read(bytes, 3, file.c_str()), RET_OK);
+  int64_t line = 26 + (int64_t)strlen("[]) = {aa,55,0f,};/*3*/\n");
+  EXPECT_EQ(size_of(), SERIAL_TRACE_MAX_SIZE - 10 + line);
+  EXPECT_EQ(serial_communicator_dump_read(bytes, 3, file.c_str()), RET_OK);
+  EXPECT_EQ(size_of(), line);
+  std::ifstream in(file);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first.rfind("datetime ", 0), 0u);
   unlink(file.c_str());
   rmdir(dir);
 }

@@ -386,6 +386,70 @@ TEST(Bitmap, PremultiplyOnlyOnceAndOnlyWithAlpha) {
   EXPECT_EQ(rgba_data_premultiply(argb, 4, 1, 1), RET_BAD_PARAMS);
 }
 
+// A padded bitmap is premultiplied row by row: every pixel of every row, no padding byte.
+TEST(Bitmap, PremultiplyFollowsThePaddedLineLength) {
+  bitmap_t* b = bitmap_create_ex(2, 3, 12, BITMAP_FMT_BGRA8888);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->line_length, 12u);
+  uint8_t* data = bitmap_lock_buffer_for_write(b);
+  ASSERT_NE(data, nullptr);
+  for (uint32_t y = 0; y < 3; y++) {
+    uint8_t* row = data + y * 12;
+    for (uint32_t x = 0; x < 2; x++) memcpy(row + x * 4, "\xC8\x64\x32\x80", 4);  // 200 100 50 128
+    memset(row + 8, 0xAB, 4);
+  }
+  bitmap_unlock_buffer(b);
+  ASSERT_EQ(bitmap_premultiply_alpha(b), RET_OK);
+  data = bitmap_lock_buffer_for_read(b);
+  for (uint32_t y = 0; y < 3; y++) {
+    const uint8_t* row = data + y * 12;
+    for (uint32_t x = 0; x < 2; x++) {
+      // 200 × 128 / 256 = 100, 100 × 128 / 256 = 50, 50 × 128 / 256 = 25.
+      EXPECT_EQ(std::vector<uint8_t>(row + x * 4, row + x * 4 + 4),
+                (std::vector<uint8_t>{100, 50, 25, 128}))
+          << x << "," << y;
+    }
+    EXPECT_EQ(std::vector<uint8_t>(row + 8, row + 12), std::vector<uint8_t>(4, 0xAB)) << y;
+  }
+  bitmap_unlock_buffer(b);
+  bitmap_destroy(b);
+}
+
+// Sizes whose lines or images pass 32 bits (or whose sides pass the record's signed fields)
+// are refused rather than wrapped into a short buffer.
+TEST(Bitmap, SizesBeyondThirtyTwoBitsAreRefused) {
+  struct Case {
+    uint32_t w, h, line_length;
+    bitmap_format_t format;
+  } cases[] = {
+      {32768, 32768, 0, BITMAP_FMT_BGRA8888},  // 2^32 bytes
+      {65536, 65536, 0, BITMAP_FMT_GRAY},      // 2^32 bytes
+      {1u << 30, 1, 0, BITMAP_FMT_RGBA8888},   // one line of 2^32 bytes
+      {0x80000000u, 1, 0, BITMAP_FMT_GRAY},    // wider than the record's i32 holds
+      {16, 0x10000000, 0x100, BITMAP_FMT_RGB565},  // padded lines make 2^36 bytes
+  };
+  uint8_t pixel[4] = {0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    EXPECT_EQ(bitmap_create_ex(c.w, c.h, c.line_length, c.format), nullptr);
+    bitmap_t b;
+    EXPECT_NE(bitmap_init_ex(&b, c.w, c.h, c.line_length, c.format, pixel), RET_OK);
+    EXPECT_EQ(b.buffer, nullptr);
+    EXPECT_NE(bitmap_init(&b, c.w, c.h, c.format, c.line_length == 0 ? pixel : nullptr), RET_OK);
+    EXPECT_EQ(b.buffer, nullptr);
+  }
+  // Decoded pixels are refused before any is read.
+  bitmap_t b;
+  EXPECT_NE(bitmap_init_from_rgba(&b, 32768, 32768, BITMAP_FMT_BGRA8888, pixel, 4, 0), RET_OK);
+  EXPECT_NE(bitmap_init_from_rgba(&b, 1, 1u << 30, BITMAP_FMT_BGRA8888, pixel, 4, 90), RET_OK);
+
+  bitmap_t record = {};
+  record.w = 65536;
+  record.h = 65536;
+  record.format = BITMAP_FMT_BGRA8888;
+  EXPECT_EQ(bitmap_get_mem_size(&record), UINT32_MAX);
+}
+
 TEST(Bitmap, CloneCopiesPixelsAndSharesName) {
   const uint8_t data[] = {1, 2, 3, 4, 5, 6};
   bitmap_t src;

@@ -39,18 +39,20 @@ const bitmap_format_t kRgb888 = BITMAP_FMT_RGB888, kBgra = BITMAP_FMT_BGRA8888,
 }  // namespace
 
 TEST(BlendImage2432, GlobalAlphaThresholds) {
+  // A = (255 × alpha) >> 8, then (100 × (255 − A) + 200 × A) >> 8, worked by hand:
+  // alpha 9: A = 8, 26300 >> 8 = 102; alpha 248: A = 247, 50200 >> 8 = 196.
   px d = {100, 100, 100}, s = {200, 200, 200};
   struct {
     uint8_t alpha;
     uint8_t out;
-  } cases[] = {{0, 100}, {8, 100}, {9, (100 * 247 + 200 * 8) >> 8},
-               {248, (100 * 8 + 200 * 247) >> 8}, {249, 200}, {255, 200}};
+  } cases[] = {{0, 100}, {8, 100}, {9, 102}, {248, 196}, {249, 200}, {255, 200}};
   for (auto& c : cases) {
     EXPECT_EQ(px(3, c.out), blend_one(blend_image_rgb888_rgb888, kRgb888, d, kRgb888, s, c.alpha))
         << (int)c.alpha;
   }
-  // The oriented entry uses the alpha as given: 249 weighs 248, 250 weighs 249 and copies.
-  EXPECT_EQ(px(3, (100 * 7 + 200 * 248) >> 8), blend_one_ex(blend_image_rgb888_rgb888_ex, d, s, 249));
+  // The oriented entry uses the alpha as given: 249 weighs 248 (50300 >> 8 = 196), 250 weighs
+  // 249 and copies.
+  EXPECT_EQ(px(3, 196), blend_one_ex(blend_image_rgb888_rgb888_ex, d, s, 249));
   EXPECT_EQ(px(3, 200), blend_one_ex(blend_image_rgb888_rgb888_ex, d, s, 250));
 }
 
@@ -84,25 +86,26 @@ TEST(BlendImage2432, DestinationAlpha) {
   // A transparent pixel takes the source colour with the effective alpha.
   EXPECT_EQ((px{248, 252, 248, 127}), blend_one(blend_image_rgba8888_bgr565, kRgba, {1, 2, 3, 0},
                                                 BITMAP_FMT_BGR565, {0xFF, 0xFF}, 128));
-  // An opaque one mixes and stays opaque.
-  EXPECT_EQ((px{(10 * 127 + 200 * 128) >> 8, (10 * 127 + 100 * 128) >> 8, 10 * 127 >> 8, 255}),
+  // An opaque one mixes and stays opaque: (10 × 127 + s × 128) >> 8 gives 26870 >> 8 = 104,
+  // 14070 >> 8 = 54 and 1270 >> 8 = 4.
+  EXPECT_EQ((px{104, 54, 4, 255}),
             blend_one(blend_image_bgra8888_bgra8888, kBgra, {10, 10, 10, 250}, kBgra,
                       {200, 100, 0, 128}, 255));
-  // A translucent one is composited: oa = 128 + 100 - 50, t = (100 * 127) >> 8
-  uint32_t oa = 128 + 100 - ((128 * 100) >> 8), t = (100 * 127) >> 8;
-  EXPECT_EQ((px{(uint8_t)((40 * t + 200 * 128) / oa), 0, 0, (uint8_t)oa}),
+  // A translucent one is composited: combined alpha 100 + 128 − 100 × 128 / 256 = 178; the
+  // destination weighs (100 × 127) >> 8 = 49, so red = (40 × 49 + 200 × 128) / 178 = 154.
+  EXPECT_EQ((px{154, 0, 0, 178}),
             blend_one(blend_image_rgba8888_bgra8888, kRgba, {40, 0, 0, 100}, kBgra,
                       {0, 0, 200, 128}, 255));
 }
 
 TEST(BlendImage2432, PremultipliedSource) {
-  // Opaque destination: ((d * (255 - a)) >> 8) + s, stored as bytes B, G, R, A
-  EXPECT_EQ((px{((100 * 127) >> 8), ((100 * 127) >> 8) + 64, ((100 * 127) >> 8) + 32, 255}),
+  // Opaque destination: ((100 × 127) >> 8) + s = 49 + s, stored as bytes B, G, R, A.
+  EXPECT_EQ((px{49, 113, 81, 255}),
             blend_one(blend_image_bgra8888_rgba8888, kBgra, {100, 100, 100, 255}, kRgba,
                       {32, 64, 0, 128}, 255, BITMAP_FLAG_PREMULTIPLIED));
-  // Translucent destination: the premultiplied channel enters with its full weight.
-  uint32_t oa = 128 + 100 - ((128 * 100) >> 8), t = (100 * 127) >> 8;
-  EXPECT_EQ((px{(uint8_t)((40 * t + 100 * 256) / oa), 0, 0, (uint8_t)oa}),
+  // Translucent destination: the premultiplied channel enters with its full weight,
+  // red = (40 × 49 + 100 × 256) / 178 = 27560 / 178 = 154.
+  EXPECT_EQ((px{154, 0, 0, 178}),
             blend_one(blend_image_rgba8888_rgba8888, kRgba, {40, 0, 0, 100}, kRgba,
                       {100, 0, 0, 128}, 255, BITMAP_FLAG_PREMULTIPLIED));
   // Channels above their alpha cannot wrap round.

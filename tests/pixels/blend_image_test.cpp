@@ -52,13 +52,12 @@ TEST(BlendImage, RgbThroughEightBitColoursSkipsWeightsOfEight) {
 }
 
 TEST(BlendImage, SourcePixelAlpha) {
-  // alpha 249 counts as opaque; 248 mixes with weight 248
+  // alpha 249 counts as opaque; 248 mixes with weight 248: white over black gives the 5-bit
+  // fields (255 × 248) >> 11 = 30 and the 6-bit field 63240 >> 10 = 61, packed 0xF7BE.
   EXPECT_EQ(0xFFFFu, blend_one(blend_image_bgr565_rgba8888, kBgr565, 0, BITMAP_FMT_RGBA8888,
                                0xF9FFFFFF, 255));
-  uint32_t r = (248 * 248) >> 8, g = (252 * 248) >> 8;
-  uint32_t mixed = ((r >> 3) << 11) | ((g >> 2) << 5) | (r >> 3);
-  EXPECT_EQ(mixed, blend_one(blend_image_bgr565_bgra8888, kBgr565, 0, BITMAP_FMT_BGRA8888,
-                             0xF8FFFFFF, 255));
+  EXPECT_EQ(0xF7BEu, blend_one(blend_image_bgr565_bgra8888, kBgr565, 0, BITMAP_FMT_BGRA8888,
+                               0xF8FFFFFF, 255));
   // weight 5: BGR888 mixes it, a 16-bit destination skips it
   EXPECT_EQ(0x040404u, blend_one(blend_image_bgr888_bgra8888, BITMAP_FMT_BGR888, 0,
                                  BITMAP_FMT_BGRA8888, 0x05FFFFFF, 255));
@@ -72,16 +71,13 @@ TEST(BlendImage, SourcePixelAlpha) {
 TEST(BlendImage, PremultipliedSource) {
   const uint32_t src = 0x80604020;  // BGRA bytes b 0x20, g 0x40, r 0x60, a 0x80
   const uint32_t dst = 0xC8C8C8;    // BGR888 200, 200, 200
-  auto mix = [](uint32_t d, uint32_t s, uint32_t a) { return ((d * (255 - a)) >> 8) + s; };
-  uint32_t b = mix(200, 0x20, 128), g = mix(200, 0x40, 128), r = mix(200, 0x60, 128);
-  EXPECT_EQ(b | g << 8 | r << 16, blend_one(blend_image_bgr888_bgra8888, BITMAP_FMT_BGR888, dst,
-                                            BITMAP_FMT_BGRA8888, src, 255,
-                                            BITMAP_FLAG_PREMULTIPLIED));
-  // At global alpha 128 the channels are halved first and A = (128 * 128) >> 8.
-  b = mix(200, 0x10, 64), g = mix(200, 0x20, 64), r = mix(200, 0x30, 64);
-  EXPECT_EQ(b | g << 8 | r << 16, blend_one(blend_image_bgr888_bgra8888, BITMAP_FMT_BGR888, dst,
-                                            BITMAP_FMT_BGRA8888, src, 128,
-                                            BITMAP_FLAG_PREMULTIPLIED));
+  // ((200 × 127) >> 8) + s = 99 + s: b 131, g 163, r 195.
+  EXPECT_EQ(0xC3A383u, blend_one(blend_image_bgr888_bgra8888, BITMAP_FMT_BGR888, dst,
+                                 BITMAP_FMT_BGRA8888, src, 255, BITMAP_FLAG_PREMULTIPLIED));
+  // At global alpha 128 the channels are halved first (16, 32, 48) and A = (128 × 128) >> 8
+  // = 64: ((200 × 191) >> 8) + s = 149 + s: b 165, g 181, r 197.
+  EXPECT_EQ(0xC5B5A5u, blend_one(blend_image_bgr888_bgra8888, BITMAP_FMT_BGR888, dst,
+                                 BITMAP_FMT_BGRA8888, src, 128, BITMAP_FLAG_PREMULTIPLIED));
 }
 
 // A "premultiplied" channel above its alpha (200 under alpha 100) over white would carry the
@@ -182,12 +178,13 @@ TEST(BlendImage, OrientedEntryRules) {
   rectf_t r = rectf_init(0, 0, 1, 1);
   EXPECT_EQ(RET_NOT_IMPL, blend_image_rotate_bgr565_bgr565(dst.get(), src.get(), &r, &r, 255, 45));
   EXPECT_EQ(RET_OK, blend_image_rotate_bgr565_bgr565(dst.get(), src.get(), &r, &r, 8, 45));
-  // Orientation 0 passes 249 to 254 on: the 8-bit mix of an opaque source then weighs 248.
+  // Orientation 0 passes 249 to 254 on: an opaque white source then weighs
+  // A = (255 × 249) >> 8 = 248 over black, (255 × 248) >> 8 = 247 per channel, which narrows
+  // to 30 in the 5-bit fields and 61 in the 6-bit one: 0xF7BE.
   test_bitmap s32(1, 1, BITMAP_FMT_RGBA8888), d16(1, 1, kRgb565);
   s32.set(0, 0, 0xFFFFFFFF);
   ASSERT_EQ(RET_OK, blend_image_rotate_rgb565_rgba8888(d16.get(), s32.get(), &r, &r, 249, 0));
-  uint32_t c = (255 * 248) >> 8, g = (255 * 248) >> 8;
-  EXPECT_EQ((c >> 3) | ((g >> 2) << 5) | ((c >> 3) << 11), d16.get(0, 0));
+  EXPECT_EQ(0xF7BEu, d16.get(0, 0));
   EXPECT_EQ(0xFFFFu, blend_one(blend_image_rgb565_rgba8888, kRgb565, 0, BITMAP_FMT_RGBA8888,
                                0xFFFFFFFF, 249));
 }

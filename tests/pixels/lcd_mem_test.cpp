@@ -305,6 +305,23 @@ TEST_F(LcdMem, OrientationChangeAndResize) {
   lcd_destroy(lcd);
 }
 
+// Frames whose byte count passes 32 bits are refused instead of wrapping into a short buffer:
+// 32768 × 32768 BGRA is 2^32 bytes, and a 2^30-pixel BGRA line is 2^32 bytes on its own.
+TEST_F(LcdMem, FramesBeyondThirtyTwoBitsAreRefused) {
+  EXPECT_EQ(lcd_mem_bgra8888_create(32768, 32768, true), nullptr);
+  EXPECT_EQ(lcd_mem_bgra8888_create(32768, 32768, false), nullptr);
+  EXPECT_EQ(lcd_mem_rgb888_create(1u << 30, 2, false), nullptr);
+  EXPECT_EQ(lcd_mem_bgr565_create(0x80000000u, 1, false), nullptr);
+
+  lcd_t* lcd = lcd_mem_bgra8888_create(4, 4, true);
+  ASSERT_NE(lcd, nullptr);
+  EXPECT_EQ(lcd_resize(lcd, 1 << 30, 1, 0), RET_FAIL);
+  EXPECT_EQ(lcd_resize(lcd, 1, 1 << 30, 0), RET_FAIL);
+  EXPECT_EQ(lcd->w, 4);
+  EXPECT_EQ(((lcd_mem_t*)lcd)->draw_line_length, 16u);
+  lcd_destroy(lcd);
+}
+
 TEST_F(LcdMem, ImageCopyOrBlend) {
   // An image marked opaque whose pixel is not: a copy moves the bytes as they are.
   std::vector<uint8_t> fb;

@@ -17,7 +17,10 @@ class CmdRecorder {
     cmds().clear();
     module_cmd_set_send_func(Record);
   }
-  ~CmdRecorder() { module_cmd_set_send_func(nullptr); }
+  ~CmdRecorder() {
+    module_cmd_set_send_func(nullptr);
+    cmds().clear();
+  }
 
   static std::vector<RecordedCmd>& cmds() {
     static std::vector<RecordedCmd> list;
@@ -30,6 +33,9 @@ class CmdRecorder {
     cmds().clear();
     return last;
   }
+
+  // The command recorded last: the one a reply parsed now answers (NULL when none).
+  static const serial_cmd_t* Last() { return cmds().empty() ? nullptr : &cmds().back().cmd; }
 
   static std::vector<uint8_t> Frame(uint8_t type, uint8_t code, std::vector<uint8_t> params) {
     std::vector<uint8_t> f = {0xAA, 0x55, 0, 0, 0x00, type, code};
