@@ -5,6 +5,7 @@
 #include "core/main_loop.h"
 #include "core/timer.h"
 #include "framework/window/dialog.h"
+#include "framework/window/ui_feedback.h"
 #include "framework/window_manager/window_manager.h"
 #include "io/resources/assets_manager.h"
 #include "framework/support/screen_fixture.h"
@@ -188,6 +189,23 @@ TEST_F(WindowTest, DialogKeepsHighlightAndAnswersNotDialogs) {
   EXPECT_EQ(dialog_modal(main), 0u);
   EXPECT_EQ(dialog_set_title(main, "x"), RET_BAD_PARAMS);
   EXPECT_FALSE(dialog_is_modal(main));
+}
+
+TEST_F(WindowTest, FeedbackHookOnlyForWidgetsWithFeedback) {
+  static int calls = 0;
+  widget_t* main = window_create(NULL, 0, 0, 800, 480);
+  run_idles();
+  event_t e = event_init(EVT_POINTER_DOWN, main);
+  EXPECT_EQ(ui_feedback_request(main, &e), RET_BAD_PARAMS);  // flag off
+  widget_set_feedback(main, true);
+  EXPECT_EQ(ui_feedback_request(main, &e), RET_OK);  // no handler: nothing happens
+  ui_feedback_init([](void*, widget_t*, event_t*) {
+    calls++;
+    return RET_OK;
+  }, NULL);
+  ui_feedback_request(main, &e);
+  ui_feedback_deinit();
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace
