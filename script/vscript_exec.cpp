@@ -16,10 +16,17 @@ const uint32_t FIXED_ARGS = 5;
 const uint32_t MAX_EXEC_DEPTH = 1000;
 // "not found var %s" is cut to this many characters.
 const uint32_t MAX_VAR_MESSAGE = 126;
+const char TOO_DEEP_FUNC[] = "vscript_exec_func";
+const char TOO_DEEP_MESSAGE[] = "calls nested too deep.";
 const char GLOBAL_PREFIX[] = "global.";
 const char RET_PREFIX[] = "RET_";
 
 thread_local uint32_t s_exec_depth = 0;
+// Set when a call went too deep: every level unwinds as for return, up to the outermost run, so
+// that a loop around the recursion cannot go on calling at the limit for ever.
+thread_local bool s_unwinding = false;
+// The script that recorded the error; the outermost run records it too when it is another.
+thread_local vscript_t* s_unwound_by = NULL;
 
 inline void release(value_t* v) {
   if (v->owns_payload) value_reset(v);
@@ -361,14 +368,20 @@ ret_t vscript_exec_func(vscript_t* vscript, const char* name, vscript_func_call_
     ret_t ret = hooks->exec_func(vscript, name, call, result);
     if (ret != RET_NOT_IMPL) return ret;
   }
-  if (s_exec_depth >= MAX_EXEC_DEPTH) {
+  if (s_exec_depth >= MAX_EXEC_DEPTH && !s_unwinding) {
     vscript->curr = call;
-    vscript_set_error(vscript, RET_FAIL, "vscript_exec_func", "calls nested too deep.");
+    vscript_set_error(vscript, RET_FAIL, TOO_DEEP_FUNC, TOO_DEEP_MESSAGE);
+    s_unwinding = true;
+    s_unwound_by = vscript;
+  }
+  if (s_unwinding) {
+    vscript->returned = 1;
     return RET_FAIL;
   }
   s_exec_depth++;
   ret_t ret = exec_call(vscript, call, result);
   s_exec_depth--;
+  if (s_unwinding) vscript->returned = 1;
   return ret;
 }
 
@@ -392,5 +405,10 @@ ret_t vscript_exec(vscript_t* vscript, value_t* result) {
   vscript->locals = outer;
   vscript->breaked = vscript->continued = vscript->returned = 0;
   vscript->loop_depth = 0;
+  if (s_unwinding && s_exec_depth == 0) {
+    s_unwinding = false;
+    if (s_unwound_by != vscript) vscript_set_error(vscript, RET_FAIL, TOO_DEEP_FUNC, TOO_DEEP_MESSAGE);
+    s_unwound_by = NULL;
+  }
   return RET_OK;
 }

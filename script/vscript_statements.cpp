@@ -242,6 +242,6 @@ ret_t vscript_call_user(vscript_t* vscript, vscript_func_call_t* call, vscript_a
   if (ret == RET_OK) ret = vscript_exec_func(vscript, def->name, def->body, result);
   vscript_locals_deinit(&vscript->locals);
   vscript->locals = outer;
-  vscript->returned = 0;
+  vscript->returned = 0;  // set again by the caller's level while a too deep call unwinds
   return ret;
 }

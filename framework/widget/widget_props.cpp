@@ -17,6 +17,7 @@ const char* const ANIMATING_TIME = "animating_time";
 const char* const ANIMATING_TIME_PROP = "animate:animating_time";
 const int32_t DEFAULT_ANIMATING_TIME = 500;
 const char* const ON_PREFIX = "on:";
+const char* const GLOBAL_VARS_CHANGED = "global_vars_changed";
 const uint32_t STYLE_PREFIX_LEN = 6;  // "style:" and "style."
 const uint32_t ACTION_NAME_MAX = 30;
 const uint32_t PROPS_NAME_MAX = 30;
@@ -206,7 +207,9 @@ ret_t widget_animate_prop_from_name(widget_t* widget, const char* name, const va
 }
 
 ret_t widget_install_on_handler(widget_t* widget, const char* name, const value_t* v) {
-  if (event_from_name(name + strlen(ON_PREFIX)) == 0) {
+  const char* event = name + strlen(ON_PREFIX);
+  // Changes of the scripts' global variables are no widget event; the engine subscribes them.
+  if (strcmp(event, GLOBAL_VARS_CHANGED) != 0 && event_from_name(event) == 0) {
     log_debug("not found event %s\n", name);
     return RET_NOT_FOUND;
   }

@@ -18,6 +18,21 @@ typedef struct _ffr_fit_t {
   int32_t straight;
 } ffr_fit_t;
 
+// The corners in the order the vector path visits them.
+enum { FFR_CORNER_TR = 0, FFR_CORNER_TL, FFR_CORNER_BL, FFR_CORNER_BR, FFR_CORNER_NR };
+
+// One corner of a rounded rectangle on the vector canvas: the arc centre (the corner point
+// itself for radius 0) and how much of the quarter circle the fitted radius uses along the
+// vertical (angle_v) and horizontal (angle_h) side, pi/2 all of it. Angles grow clockwise on
+// screen from 0 pointing right.
+typedef struct _ffr_corner_t {
+  int32_t cx;
+  int32_t cy;
+  uint32_t radius;
+  float angle_v;
+  float angle_h;
+} ffr_corner_t;
+
 // One point of the first octant of a circle of integer radius centred at the origin; 1 - error
 // is the pixel's coverage.
 typedef struct _ffr_octant_point_t {
@@ -48,6 +63,10 @@ ret_t ffr_draw_rounded_rect_draw_stroke_with_canvas(canvas_t* canvas, const rect
                                                     const color_t* color, uint32_t tl,
                                                     uint32_t tr, uint32_t bl, uint32_t br,
                                                     uint32_t sides);
+
+// Fills corners in the order of FFR_CORNER_* from r in canvas coordinates.
+ffr_corner_t* ffr_corners_init(ffr_corner_t corners[FFR_CORNER_NR], const rect_t* r, uint32_t tl,
+                               uint32_t tr, uint32_t bl, uint32_t br);
 
 // The vector path, for corners with different radii, other gradients, wider borders and
 // displays of type 1 or 2. RET_FAIL when the display has no vector canvas.

@@ -160,11 +160,23 @@ void append_sequence(vscript_parser_t* p, char c) {
   }
 }
 
+// A decimal number whose text ends in an exponent mark: a sign and digits may follow it.
+bool at_exponent_sign(vscript_parser_t* p) {
+  const char* text = p->temp.str;
+  if (*text == '-' || *text == '+') text++;
+  if (text[0] == '0' && text[1] != 0 && strchr("xXbB", text[1]) != NULL) return false;
+  char last = p->temp.str[p->temp.size - 1];
+  if (last != 'e' && last != 'E') return false;
+  const char* next = p->cursor;  // nothing is pushed back here: the last character was read
+  return (next[0] == '-' || next[0] == '+') && isdigit((unsigned char)next[1]);
+}
+
 vscript_token_t* read_name(vscript_parser_t* p, int32_t kind) {
   append_sequence(p, get_char(p));
   char c = get_char(p);
   while (c != 0 && (is_name_char(c) || (uint8_t)c >= 0xC0)) {
     append_sequence(p, c);
+    if (kind == TOKEN_NUMBER && at_exponent_sign(p)) temp_append(p, get_char(p));
     c = get_char(p);
   }
   if (c != 0 && isspace((unsigned char)c)) {

@@ -28,6 +28,7 @@ ret_t parse_statement(vscript_parser_t* p, value_t* v);
 ret_t parse_conditional(vscript_parser_t* p, value_t* v);
 ret_t parse_func_call(vscript_parser_t* p, value_t* v);
 ret_t parse_statement_list(vscript_parser_t* p, vscript_func_call_t* call);
+bool enter(vscript_parser_t* p);
 
 vscript_token_t* get_token(vscript_parser_t* p, bool operator_expected) {
   return vscript_parser_get_token(p, operator_expected);
@@ -168,24 +169,33 @@ ret_t binary(vscript_parser_t* p, const char* op, value_t* v, level_parser_t nex
 
 typedef bool (*op_match_t)(const char* op);
 
-// One level of left-to-right operators; at most one when once is set.
+// One level of left-to-right operators; at most one when once is set. Each operator nests the
+// terms before it one call deeper, so a chain counts against the nesting limit like the
+// statements it sits in: running and freeing the tree recurse as deep as it is.
 ret_t binary_level(vscript_parser_t* p, value_t* v, level_parser_t next, op_match_t match,
                    bool once) {
   ret_t ret = next(p, v);
   if (ret != RET_OK && ret != NO_OPERAND) return ret;
+  uint32_t entered = 0;
   for (;;) {
     vscript_token_t* t = get_token(p, true);
     if (token_kind(p, t) != TOKEN_FUNC || strcmp(t->text, "=") == 0 || !match(t->text)) {
       unget_token(p);
-      return ret;
+      break;
     }
+    if (!enter(p)) {
+      ret = RET_FAIL;
+      break;
+    }
+    entered++;
     char op[8];
     ve_strncpy(op, t->text, sizeof(op) - 1);
     ret_t r = binary(p, op, v, next);
-    if (r != RET_OK) return r;
-    ret = RET_OK;
-    if (once) return RET_OK;
+    ret = r;
+    if (r != RET_OK || once) break;
   }
+  p->depth -= entered;
+  return ret;
 }
 
 bool starts_with_one_of(const char* op, const char* firsts) { return strchr(firsts, op[0]) != NULL; }

@@ -2,6 +2,7 @@
 
 #include "framework/style/style.h"
 #include "framework/widget/widget_resources.h"
+#include "pixels/lcd_mem.h"
 #include "support/paint_harness.h"
 
 namespace {
@@ -215,6 +216,111 @@ TEST_F(PaintTest, ContentAreaAndTextSetting) {
   EXPECT_EQ(widget_set_text_utf8_internal(w, "通道", true), RET_OK);  // not ASCII: set again
   EXPECT_EQ(log.types.size(), 3u);
   EXPECT_EQ(w->text.size, 2u);
+}
+
+// A painted test window saved as a PNG for looking at: backgrounds, a gradient, borders,
+// rounded corners, icons beside and above texts, Chinese text, a focused and a disabled
+// widget and a translucent one, painted into a BGR565 display like the screen's.
+TEST_F(PaintTest, PaintedWindowSavesAsPng) {
+  const int32_t w = 480;
+  const int32_t h = 280;
+  lcd_t* screen = lcd_mem_bgr565_create(w, h, true);
+  ASSERT_NE(screen, nullptr);
+  canvas_t c;
+  ASSERT_NE(canvas_init(&c, screen, fonts), nullptr);
+  widget_move_resize(win, 0, 0, w, h);
+  style_t* s = style_of(win);
+  test_style_put_color(s, "normal", "bg_color", 0xfff4efe8u);
+
+  widget_t* title = widget_create(win, widget_base_vt(), 0, 0, w, 40);
+  value_t v;
+  style_normalize_value("bg_color", "linear-gradient(180deg, #3060C0 0%, #102050 100%)", &v);
+  test_style_put(style_of(title), "normal", "bg_color", &v);
+  value_reset(&v);
+  test_style_put_color(style_of(title), "normal", "text_color", 0xffffffffu);
+  test_style_put_int(style_of(title), "normal", "font_size", 20);
+  widget_set_text_utf8(title, "温度模块 vor3535 — 配置");
+
+  const char* names[] = {"通道 1", "通道 2", "电压 12.5 V", "电流 0.25 A"};
+  for (int i = 0; i < 4; i++) {
+    widget_t* label = widget_create(win, widget_base_vt(), 10 + i * 115, 52, 105, 36);
+    style_t* ls = style_of(label);
+    test_style_put_color(ls, "normal", "bg_color", 0xffffffffu);
+    test_style_put_color(ls, "normal", "border_color", 0xff808080u);
+    test_style_put_color(ls, "normal", "text_color", 0xff202020u);
+    test_style_put_int(ls, "normal", "font_size", 16);
+    widget_set_text_utf8(label, names[i]);
+  }
+
+  widget_t* button = widget_create(win, widget_base_vt(), 10, 100, 150, 44);
+  style_t* bs = style_of(button);
+  test_style_put_color(bs, "normal", "bg_color", 0xffd0e8ffu);
+  test_style_put_color(bs, "normal", "border_color", 0xff2050a0u);
+  test_style_put_int(bs, "normal", "round_radius", 8);
+  test_style_put_str(bs, "normal", "icon", "icon");
+  test_style_put_int(bs, "normal", "icon_at", 1);
+  test_style_put_int(bs, "normal", "margin", 6);
+  test_style_put_int(bs, "normal", "font_size", 18);
+  test_style_put_color(bs, "normal", "text_color", 0xff000000u);
+  test_style_put_color(bs, "focused", "bg_color", 0xffa0ffa0u);
+  test_style_put_color(bs, "focused", "border_color", 0xff00a000u);
+  test_style_put_int(bs, "focused", "border_width", 3);
+  test_style_put_str(bs, "focused", "icon", "icon");
+  test_style_put_int(bs, "focused", "icon_at", 1);
+  test_style_put_int(bs, "focused", "margin", 6);
+  test_style_put_int(bs, "focused", "font_size", 18);
+  test_style_put_color(bs, "focused", "text_color", 0xff000000u);
+  widget_set_text_utf8(button, "打开串口");
+  widget_set_focusable(button, true);
+  widget_set_focused(button, true);
+
+  widget_t* tile = widget_create(win, widget_base_vt(), 175, 100, 90, 90);
+  style_t* ts = style_of(tile);
+  test_style_put_color(ts, "normal", "bg_color", 0xffffe0b0u);
+  test_style_put_color(ts, "normal", "border_color", 0xffc06000u);
+  test_style_put_int(ts, "normal", "round_radius", 12);
+  test_style_put_str(ts, "normal", "icon", "icon");
+  test_style_put_int(ts, "normal", "font_size", 16);
+  test_style_put_color(ts, "normal", "text_color", 0xff603000u);
+  widget_set_text_utf8(tile, "波形");
+
+  widget_t* disabled = widget_create(win, widget_base_vt(), 280, 100, 190, 44);
+  style_t* ds = style_of(disabled);
+  test_style_put_color(ds, "disable", "bg_color", 0xffd8d8d8u);
+  test_style_put_color(ds, "disable", "text_color", 0xff909090u);
+  test_style_put_color(ds, "disable", "border_color", 0xffb0b0b0u);
+  test_style_put_int(ds, "disable", "font_size", 18);
+  widget_set_text_utf8(disabled, "开始采集 (disabled)");
+  widget_set_enable(disabled, false);
+
+  widget_t* ghost = widget_create(win, widget_base_vt(), 280, 150, 190, 40);
+  widget_set_opacity(ghost, 110);
+  test_style_put_color(style_of(ghost), "normal", "bg_color", 0xff0000c0u);
+  test_style_put_color(style_of(ghost), "normal", "text_color", 0xffffffffu);
+  widget_set_text_utf8(ghost, "opacity 110");
+
+  widget_t* status = widget_create(win, widget_base_vt(), 0, h - 30, w, 30);
+  style_t* ss = style_of(status);
+  test_style_put_color(ss, "normal", "bg_color", 0xff303030u);
+  test_style_put_color(ss, "normal", "border_color", 0xff00c0ffu);
+  test_style_put_int(ss, "normal", "border", 4);
+  test_style_put_int(ss, "normal", "border_width", 2);
+  test_style_put_color(ss, "normal", "text_color", 0xff00ff00u);
+  test_style_put_int(ss, "normal", "text_align_h", 2);
+  test_style_put_int(ss, "normal", "margin_left", 8);
+  test_style_put_int(ss, "normal", "font_size", 14);
+  widget_set_text_utf8(status, "串口 /dev/ttyUSB0 已打开, 9600 bps");
+
+  canvas_begin_frame(&c, NULL, LCD_DRAW_OFFLINE);
+  widget_paint(win, &c);
+  canvas_end_frame(&c);
+
+  bitmap_t frame;
+  bitmap_init(&frame, w, h, BITMAP_FMT_BGR565, ((lcd_mem_t*)screen)->draw_fb);
+  EXPECT_TRUE(bitmap_save_png(&frame, "painted_window.png"));
+  bitmap_destroy(&frame);
+  canvas_deinit(&c);
+  lcd_destroy(screen);
 }
 
 }  // namespace

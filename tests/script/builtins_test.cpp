@@ -2,6 +2,8 @@
 // the functions that read memory only where the engine knows its bounds.
 #include <string>
 
+#include "core/log.h"
+
 #include "script/support/script_fixture.h"
 
 namespace {
@@ -144,6 +146,59 @@ TEST_F(ScriptTest, ArgumentChecksAreRecorded) {
     EXPECT_EQ(error_message(), c.message) << c.code;
     run(c.code);
     EXPECT_EQ(text(), c.result) << c.code;
+  }
+}
+
+// Each failed check is logged under "func_" and the function's own name; names that share a
+// function share its name.
+TEST_F(ScriptTest, FailedChecksNameTheirFunction) {
+  const struct {
+    const char* code;
+    const char* func;
+  } cases[] = {
+      {"get()", "func_get"},           {"set(1)", "func_set"},
+      {"set_local(1)", "func_set_local"}, {"unset()", "func_unset"},
+      {"int()", "func_int"},           {"i8()", "func_i8"},
+      {"i16()", "func_i16"},           {"i32()", "func_i32"},
+      {"i64()", "func_i64"},           {"u8()", "func_u8"},
+      {"u16()", "func_u16"},           {"u32()", "func_u32"},
+      {"u64()", "func_u64"},           {"f32()", "func_f32"},
+      {"float()", "func_f32"},         {"f64()", "func_double"},
+      {"number()", "func_double"},     {"double()", "func_double"},
+      {"str()", "func_str"},           {"string()", "func_str"},
+      {"binary()", "func_binary"},     {"sum()", "func_sum"},
+      {"+()", "func_sum"},             {"sub()", "func_sub"},
+      {"minus()", "func_minus"},       {"mul(1)", "func_mul"},
+      {"*(1)", "func_mul"},            {"div(1)", "func_div"},
+      {"/(1)", "func_div"},            {"%(1)", "func_mod"},
+      {"5 % 0", "func_mod"},           {"min(1)", "func_min"},
+      {"max(1)", "func_max"},          {"clamp(1)", "func_clamp"},
+      {"round()", "func_round"},       {"floor()", "func_floor"},
+      {"ceil()", "func_ceil"},         {"abs()", "func_abs"},
+      {"less(1)", "func_less"},        {"<(1)", "func_less"},
+      {"le(1)", "func_le"},            {"great(1)", "func_great"},
+      {"ge(1)", "func_ge"},            {"eq(1)", "func_eq"},
+      {"==(1)", "func_eq"},            {"and(1)", "func_and"},
+      {"&&(1)", "func_and"},           {"or(1)", "func_or"},
+      {"||(1)", "func_or"},            {"not()", "func_not"},
+      {"join(1)", "func_join"},        {"one_of(1)", "func_one_of"},
+      {"iformat(1)", "func_iformat"},  {"fformat(1)", "func_fformat"},
+      {"len()", "func_len"},           {"strlen()", "func_len"},
+      {"toupper()", "func_toupper"},   {"tolower()", "func_tolower"},
+      {"trim()", "func_trim"},         {"substr(1)", "func_substr"},
+      {"replace(1)", "func_replace"},  {"contains(1)", "func_contains"},
+      {"eval()", "func_eval"},         {"exec(1)", "func_exec"},
+      {"sleep_ms()", "func_sleep_ms"}, {"assert()", "func_assert"},
+  };
+  for (const auto& c : cases) {
+    log_set_level(LOG_LEVEL_DEBUG);
+    testing::internal::CaptureStdout();
+    run(c.code);
+    std::string out = testing::internal::GetCapturedStdout();
+    log_set_level(LOG_LEVEL_ERROR);
+    EXPECT_EQ(error_code(), (uint32_t)RET_BAD_PARAMS) << c.code;
+    EXPECT_NE(out.find(std::string(": ") + c.func + " code=16 "), std::string::npos)
+        << c.code << "\n" << out;
   }
 }
 

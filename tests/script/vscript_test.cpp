@@ -53,6 +53,10 @@ TEST_F(ScriptTest, ValuesOfScripts) {
       {"0b101", VALUE_TYPE_INT32, "5"},
       {"1.5", VALUE_TYPE_DOUBLE, "1.500000"},
       {"1e3", VALUE_TYPE_DOUBLE, "1000.000000"},
+      {"2E+2", VALUE_TYPE_DOUBLE, "200.000000"},
+      {"x = -1e-3; x", VALUE_TYPE_DOUBLE, "-0.001000"},
+      {"0x1e-3", VALUE_TYPE_INT32, "27"},
+      {"e = 2; 1 -e", VALUE_TYPE_INT32, "-1"},
       {"'a\\tb'", VALUE_TYPE_STRING, "a\tb"},
       {"'abc", VALUE_TYPE_STRING, "abc"},
       {"/* block */ 4 // line", VALUE_TYPE_INT32, "4"},
@@ -250,23 +254,48 @@ TEST_F(ScriptTest, GlobalVariablesAreShared) {
   ve_object_unref(other);
 }
 
-// Recursion without end, and nesting without end, are recorded errors, never a stack overflow.
+// Recursion without end, and nesting without end, are recorded errors or refused parses, never
+// a stack overflow. A call too deep unwinds the whole run, so a loop around the recursion ends
+// too: the statements after it do not run.
 TEST_F(ScriptTest, DeepNestingIsRefusedOrRecorded) {
-  run("function f(n) { return f(n + 1) } f(0); 1");
-  EXPECT_EQ(error_message(), "calls nested too deep.");
-  EXPECT_EQ(text(), "1");
+  const char* runaway[] = {
+      "function f(n) { return f(n + 1) } f(0); print(1)",
+      "function f(n) { while (true) { return f(n + 1) } } f(0); print(1)",
+      "function f(n) { while (true) { f(n + 1) } } f(0); print(1)",
+      "function f(n) { for (var i = 0; i < 2; i = i + 1) { f(n) } } f(0); print(1)",
+      "function f(a, b, c, d, e, g, h) { var x = 1; return f(a, b, c, d, e, g, h) } "
+      "f(1, 2, 3, 4, 5, 6, 7); print(1)",
+      "code = 'while (true) { eval(code) }'; eval(code); print(1)",
+  };
+  for (const char* code : runaway) {
+    printed_.clear();
+    run(code);
+    EXPECT_EQ(error_message(), "calls nested too deep.") << code;
+    EXPECT_EQ(printed_, "") << code;
+    run("1");  // the next run starts afresh
+    EXPECT_EQ(text(), "1");
+  }
 
-  std::string parens(10000, '(');
-  parens += "1" + std::string(10000, ')');
-  EXPECT_EQ(vscript_create(obj_, parens.c_str()), nullptr);
+  auto nested = [](int n) {
+    return std::string(n, '(') + "1" + std::string(n, ')');
+  };
+  EXPECT_EQ(run(nested(250).c_str()).type, (uint32_t)VALUE_TYPE_INT32);
+  EXPECT_EQ(vscript_create(obj_, nested(300).c_str()), nullptr);
+  EXPECT_EQ(vscript_create(obj_, nested(10000).c_str()), nullptr);
 
   std::string chain = "if (a) { 1 }";
   for (int i = 0; i < 10000; i++) chain += " else if (a) { 1 }";
   EXPECT_EQ(vscript_create(obj_, chain.c_str()), nullptr);
 
-  // eval that evaluates itself again: the innermost script records the error
-  run("code = 'eval(code)'; eval(code); 2");
-  EXPECT_EQ(text(), "2");
+  // Each operator nests the terms before it one call deeper.
+  std::string sum = "1";
+  for (int i = 0; i < 200; i++) sum += " + 1";
+  EXPECT_EQ(run(sum.c_str()).value.i32, 201);
+  for (int i = 0; i < 200000; i++) sum += "+1";
+  EXPECT_EQ(vscript_create(obj_, sum.c_str()), nullptr);
+  std::string logic = "a = true; a";
+  for (int i = 0; i < 100000; i++) logic += " && a || a";
+  EXPECT_EQ(vscript_create(obj_, logic.c_str()), nullptr);
 }
 
 TEST_F(ScriptTest, BadInputNeverCrashes) {
@@ -384,7 +413,23 @@ TEST_F(ScriptTest, ObjectEvaluatesThroughTheInstalledHook) {
   EXPECT_EQ(vscript_eval_to_double("7 / 2"), 3.5);
 }
 
-TEST(ScriptTable, HoldsNinetyBuiltins) { EXPECT_EQ(vscript_builtin_count(), 90u); }
+// The vocabulary as the language documents it: every name is a built-in, so no script or
+// object can redefine it.
+TEST(ScriptTable, HoldsEveryDocumentedName) {
+  const char* names[] = {
+      "func", "return", "print", "expr", "=", "get", "set", "set_local", "max", "min", "==",
+      "!=", ">=", ">", "<=", "<", "!", "minus", "||", "and", "exec", "join", "one_of", "if",
+      "while", "until", "repeat", "for", "for_in", "repeat_times", "int", "i8", "i16", "i32",
+      "i64", "u8", "u16", "u32", "u64", "f32", "f64", "binary", "float", "number", "double",
+      "iformat", "fformat", "unset", "str", "string", "sub", "assert", "substr", "has_error",
+      "get_last_error", "clear_error", "sum", "tolower", "toupper", "eval", "trim", "&&", "abs",
+      "round", "floor", "ceil", "clamp", "contains", "div", "eq", "ge", "great", "le", "len",
+      "strlen", "less", "mul", "#", "noop", "seq", "not", "or", "random", "replace", "/", "%",
+      "*", "-", "+", "sleep_ms"};
+  EXPECT_EQ(ARRAY_SIZE(names), 90u);
+  for (const char* name : names) EXPECT_NE(vscript_builtin_find(name), nullptr) << name;
+  EXPECT_EQ(vscript_builtin_count(), 90u);
+}
 
 // The hot paths write values word by word; the words must land in the record's fields.
 TEST(ScriptValueWords, MatchTheFields) {

@@ -2,8 +2,6 @@
 // A small style kind for painting tests: values stored per (state, name), read for the state
 // the widget is in, falling back to a default style. The factory makes a constant kind
 // ("test_style") for every widget and a mutable kind over it for single-value overrides.
-#include <gtest/gtest.h>
-
 #include "framework/style/style.h"
 #include "framework/style/style_factory.h"
 
