@@ -16,7 +16,11 @@ widget_t* s_window_manager = nullptr;
 
 window_manager_t* wm_of(widget_t* widget) { return WINDOW_MANAGER(widget); }
 
-bool has_table(widget_t* wm) { return wm != nullptr && wm_of(wm)->vt != nullptr; }
+// Only a record that really is a window manager has the fields and the table to read.
+bool has_table(widget_t* wm) {
+  return wm != nullptr && wm->vt != nullptr && wm->vt->size >= sizeof(window_manager_t) &&
+         wm_of(wm)->vt != nullptr;
+}
 
 const window_manager_vtable_t* vt_of(widget_t* wm) { return wm_of(wm)->vt; }
 
