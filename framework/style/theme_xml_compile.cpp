@@ -45,7 +45,8 @@ void store_value(theme_builder_t* b, ve_object_t* values, const char* name, cons
 
 void fill_from_attrs(theme_builder_t* b, ve_object_t* values, const char** attrs) {
   object_default_clear_props(values);
-  for (uint32_t i = 0; attrs[i] != NULL; i += 2) {
+  // A name without its value ends the list (the text ended inside the tag).
+  for (uint32_t i = 0; attrs[i] != NULL && attrs[i + 1] != NULL; i += 2) {
     if (strcmp(attrs[i], "name") != 0) store_value(b, values, attrs[i], attrs[i + 1]);
   }
 }
