@@ -16,6 +16,11 @@ namespace {
 const float PI = 3.14159265358979323846f;
 // A quarter circle as one cubic: control points at this fraction of the radius.
 const float KAPPA90 = 0.5522847493f;
+// Curves are flattened to chords that stay this close to them, in device pixels: chords lie
+// inside convex curves, and a coarser tolerance visibly thins anti-aliased circle edges.
+const float TESS_TOLERANCE = 0.03f;
+// Points closer than this are merged.
+const float DIST_TOLERANCE = 0.01f;
 
 struct state_t {
   vgpath_paint_t fill;
@@ -153,8 +158,8 @@ vgpath_t* vgpath_create(const vgpath_renderer_t* renderer) {
   ctx->renderer = *renderer;
   ctx->nstates = 1;
   vgpath_reset(ctx);
-  ctx->tess_tol = 0.25f;
-  ctx->dist_tol = 0.01f;
+  ctx->tess_tol = TESS_TOLERANCE;
+  ctx->dist_tol = DIST_TOLERANCE;
   if (ctx->renderer.create != nullptr && ctx->renderer.create(ctx->renderer.user) == 0) {
     ctx->~vgpath_t();
     ve_mem_free(mem);
@@ -179,8 +184,8 @@ void vgpath_begin_frame(vgpath_t* ctx, float w, float h, float ratio, int orient
   ctx->nstates = 1;
   vgpath_reset(ctx);
   if (ratio <= 0) ratio = 1.0f;
-  ctx->tess_tol = 0.25f / ratio;
-  ctx->dist_tol = 0.01f / ratio;
+  ctx->tess_tol = TESS_TOLERANCE / ratio;
+  ctx->dist_tol = DIST_TOLERANCE / ratio;
   if (ctx->renderer.viewport != nullptr) ctx->renderer.viewport(ctx->renderer.user, w, h, ratio);
   if (ctx->renderer.set_orientation != nullptr) {
     ctx->renderer.set_orientation(ctx->renderer.user, orientation);

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 void vgraster_init(vgraster_t* r) {
   r->clip_x0 = r->clip_y0 = r->clip_x1 = r->clip_y1 = 0;
   r->px0 = r->py0 = r->px1 = r->py1 = 0;
+  r->row_lo = r->row_hi = 0;
   vgraster_reset(r);
 }
 
@@ -25,6 +28,7 @@ void vgraster_release(vgraster_t* r) {
   r->cells.release();
   r->sorted.release();
   r->rows.release();
+  r->cols.release();
   r->spans.release();
   vgraster_reset(r);
 }
@@ -96,36 +100,67 @@ static void render_line(vgraster_t* r, int32_t x1, int32_t y1, int32_t x2, int32
   }
   int64_t dx = x2 - x1, dy = y2 - y1;
   int32_t step = dy > 0 ? 1 : -1;
-  int32_t xa = x1, ya = y1;
-  for (int32_t ey = ey1;; ey += step) {
-    int32_t xb, yb;
-    if (ey == ey2) {
-      xb = x2;
-      yb = y2;
-    } else {
-      yb = (dy > 0 ? ey + 1 : ey) * VGRASTER_ONE;
-      xb = dx == 0 ? x1 : x1 + (int32_t)(dx * (yb - y1) / dy);
+  if (dx == 0) {
+    // Vertical: one cell a row, no division.
+    int32_t ex = x1 >> VGRASTER_SHIFT, two_fx = (x1 & (VGRASTER_ONE - 1)) * 2;
+    int32_t ya = y1;
+    for (int32_t ey = ey1;; ey += step) {
+      int32_t yb = ey == ey2 ? y2 : (dy > 0 ? ey + 1 : ey) * VGRASTER_ONE;
+      if (yb != ya) {
+        vgraster_cell_t* c = cell_at(r, ex, ey);
+        c->cover += yb - ya;
+        c->area += two_fx * (yb - ya);
+      }
+      if (ey == ey2) break;
+      ya = yb;
     }
-    int32_t base = ey * VGRASTER_ONE;
-    render_row(r, ey, xa, ya - base, xb, yb - base);
-    if (ey == ey2) break;
-    xa = xb;
-    ya = yb;
+    return;
   }
+  // The first row boundary by division; then whole rows by a fixed step and a carried remainder.
+  int64_t ady = dy > 0 ? dy : -dy;
+  int32_t yb = (dy > 0 ? ey1 + 1 : ey1) * VGRASTER_ONE;
+  int64_t num = dx * (yb - y1) * step;  // x offset × ady, as an exact fraction
+  int64_t lift = num / ady, rem = num % ady;
+  if (rem < 0) lift--, rem += ady;
+  int32_t xb = x1 + (int32_t)lift;
+  render_row(r, ey1, x1, y1 - ey1 * VGRASTER_ONE, xb, yb - ey1 * VGRASTER_ONE);
+  int64_t full = dx * VGRASTER_ONE;
+  int64_t full_lift = full / ady, full_rem = full % ady;
+  if (full_rem < 0) full_lift--, full_rem += ady;
+  int32_t from_y = dy > 0 ? 0 : VGRASTER_ONE, to_y = VGRASTER_ONE - from_y;
+  for (int32_t ey = ey1 + step; ey != ey2; ey += step) {
+    int32_t xa = xb;
+    xb += (int32_t)full_lift;
+    rem += full_rem;
+    if (rem >= ady) rem -= ady, xb++;
+    render_row(r, ey, xa, from_y, xb, to_y);
+  }
+  render_row(r, ey2, xb, from_y, x2, y2 - ey2 * VGRASTER_ONE);
 }
 
+// Clipped coordinates are never negative, so adding a half rounds.
 static inline int32_t to_fixed(float v) {
-  return (int32_t)lrintf(v * (float)VGRASTER_ONE);
+  return (int32_t)(v * (float)VGRASTER_ONE + 0.5f);
+}
+
+static inline float clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
 }
 
 static void add_clamped(vgraster_t* r, float x1, float y1, float x2, float y2) {
-  x1 = fminf(fmaxf(x1, r->clip_x0), r->clip_x1);
-  x2 = fminf(fmaxf(x2, r->clip_x0), r->clip_x1);
+  x1 = clamp(x1, r->clip_x0, r->clip_x1);
+  x2 = clamp(x2, r->clip_x0, r->clip_x1);
   render_line(r, to_fixed(x1), to_fixed(y1), to_fixed(x2), to_fixed(y2));
 }
 
 static void clip_edge(vgraster_t* r, float x1, float y1, float x2, float y2) {
   float cy0 = r->clip_y0, cy1 = r->clip_y1, cx0 = r->clip_x0, cx1 = r->clip_x1;
+  // Most edges lie wholly inside.
+  if (x1 >= cx0 && x1 <= cx1 && x2 >= cx0 && x2 <= cx1 && y1 >= cy0 && y1 <= cy1 && y2 >= cy0 &&
+      y2 <= cy1) {
+    render_line(r, to_fixed(x1), to_fixed(y1), to_fixed(x2), to_fixed(y2));
+    return;
+  }
   if (!(cx1 > cx0 && cy1 > cy0) || y1 == y2) return;
   if ((y1 <= cy0 && y2 <= cy0) || (y1 >= cy1 && y2 >= cy1)) return;
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
@@ -196,7 +231,82 @@ static void sort_row(vgraster_cell_t* c, int32_t n) {
   }
 }
 
-// Buckets the cells by row (a counting sort), then sorts each row by column.
+// Dense cells (many per row, as a long noisy polyline gives) are sorted by two counting passes,
+// column then row; sparse ones are bucketed by row and each row sorted by column.
+// Counts src's cells per row into rows[row + 1] and turns the counts of the rows in use into
+// starts; notes those rows and answers how many cells lie inside the box.
+static int32_t count_rows(vgraster_t* r, const vgraster_cell_t* src, int32_t n, int32_t nrows) {
+  int32_t* rows = r->rows.data;
+  int32_t kept = 0, lo = nrows, hi = 0;
+  for (int32_t i = 0; i < n; i++) {
+    int32_t row = src[i].y - r->py0;
+    if ((uint32_t)row < (uint32_t)nrows) {
+      rows[row + 1]++, kept++;
+      lo = row < lo ? row : lo;
+      hi = row + 1 > hi ? row + 1 : hi;
+    }
+  }
+  if (kept == 0) lo = hi = 0;
+  r->row_lo = lo, r->row_hi = hi;
+  for (int32_t i = lo; i < hi; i++) rows[i + 1] += rows[i];
+  return kept;
+}
+
+// After scattering, each row's cursor marks its end: shift them back to starts.
+static void restore_row_starts(vgraster_t* r) {
+  int32_t* rows = r->rows.data;
+  for (int32_t i = r->row_hi; i > r->row_lo; i--) rows[i] = rows[i - 1];
+  rows[r->row_lo] = 0;
+}
+
+static void sort_dense(vgraster_t* r, int32_t nrows) {
+  int32_t ncols = r->px1 - r->px0 + 1, ncells = r->cells.size;
+  r->cols.clear();
+  if (!r->cols.grow(ncols + 1)) return;
+  int32_t* cols = r->cols.data;
+  int32_t* rows = r->rows.data;
+  memset(cols, 0, sizeof(int32_t) * (size_t)(ncols + 1));
+  vgraster_cell_t* in = r->cells.data;
+  vgraster_cell_t* out = r->sorted.data;
+  for (int32_t i = 0; i < ncells; i++) {
+    int32_t c = in[i].x - r->px0;
+    in[i].x = c < 0 ? 0 : (c >= ncols ? ncols - 1 : c);
+    cols[in[i].x + 1]++;
+  }
+  for (int32_t i = 0; i < ncols; i++) cols[i + 1] += cols[i];
+  for (int32_t i = 0; i < ncells; i++) out[cols[in[i].x]++] = in[i];
+  // Stable by row: the column order stays inside each row.
+  int32_t kept = count_rows(r, out, ncells, nrows);
+  for (int32_t i = 0; i < ncells; i++) {
+    uint32_t row = (uint32_t)(out[i].y - r->py0);
+    if (row < (uint32_t)nrows) {
+      vgraster_cell_t& c = in[rows[row]++];
+      c = out[i];
+      c.x += r->px0;
+    }
+  }
+  restore_row_starts(r);
+  std::swap(r->cells.data, r->sorted.data);
+  std::swap(r->cells.capacity, r->sorted.capacity);
+  r->sorted.size = kept;
+  r->cells.size = 0;
+}
+
+static void sort_sparse(vgraster_t* r, int32_t nrows) {
+  int32_t* rows = r->rows.data;
+  const vgraster_cell_t* cells = r->cells.data;
+  int32_t ncells = r->cells.size;
+  int32_t kept = count_rows(r, cells, ncells, nrows);
+  vgraster_cell_t* out = r->sorted.data;
+  for (int32_t i = 0; i < ncells; i++) {
+    uint32_t row = (uint32_t)(cells[i].y - r->py0);
+    if (row < (uint32_t)nrows) out[rows[row]++] = cells[i];
+  }
+  restore_row_starts(r);
+  r->sorted.size = kept;
+  for (int32_t i = r->row_lo; i < r->row_hi; i++) sort_row(out + rows[i], rows[i + 1] - rows[i]);
+}
+
 void vgraster_sort(vgraster_t* r) {
   vgraster_close(r);
   flush_cell(r);
@@ -204,30 +314,19 @@ void vgraster_sort(vgraster_t* r) {
   int32_t nrows = r->py1 - r->py0;
   r->rows.clear();
   r->sorted.clear();
+  r->is_sorted = true;
+  r->row_lo = r->row_hi = 0;
   if (!r->rows.grow(nrows + 1) || !r->sorted.reserve(r->cells.size)) {
     r->rows.clear();
     r->rows.push(0);
-    r->is_sorted = true;
     return;
   }
-  int32_t* rows = r->rows.data;
-  for (int32_t i = 0; i <= nrows; i++) rows[i] = 0;
-  const vgraster_cell_t* cells = r->cells.data;
-  int32_t ncells = r->cells.size, kept = 0;
-  for (int32_t i = 0; i < ncells; i++) {
-    uint32_t row = (uint32_t)(cells[i].y - r->py0);
-    if (row < (uint32_t)nrows) rows[row + 1]++, kept++;
+  memset(r->rows.data, 0, sizeof(int32_t) * (size_t)(nrows + 1));
+  // Counting columns pays when there are more cells than columns to clear.
+  if (r->cells.size > 2 * (r->px1 - r->px0) && r->cells.size > 64 * 16) {
+    sort_dense(r, nrows);
+    if (r->cols.size > 0) return;
+    memset(r->rows.data, 0, sizeof(int32_t) * (size_t)(nrows + 1));
   }
-  for (int32_t i = 0; i < nrows; i++) rows[i + 1] += rows[i];
-  vgraster_cell_t* out = r->sorted.data;
-  for (int32_t i = 0; i < ncells; i++) {
-    uint32_t row = (uint32_t)(cells[i].y - r->py0);
-    if (row < (uint32_t)nrows) out[rows[row]++] = cells[i];
-  }
-  // The cursors now mark each row's end: shift them back to starts.
-  for (int32_t i = nrows; i > 0; i--) rows[i] = rows[i - 1];
-  rows[0] = 0;
-  r->sorted.size = kept;
-  for (int32_t i = 0; i < nrows; i++) sort_row(out + rows[i], rows[i + 1] - rows[i]);
-  r->is_sorted = true;
+  sort_sparse(r, nrows);
 }

@@ -27,6 +27,8 @@ typedef struct _vgraster_t {
   vg_buffer<vgraster_cell_t> cells;
   vg_buffer<vgraster_cell_t> sorted;
   vg_buffer<int32_t> rows;  // start of each row's cells in sorted, plus one end mark
+  vg_buffer<int32_t> cols;  // column counts of the dense sort
+  int32_t row_lo, row_hi;   // the rows (from py0) that hold cells once sorted
   vg_buffer<vgraster_span_t> spans;
   // Clip box in pixels (float) and the whole pixels it touches.
   float clip_x0, clip_y0, clip_x1, clip_y1;
@@ -64,8 +66,7 @@ static inline uint32_t vgraster_coverage(int32_t area2) {
 template <class Sink>
 void vgraster_sweep(vgraster_t* r, Sink&& sink) {
   if (!r->is_sorted) vgraster_sort(r);
-  int32_t nrows = r->rows.size - 1;
-  for (int32_t row = 0; row < nrows; row++) {
+  for (int32_t row = r->row_lo; row < r->row_hi; row++) {
     int32_t i = r->rows[row], end = r->rows[row + 1];
     if (i == end) continue;
     r->spans.clear();

@@ -199,4 +199,31 @@ TEST_F(Raster, NoisyPolylineHasNoHoles) {
   }
 }
 
+// A long noisy line gives many cells per row, which are sorted by counting; spread over a wide
+// clip box the same cells are few per column and sorted row by row. Both must agree.
+TEST_F(Raster, DenseAndSparseSortsAgree) {
+  std::vector<float> line;
+  for (int i = 0; i < 400; i++) {
+    line.push_back(0.5f + (float)i);
+    line.push_back(50.0f + (float)((i * 7919) % 41) - 20.0f + 0.3f * (float)(i % 3));
+  }
+  s.width = 1.5f;
+  vgraster_clip_box(&r, 0, 0, 401, 100);
+  vgstroke_polyline(&s, line.data(), 400, 2, false, &r);
+  ASSERT_GT(r.cells.size, 4 * 401);
+  Grid dense = sweep(401, 100);
+  vgraster_reset(&r);
+  vgraster_clip_box(&r, 0, 0, 40000, 100);
+  vgstroke_polyline(&s, line.data(), 400, 2, false, &r);
+  ASSERT_LT(r.cells.size, 2 * 40000);
+  Grid sparse(401, 100);
+  vgraster_sweep(&r, [&](int y, const vgraster_span_t* sp, int n) {
+    for (int i = 0; i < n; i++) {
+      for (int x = sp[i].x; x < sp[i].x + sp[i].len && x < 401; x++) sparse.cov[(size_t)y * 401 + x] = sp[i].cover;
+    }
+  });
+  EXPECT_EQ(dense.cov, sparse.cov);
+  EXPECT_GT(dense.area(), 400 * 1.5);
+}
+
 }  // namespace
