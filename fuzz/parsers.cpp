@@ -1,6 +1,6 @@
-// Feeds arbitrary payloads to the seven model reply parsers under every command id, after a
-// read request that chose an arbitrary channel list, and arbitrary streamed batches to the two
-// batch conversions. Records a parser allocates are released; batches stay in their pools.
+// Feeds arbitrary payloads to the seven model reply parsers under every command id, as replies
+// to a command of an arbitrary channel count, and arbitrary streamed batches to the two batch
+// conversions. Records a parser allocates are released; batches stay in their pools.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -21,8 +21,6 @@ void check(bool ok) {
   if (!ok) abort();
 }
 
-void ignore_cmd(const serial_cmd_t*) {}
-
 const cmd_reply_parse_func_t kParsers[] = {
     qel5ka_communicator_cmd_reply_parse,  qel7mb_communicator_cmd_reply_parse,
     vor1313_communicator_cmd_reply_parse, vor2323_communicator_cmd_reply_parse,
@@ -30,23 +28,25 @@ const cmd_reply_parse_func_t kParsers[] = {
     vor3939_communicator_cmd_reply_parse,
 };
 
-// Sets every model's channel count through its read senders.
-void request_channels(uint8_t mask) {
-  uint8_t enables[9] = {0};
-  for (int n = 1; n <= 8; n++) enables[n] = (mask >> (n - 1)) & 1;
-  qel7mb_communicator_read_channel_data(enables);
-  vor1313_communicator_get_channel_multi_data(enables, mask & 1);
+void ignore_cmd(const serial_cmd_t*) {}
+
+// The batch pools come with the first streamed read of each model.
+void prepare_pools_once() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const uint8_t enables[9] = {0, 1, 1, 1, 1, 1, 1, 1, 1};
+  module_cmd_set_send_func(ignore_cmd);
+  vor1313_communicator_get_channel_multi_data(enables, 1);
   vor2323_communicator_get_channel_multi_data(enables);
-  vor3737_communicator_read_emf(enables);
-  vor3939_communicator_read_channel_data(enables);
 }
 
-void parse_payload(int32_t id, const uint8_t* data, size_t size) {
+void parse_payload(const serial_cmd_t* answered, int32_t id, const uint8_t* data, size_t size) {
   for (cmd_reply_parse_func_t parser : kParsers) {
     std::vector<uint8_t> payload(data, data + size);
     void* out = payload.data();
     int32_t length = (int32_t)payload.size();
-    ret_t ret = parser(id, &out, &length);
+    ret_t ret = serial_communicator_parse_reply(answered, parser, id, &out, &length);
     if (ret != RET_DONE) {
       check(out == payload.data() && length == (int32_t)size);
       continue;
@@ -58,7 +58,7 @@ void parse_payload(int32_t id, const uint8_t* data, size_t size) {
   }
 }
 
-void parse_batch(int32_t id, const uint8_t* data, size_t size) {
+void parse_batch(const serial_cmd_t* answered, int32_t id, const uint8_t* data, size_t size) {
   static serial_batch_t batch;
   memset(&batch, 0, sizeof(batch));
   memcpy(&batch, data, size < sizeof(batch) ? size : sizeof(batch));
@@ -67,7 +67,7 @@ void parse_batch(int32_t id, const uint8_t* data, size_t size) {
   cmd_reply_parse_func_t parser = id == VOR1313_CMD_GET_CHANNEL_MULTI_DATA
                                       ? vor1313_communicator_cmd_reply_parse
                                       : vor2323_communicator_cmd_reply_parse;
-  if (parser(id, &out, &length) == RET_DONE) {
+  if (serial_communicator_parse_reply(answered, parser, id, &out, &length) == RET_DONE) {
     check(out != &batch && length > 0);
     volatile uint8_t last = ((uint8_t*)out)[length - 1];
     (void)last;
@@ -78,16 +78,18 @@ void parse_batch(int32_t id, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  module_cmd_set_send_func(ignore_cmd);
   log_set_level(LOG_LEVEL_ERROR);
+  prepare_pools_once();
   int32_t id = data[0] % 58 - 2;  // -2 to 55
-  request_channels(data[1]);
+  serial_cmd_t answered = {};
+  answered.id = id;
+  answered.channel_count = data[1];  // any count, also beyond the eight channels
   data += 2;
   size -= 2;
   if (id == VOR1313_CMD_GET_CHANNEL_MULTI_DATA || id == VOR2323_CMD_GET_CHANNEL_MULTI_DATA) {
-    parse_batch(id, data, size);
+    parse_batch(&answered, id, data, size);
   } else {
-    parse_payload(id, data, size);
+    parse_payload(&answered, id, data, size);
   }
   return 0;
 }

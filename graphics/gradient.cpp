@@ -251,6 +251,10 @@ color_t gradient_get_color(gradient_t* g, float offset) {
       if (offset == next->offset) return next->color;
       if (next->offset > offset) {
         float t = (offset - s->offset) / (next->offset - s->offset);
+        // Stops read from outside data may lie at an infinite offset, which makes t NaN or
+        // infinite; the mix takes a weight between the two stops.
+        if (!(t >= 0.0f)) t = 0.0f;
+        if (t > 1.0f) t = 1.0f;
         return mix_color(s->color, next->color, t);
       }
     }

@@ -3,10 +3,11 @@
 #include "core/func_call_parser.h"
 #include "core/mem.h"
 #include "core/utils.h"
+#include "framework/layout/children_layouter_default.h"
+#include "framework/layout/self_layouter_default.h"
 
 namespace {
 
-// The kind the older children layout text (r1 c0 s4) stands for.
 const char* const DEFAULT_KIND = "default";
 const char* const OLDER_FORM_SEPARATORS = " ,";
 
@@ -108,9 +109,10 @@ children_layouter_t* children_layouter_create_by_name(const char* name) {
   return children_layouter_factory_create_layouter(s_children_layouter_factory, name);
 }
 
-// The older children layout text: each token is a one-letter key followed by a number.
+// The older children layout text (r1 c0 s4): each token is a one-letter key followed by a
+// number, always for the built-in "default" kind, whatever the factory holds.
 children_layouter_t* children_layouter_create_older_form(const char* text) {
-  children_layouter_t* layouter = children_layouter_create_by_name(DEFAULT_KIND);
+  children_layouter_t* layouter = children_layouter_default_create();
   return_value_if_fail(layouter != NULL, NULL);
   tokenizer_t t;
   return_value_if_fail(tokenizer_init(&t, text, ve_strlen(text), OLDER_FORM_SEPARATORS) != NULL,
@@ -205,6 +207,18 @@ ret_t children_layouter_factory_deinit(children_layouter_factory_t* factory) {
 
 ret_t children_layouter_factory_destroy(children_layouter_factory_t* factory) {
   return factory_destroy(factory);
+}
+
+ret_t self_layouter_register_builtins(void) {
+  self_layouter_factory_t* factory = s_self_layouter_factory;
+  self_layouter_factory_register(factory, DEFAULT_KIND, self_layouter_default_create);
+  return RET_OK;
+}
+
+ret_t children_layouter_register_builtins(void) {
+  children_layouter_factory_register(s_children_layouter_factory, DEFAULT_KIND,
+                                     children_layouter_default_create);
+  return RET_OK;
 }
 
 self_layouter_t* self_layouter_create(const char* params) {

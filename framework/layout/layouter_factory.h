@@ -41,6 +41,11 @@ children_layouter_t* children_layouter_factory_create_layouter(
 ret_t children_layouter_factory_deinit(children_layouter_factory_t* factory);
 ret_t children_layouter_factory_destroy(children_layouter_factory_t* factory);
 
+// The built-in kinds into the global factories: "default" and "menu" self layouters, the
+// "default" children layouter.
+ret_t self_layouter_register_builtins(void);
+ret_t children_layouter_register_builtins(void);
+
 // NULL for a NULL or empty text, an unregistered kind or a failed allocation.
 self_layouter_t* self_layouter_create(const char* params);
 children_layouter_t* children_layouter_create(const char* params);

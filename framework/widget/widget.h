@@ -237,7 +237,7 @@ widget_t* widget_find_target(widget_t* widget, int32_t x, int32_t y);
 widget_t* widget_find_target_default(widget_t* widget, int32_t x, int32_t y);
 bool widget_is_point_in(widget_t* widget, int32_t x, int32_t y, bool is_local);
 // The scroll offset: the class get_offset slot, else its "xoffset" and "yoffset" properties;
-// NOT_FOUND when the widget has neither.
+// 0, 0 for a widget that has neither.
 ret_t widget_get_offset(widget_t* widget, int32_t* xoffset, int32_t* yoffset);
 ret_t widget_to_local(widget_t* widget, point_t* p);
 ret_t widget_to_ancestor(widget_t* widget, widget_t* ancestor, point_t* p);

@@ -86,14 +86,14 @@ bool widget_is_point_in(widget_t* widget, int32_t x, int32_t y, bool is_local) {
 ret_t widget_get_offset(widget_t* widget, int32_t* xoffset, int32_t* yoffset) {
   return_value_if_fail(widget != NULL && widget->vt != NULL && xoffset != NULL && yoffset != NULL,
                        RET_BAD_PARAMS);
+  *xoffset = 0;
+  *yoffset = 0;
   if (widget->vt->get_offset != NULL) return widget->vt->get_offset(widget, xoffset, yoffset);
-  if (widget->vt->get_prop == NULL) return RET_NOT_FOUND;
+  if (widget->vt->get_prop == NULL) return RET_OK;
   value_t v;
-  bool has_x = widget->vt->get_prop(widget, "xoffset", &v) == RET_OK;
-  *xoffset = has_x ? value_int(&v) : 0;
-  bool has_y = widget->vt->get_prop(widget, "yoffset", &v) == RET_OK;
-  *yoffset = has_y ? value_int(&v) : 0;
-  return has_x || has_y ? RET_OK : RET_NOT_FOUND;
+  if (widget->vt->get_prop(widget, "xoffset", &v) == RET_OK) *xoffset = value_int(&v);
+  if (widget->vt->get_prop(widget, "yoffset", &v) == RET_OK) *yoffset = value_int(&v);
+  return RET_OK;
 }
 
 ret_t widget_to_local(widget_t* widget, point_t* p) {

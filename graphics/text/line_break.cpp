@@ -15,10 +15,15 @@ const wchar16_t LF = 10;
 bool s_linebreak_ready = false;
 bool s_wordbreak_ready = false;
 
+// The break library uses U+FFFF, a noncharacter, as its own end-of-text mark.
+const uint32_t BREAK_LIBRARY_END = 0xFFFF;
+
 // The break library aborts on regional indicators (the letters of flag emoji), whose break
-// class it does not know; they are handed over as a neutral letter.
+// class it does not know, and on U+FFFF after another character; they are handed over as a
+// neutral letter.
 uint32_t breakable_char(uint32_t c) {
-  return c >= REGIONAL_INDICATOR_FIRST && c <= REGIONAL_INDICATOR_LAST ? NEUTRAL_CHAR : c;
+  bool regional = c >= REGIONAL_INDICATOR_FIRST && c <= REGIONAL_INDICATOR_LAST;
+  return regional || c == BREAK_LIBRARY_END ? NEUTRAL_CHAR : c;
 }
 
 bool is_break(wchar16_t c) { return c == CR || c == LF; }

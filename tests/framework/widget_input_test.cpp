@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/object_default.h"
+#include "core/system_info.h"
 #include "framework/base/enums.h"
 #include "framework/input/widget_input.h"
 #include "support/fake_widgets.h"
@@ -376,6 +377,37 @@ TEST_F(InputTest, FocusingScrollsTheWidgetIntoView) {
   yoffset = 0;
   scroll_view_ensure_child_visible(view, tall);
   EXPECT_EQ(yoffset, 350);
+}
+
+TEST_F(InputTest, FewKeyNavigationMovesAfterReturnSwitchesTheMode) {
+  system_info_init(2, "test", NULL);
+  system_info_set_keyboard_type(system_info_get_global(), 2);
+  widget_t* a = widget_create(win, widget_base_vt(), 0, 0, 10, 10);
+  widget_t* b = widget_create(win, widget_base_vt(), 20, 0, 10, 10);
+  widget_set_focusable(a, true);
+  widget_set_focusable(b, true);
+  widget_set_focused(a, true);
+  widget_on(win, EVT_KEY_DOWN_BEFORE_CHILDREN, window_base_on_move_focus_key, win);
+  key_event_t right = key(EVT_KEY_DOWN, KEY_RIGHT);
+  EXPECT_EQ(widget_on_keydown(wm, &right), RET_OK);  // the mode is off
+  EXPECT_TRUE(a->focused);
+  key_event_t ret = key(EVT_KEY_DOWN, KEY_RETURN);
+  widget_on_keydown(wm, &ret);
+  EXPECT_EQ(widget_on_keydown(wm, &right), RET_STOP);
+  EXPECT_TRUE(b->focused);
+  key_event_t up = key(EVT_KEY_DOWN, 0x40000052);
+  EXPECT_EQ(widget_on_keydown(wm, &up), RET_STOP);  // up goes backwards with this kind
+  EXPECT_TRUE(a->focused);
+  system_info_deinit();
+}
+
+TEST_F(InputTest, OffsetOfAWidgetWithoutScrollingIsZero) {
+  int32_t x = 7;
+  int32_t y = 7;
+  EXPECT_EQ(widget_get_offset(win, &x, &y), RET_OK);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(widget_get_offset(win, NULL, &y), RET_BAD_PARAMS);
 }
 
 }  // namespace

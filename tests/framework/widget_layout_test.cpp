@@ -101,12 +101,13 @@ TEST_F(WidgetLayout, ChildrenLayoutRunsThroughItsLayouter) {
   EXPECT_EQ(relayouts(), before);
   EXPECT_EQ(widget_set_children_layout(box, NULL), RET_BAD_PARAMS);
 
-  // The older form: one-letter keys followed by numbers, for the "default" kind.
+  // The older form: one-letter keys followed by numbers, always for the built-in "default"
+  // kind, whatever the factory registered under that name.
   EXPECT_EQ(widget_set_prop_str(box, "layout", "r2,c3,m-5"), RET_OK);
-  auto* params = ((fake_children_layouter_t*)box->children_layouter)->params;
-  EXPECT_EQ(fake_param(params, "r"), "2");
-  EXPECT_EQ(fake_param(params, "c"), "3");
-  EXPECT_EQ(fake_param(params, "m"), "5");
+  EXPECT_STREQ(box->children_layouter->vt->type, "default");
+  EXPECT_EQ(children_layouter_get_param_int(box->children_layouter, "r", -1), 2);
+  EXPECT_EQ(children_layouter_get_param_int(box->children_layouter, "c", -1), 3);
+  EXPECT_EQ(children_layouter_get_param_int(box->children_layouter, "m", -1), 5);
   EXPECT_EQ(widget_set_children_layout(box, ""), RET_OK);
   EXPECT_EQ(box->children_layouter, nullptr);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/style/theme.h"
+#include "io/resources/assets_manager.h"
 #include "framework/widget/widget_resources.h"
 #include "support/fake_widgets.h"
 #include "support/test_style.h"
@@ -143,6 +144,53 @@ TEST_F(WidgetStyleTest, HasStyleAsksTheWindowTheme) {
   EXPECT_TRUE(widget_has_style(w, "", NULL));
   EXPECT_FALSE(widget_has_style(w, "big", "normal"));
   EXPECT_STREQ(widget_get_style_type(w), "style_const");
+}
+
+TEST_F(WidgetStyleTest, SetThemeSendsBothEventsAndInstallsTheLoadedTheme) {
+  static int loads;
+  static theme_vtable_t vt = {.get_style_type = [](theme_t*) { return "test_style"; }};
+  static theme_t loaded = {&vt, NULL};
+  theme_set_data_loader([](const char* name, const uint8_t*, uint32_t) -> theme_t* {
+    loads++;
+    return strcmp(name, "default") == 0 ? &loaded : NULL;
+  });
+  assets_manager_t* am = assets_manager_create(30);
+  assets_manager_set(am);
+  event_log_t log;
+  widget_on(wm, EVT_THEME_WILL_CHANGE, event_log_handler, &log);
+  widget_on(wm, EVT_THEME_CHANGED, event_log_handler, &log);
+  widget_t* w = widget_create(fake_window_create(wm, 3), widget_base_vt(), 0, 0, 10, 10);
+
+  // Without the style asset the caches are dropped and both events still go out.
+  loads = 0;
+  EXPECT_EQ(widget_set_theme(w, "dark"), RET_OK);
+  EXPECT_EQ(log.types, std::vector<int32_t>({EVT_THEME_WILL_CHANGE, EVT_THEME_CHANGED}));
+  EXPECT_EQ(loads, 0);
+  EXPECT_EQ(theme(), nullptr);
+  EXPECT_STREQ(widget_get_theme_name(w), "dark");
+
+  // A theme "default" whose style asset exists: served by the load hook.
+  assets_manager_set_load_hook(
+      am,
+      [](void*, uint16_t type, uint16_t subtype, const char* name) -> asset_info_t* {
+        if (type != ASSET_TYPE_STYLE || strcmp(name, "default") != 0) return NULL;
+        static const char text[] = "<theme/>";
+        asset_info_t* info = asset_info_create(type, (uint8_t)subtype, name, sizeof(text));
+        if (info != NULL) memcpy(info->data, text, sizeof(text));
+        return info;
+      },
+      NULL);
+  EXPECT_EQ(widget_set_theme(w, "default"), RET_OK);
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(theme(), &loaded);
+  EXPECT_STREQ(widget_get_style_type(w), "test_style");
+  EXPECT_EQ(widget_set_theme(w, NULL), RET_BAD_PARAMS);
+
+  theme_set(NULL);
+  theme_set_data_loader(NULL);
+  widget_off_by_ctx(wm, &log);
+  assets_manager_set(NULL);
+  assets_manager_destroy(am);
 }
 
 }  // namespace

@@ -194,6 +194,18 @@ TEST(Gradient, SamplesColours) {
   EXPECT_EQ(gradient_get_last_color(&late).color, color_init(50, 60, 70, 80).color);
 }
 
+// Stops at infinite offsets (a damaged binary gradient) give a weight of NaN between them; the
+// sample is the nearer stop's colour instead of a channel converted from NaN.
+TEST(Gradient, InfiniteStopOffsetsSampleAStopColour) {
+  gradient_t g;
+  gradient_init(&g);
+  gradient_add_stop(&g, color_init(255, 255, 255, 255), -INFINITY);
+  gradient_add_stop(&g, color_init(0, 0, 0, 255), INFINITY);
+  for (float at : {0.0f, 0.125f, 0.5f, 1.0f}) {
+    EXPECT_EQ(gradient_get_color(&g, at).color, color_init(255, 255, 255, 255).color) << at;
+  }
+}
+
 TEST(Gradient, VectorGeometryOnlyForVerticalLinear) {
   gradient_t g;
   gradient_init(&g);

@@ -33,6 +33,14 @@ TEST(LineBreak, FlagLettersDoNotAbort) {
   EXPECT_EQ(line_break_check(0xD83C, 0xDDE8), LINE_BREAK_NO);  // the halves of one letter
 }
 
+// U+FFFF, the library's own end mark, aborts it as well when it follows another character.
+TEST(LineBreak, TheNoncharacterFFFFDoesNotAbort) {
+  EXPECT_EQ(line_break_check('a', 0xFFFF), LINE_BREAK_NO);
+  EXPECT_EQ(line_break_check(0xFFFF, 'a'), LINE_BREAK_NO);
+  EXPECT_EQ(word_break_check('a', 0xFFFF), LINE_BREAK_NO);
+  EXPECT_EQ(word_break_check(0x4E2D, 0xFFFF), word_break_check(0x4E2D, 'A'));
+}
+
 TEST(LineBreak, CountsLines) {
   const struct {
     const char16_t* text;

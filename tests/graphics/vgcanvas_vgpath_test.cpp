@@ -199,6 +199,49 @@ TEST_F(VgTest, DrawImageScalesTheSourceIntoTheDestination) {
   bitmap_destroy(img);
 }
 
+// paint fills the current path with the bitmap at its own size from the origin; arcs map the
+// ccw flag to the direction.
+TEST_F(VgTest, PaintFillsThePathWithTheImage) {
+  bitmap_t* img = bitmap_create_ex(8, 8, 0, BITMAP_FMT_BGRA8888);
+  uint8_t* data = bitmap_lock_buffer_for_write(img);
+  for (int i = 0; i < 64; i++) {
+    const uint8_t red[4] = {0, 0, 255, 255};
+    memcpy(data + i * 4, red, 4);
+  }
+  bitmap_unlock_buffer(img);
+  begin();
+  vgcanvas_begin_path(vg);
+  vgcanvas_move_to(vg, 2, 2);
+  vgcanvas_line_to(vg, 20, 2);
+  vgcanvas_line_to(vg, 20, 5);
+  vgcanvas_line_to(vg, 2, 5);
+  EXPECT_EQ(RET_OK, vgcanvas_paint(vg, false, img));
+  vgcanvas_end_frame(vg);
+  EXPECT_EQ((std::vector<int>{0, 0, 255}), bgr(2, 2));
+  EXPECT_EQ((std::vector<int>{0, 0, 255}), bgr(7, 4));
+  EXPECT_EQ((std::vector<int>{0, 0, 0}), bgr(8, 3));  // beyond the image
+  EXPECT_EQ((std::vector<int>{0, 0, 0}), bgr(2, 5));  // beyond the path
+  bitmap_destroy(img);
+
+  // A half disc below the centre: clockwise from 0 to π; counter-clockwise the one above.
+  std::fill(px.begin(), px.end(), 0);
+  begin();
+  vgcanvas_set_fill_color(vg, rgba(255, 255, 255));
+  vgcanvas_begin_path(vg);
+  vgcanvas_arc(vg, 60, 40, 20, 0, 3.14159265f, false);
+  vgcanvas_close_path(vg);
+  vgcanvas_fill(vg);
+  vgcanvas_begin_path(vg);
+  vgcanvas_arc(vg, 20, 40, 10, 0, 3.14159265f, true);
+  vgcanvas_close_path(vg);
+  vgcanvas_fill(vg);
+  vgcanvas_end_frame(vg);
+  EXPECT_EQ(255, at(60, 50)[0]);
+  EXPECT_EQ(0, at(60, 30)[0]);
+  EXPECT_EQ(255, at(20, 35)[0]);
+  EXPECT_EQ(0, at(20, 45)[0]);
+}
+
 TEST_F(VgTest, ClipReadBack) {
   begin();
   vgcanvas_translate(vg, 5, 0);

@@ -378,8 +378,11 @@ TEST(ConfJson, DeepNestingStopsWithoutExhaustingTheStack) {
   EXPECT_EQ(built.save(), "<1>");
 }
 
+// The suite travels with the tests (tests/data); a copy beside the repository is the fallback.
 std::filesystem::path find_suite() {
   std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path();
+  std::filesystem::path kept = dir.parent_path() / "data" / "JSONTestSuite" / "test_parsing";
+  if (std::filesystem::is_directory(kept)) return kept;
   for (int i = 0; i < 6 && !dir.empty(); i++, dir = dir.parent_path()) {
     std::filesystem::path p = dir / "shared" / "testdata" / "JSONTestSuite" / "test_parsing";
     if (std::filesystem::is_directory(p)) return p;
