@@ -55,6 +55,7 @@ const uint8_t JPEG_RST7 = 0xD7;
 const uint32_t HUFFMAN_COUNTS = 16;
 const uint32_t HUFFMAN_MAX_CODES = 256;
 const uint32_t QUANT_TABLES = 4;
+const uint32_t HUFFMAN_TABLES = 4;
 const uint32_t QUANT_VALUES = 64;
 const uint8_t NOT_IN_FRAME = 0xFF;
 
@@ -80,16 +81,22 @@ void skip_entropy_data(byte_reader_t* r) {
   }
 }
 
-// What the walk knows of the tables: which quantisation tables are defined so far, and the
-// table each component of the latest frame names (by component id).
+// What the walk knows of the tables: which are defined so far, whether the latest frame is
+// progressive, and the quantisation table each of its components names (by component id).
 struct jpeg_tables_t {
   bool quant_defined[QUANT_TABLES];
+  bool huffman_defined[2][HUFFMAN_TABLES];  // DC, AC
+  bool progressive;
   uint8_t quant_of_component[256];
 };
 
-bool huffman_segment_fits(byte_reader_t* r, int32_t len) {
+bool huffman_segment_fits(byte_reader_t* r, int32_t len, jpeg_tables_t* t) {
   while (len > 0) {
-    r->next();
+    uint8_t tc_th = r->next();
+    // A class or id past the last is refused by the decoder itself.
+    if ((tc_th >> 4) < 2 && (tc_th & 0x0F) < HUFFMAN_TABLES) {
+      t->huffman_defined[tc_th >> 4][tc_th & 0x0F] = true;
+    }
     uint32_t n = 0;
     for (uint32_t i = 0; i < HUFFMAN_COUNTS; i++) n += r->next();
     if (n > HUFFMAN_MAX_CODES) return false;
@@ -110,8 +117,9 @@ void read_quant_segment(byte_reader_t* r, int32_t len, jpeg_tables_t* t) {
   }
 }
 
-void read_frame_segment(byte_reader_t* r, int32_t len, jpeg_tables_t* t) {
+void read_frame_segment(byte_reader_t* r, uint8_t marker, int32_t len, jpeg_tables_t* t) {
   uint32_t end = r->pos + (uint32_t)(len > 0 ? len : 0);
+  t->progressive = marker == JPEG_SOF2;
   memset(t->quant_of_component, NOT_IN_FRAME, sizeof(t->quant_of_component));
   r->pos += 5;  // precision, height, width
   uint32_t count = r->next();
@@ -125,15 +133,32 @@ void read_frame_segment(byte_reader_t* r, int32_t len, jpeg_tables_t* t) {
   r->pos = end;
 }
 
-// Every component the scan names must use a quantisation table defined by then.
+bool huffman_defined_or_unused(const jpeg_tables_t* t, uint32_t cls, uint8_t id, bool used) {
+  return !used || id >= HUFFMAN_TABLES || t->huffman_defined[cls][id];
+}
+
+// Every component the scan names must use a quantisation table, and the Huffman tables the
+// scan codes with, defined by then. A progressive scan codes either DC (none when refining
+// it) or AC coefficients; a sequential one codes both.
 bool scan_tables_defined(byte_reader_t* r, int32_t len, const jpeg_tables_t* t) {
   uint32_t end = r->pos + (uint32_t)(len > 0 ? len : 0);
   uint32_t count = r->next();
+  auto peek = [r, end](uint32_t pos) -> uint8_t {
+    return pos < end && pos < r->size ? r->data[pos] : 0;
+  };
+  // After the selectors: spectral start, end, successive approximation (high, low).
+  uint32_t spectrum = r->pos + 2 * count;
+  uint8_t start = peek(spectrum);
+  bool refining = (peek(spectrum + 2) >> 4) != 0;
+  bool uses_dc = !t->progressive || (start == 0 && !refining);
+  bool uses_ac = !t->progressive || start > 0;
   bool defined = true;
   for (uint32_t i = 0; i < count && r->pos + 2 <= end; i++) {
     uint8_t quant = t->quant_of_component[r->next()];
-    r->next();  // Huffman table ids
+    uint8_t huffman = r->next();
     if (quant < QUANT_TABLES && !t->quant_defined[quant]) defined = false;
+    if (!huffman_defined_or_unused(t, 0, huffman >> 4, uses_dc)) defined = false;
+    if (!huffman_defined_or_unused(t, 1, huffman & 0x0F, uses_ac)) defined = false;
   }
   r->pos = end;
   return defined;
@@ -141,8 +166,8 @@ bool scan_tables_defined(byte_reader_t* r, int32_t len, const jpeg_tables_t* t) 
 
 // The decoder trusts two things a damaged file can break, so such files are refused first:
 // a Huffman table codes at most 256 symbols (it fills its tables from the counts without
-// checking, writing past them), and a scan's components use quantisation tables the file
-// defined before it (else it dequantises with memory it never filled).
+// checking, writing past them), and a scan uses only tables the file defined before it (else
+// it decodes and dequantises with memory it never filled).
 bool jpeg_tables_fit(const uint8_t* data, uint32_t size) {
   byte_reader_t r = {data, size, 0};
   jpeg_tables_t tables = {};
@@ -155,11 +180,11 @@ bool jpeg_tables_fit(const uint8_t* data, uint32_t size) {
     if (m == 0 || m == JPEG_SOI || (m >= JPEG_RST0 && m <= JPEG_RST7)) continue;
     int32_t len = (int32_t)((r.next() << 8) | r.next()) - 2;
     if (m == JPEG_DHT) {
-      if (!huffman_segment_fits(&r, len)) return false;
+      if (!huffman_segment_fits(&r, len, &tables)) return false;
     } else if (m == JPEG_DQT) {
       read_quant_segment(&r, len, &tables);
     } else if (m >= JPEG_SOF0 && m <= JPEG_SOF2) {
-      read_frame_segment(&r, len, &tables);
+      read_frame_segment(&r, m, len, &tables);
     } else if (m == JPEG_SOS) {
       if (!scan_tables_defined(&r, len, &tables)) return false;
       skip_entropy_data(&r);

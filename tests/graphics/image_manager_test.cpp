@@ -233,9 +233,10 @@ std::vector<uint8_t> huffman_overflow() {
 
 // An 8 × 8 baseline colour JPEG, every coefficient zero: each component uses quantisation
 // table `quant`, defined (all ones) before the frame, between frame and scan, or only after
-// the scan. One block per component, each coded "DC diff 0, end of block" (two 1-bit codes).
+// the scan, and Huffman tables `selectors` (DC, AC: only 0, 0 are defined). One block per
+// component, each coded "DC diff 0, end of block" (two 1-bit codes).
 enum class QuantAt { BEFORE_FRAME, BEFORE_SCAN, AFTER_SCAN };
-std::vector<uint8_t> tiny_jpeg(uint8_t quant, QuantAt at) {
+std::vector<uint8_t> tiny_jpeg(uint8_t quant, QuantAt at, uint8_t selectors = 0x00) {
   std::vector<uint8_t> dqt = {0xFF, 0xDB, 0x00, 0x43, 0x00};
   dqt.insert(dqt.end(), 64, 0x01);
   std::vector<uint8_t> frame = {0xFF, 0xC0, 0x00, 0x11, 8, 0, 8, 0, 8, 3,
@@ -246,8 +247,8 @@ std::vector<uint8_t> tiny_jpeg(uint8_t quant, QuantAt at) {
   huffman.insert(huffman.end(), {0xFF, 0xC4, 0x00, 0x14, 0x10, 1});  // AC: one code, "0"
   huffman.insert(huffman.end(), 15, 0);
   huffman.push_back(0x00);  // end of block
-  std::vector<uint8_t> scan = {0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0,
-                               0x03};  // six 0 bits, padded with ones
+  std::vector<uint8_t> scan = {0xFF, 0xDA, 0x00, 0x0C, 3, 1, selectors, 2, selectors, 3, selectors,
+                               0, 63, 0, 0x03};  // six 0 bits, padded with ones
   std::vector<uint8_t> d = {0xFF, 0xD8};
   auto put = [&d](const std::vector<uint8_t>& part) { d.insert(d.end(), part.begin(), part.end()); };
   if (at == QuantAt::BEFORE_FRAME) put(dqt);
@@ -261,25 +262,28 @@ std::vector<uint8_t> tiny_jpeg(uint8_t quant, QuantAt at) {
 }
 
 // Zero coefficients decode to mid grey (level shift 128; Cb = Cr = 128 add no colour).
-TEST_F(ImageManagerTest, JpegsDecodeOnlyWithQuantisationTablesDefinedBeforeTheirScan) {
+TEST_F(ImageManagerTest, JpegsDecodeOnlyWithTablesDefinedBeforeTheirScan) {
   struct Case {
     uint8_t quant;
     QuantAt at;
+    uint8_t huffman;
     ret_t expected;
   } cases[] = {
-      {0, QuantAt::BEFORE_FRAME, RET_OK},
-      {0, QuantAt::BEFORE_SCAN, RET_OK},
-      // The decoder would dequantise with a table it never filled.
-      {1, QuantAt::BEFORE_FRAME, RET_FAIL},
-      {0, QuantAt::AFTER_SCAN, RET_FAIL},
+      {0, QuantAt::BEFORE_FRAME, 0x00, RET_OK},
+      {0, QuantAt::BEFORE_SCAN, 0x00, RET_OK},
+      // The decoder would decode or dequantise with a table it never filled.
+      {1, QuantAt::BEFORE_FRAME, 0x00, RET_FAIL},
+      {0, QuantAt::AFTER_SCAN, 0x00, RET_FAIL},
+      {0, QuantAt::BEFORE_FRAME, 0x10, RET_FAIL},
+      {0, QuantAt::BEFORE_FRAME, 0x01, RET_FAIL},
   };
   for (const Case& k : cases) {
-    std::vector<uint8_t> d = tiny_jpeg(k.quant, k.at);
+    std::vector<uint8_t> d = tiny_jpeg(k.quant, k.at, k.huffman);
     bitmap_t image;
     ASSERT_EQ(stb_load_image(ASSET_TYPE_IMAGE_JPG, d.data(), (uint32_t)d.size(), &image,
                              BITMAP_FMT_BGRA8888, BITMAP_FMT_RGBA8888, 0),
               k.expected)
-        << (int)k.quant << " " << (int)k.at;
+        << (int)k.quant << " " << (int)k.at << " " << (int)k.huffman;
     if (k.expected != RET_OK) continue;
     EXPECT_EQ(image.w, 8);
     color_t c = pixel(&image, 7, 7);
