@@ -1,5 +1,6 @@
 // The pointer cursor of a widget, shown through its window manager.
 #include "framework/input/widget_input.h"
+#include "framework/window_manager/window_manager.h"
 
 ret_t widget_update_pointer_cursor(widget_t* widget) {
   widget_t* wm = widget != NULL ? widget_get_window_manager(widget) : NULL;

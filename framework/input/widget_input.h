@@ -62,8 +62,5 @@ ret_t widget_on_keyup_general(widget_t* widget, key_event_t* e);
 // Few-key navigation of a window (arrows and Return only).
 ret_t window_base_on_move_focus_key(void* ctx, event_t* e);
 
-// Services of the window manager and the feedback hook that the routing calls.
-ret_t window_manager_set_cursor(widget_t* wm, const char* cursor);
-ret_t window_manager_begin_wait_pointer_cursor(widget_t* wm, bool lock);
-ret_t window_manager_end_wait_pointer_cursor(widget_t* wm);
+// The feedback hook the routing calls for widgets with their feedback bit set.
 ret_t ui_feedback_on_event(widget_t* widget, event_t* e);

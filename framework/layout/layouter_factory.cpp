@@ -5,10 +5,12 @@
 #include "core/utils.h"
 #include "framework/layout/children_layouter_default.h"
 #include "framework/layout/self_layouter_default.h"
+#include "framework/layout/self_layouter_menu.h"
 
 namespace {
 
 const char* const DEFAULT_KIND = "default";
+const char* const MENU_KIND = "menu";
 const char* const OLDER_FORM_SEPARATORS = " ,";
 
 // One registration; the creator keeps its own type, so it is called as what it is.
@@ -212,6 +214,7 @@ ret_t children_layouter_factory_destroy(children_layouter_factory_t* factory) {
 ret_t self_layouter_register_builtins(void) {
   self_layouter_factory_t* factory = s_self_layouter_factory;
   self_layouter_factory_register(factory, DEFAULT_KIND, self_layouter_default_create);
+  self_layouter_factory_register(factory, MENU_KIND, self_layouter_menu_create);
   return RET_OK;
 }
 
