@@ -3,6 +3,8 @@
 #include "core/log.h"
 #include "core/mem.h"
 #include "core/path.h"
+#include "core/str.h"
+#include "core/text_form.h"
 #include "core/utils.h"
 #include "core/value.h"
 
@@ -299,4 +301,41 @@ rectf_t lcd_orientation_rect_rotate(const rectf_t* r, int32_t orientation, int32
 rect_t lcd_orientation_rect_rotate_int(const rect_t* r, int32_t orientation, int32_t w,
                                        int32_t h) {
   return rect_rotate<rect_t, point_t>(r, orientation, w, h);
+}
+
+namespace {
+
+bool is_url(const char* name) {
+  return strstr(name, "file://") != nullptr || strstr(name, "http://") != nullptr ||
+         strstr(name, "https://") != nullptr;
+}
+
+ret_t visit_one(system_info_t* info, const char* name, system_info_visit_t visit, void* ctx) {
+  if (is_url(name) || strchr(name, '$') == nullptr) return visit(ctx, name);
+  str_t expanded;
+  str_init(&expanded, 64);
+  bool ok = str_expand_vars(&expanded, name, VE_OBJECT(info)) == RET_OK;
+  ret_t ret = visit(ctx, ok ? expanded.str : name);
+  str_reset(&expanded);
+  return ret;
+}
+
+}  // namespace
+
+ret_t system_info_visit_alternatives(system_info_t* info, const char* text,
+                                     system_info_visit_t visit, void* ctx) {
+  return_value_if_fail(text != nullptr && visit != nullptr, RET_BAD_PARAMS);
+  char* copy = ve_strdup(text);
+  return_value_if_fail(copy != nullptr, RET_BAD_PARAMS);
+  ret_t ret = RET_FAIL;
+  char* item = copy;
+  while (item != nullptr) {
+    char* comma = strchr(item, ',');
+    if (comma != nullptr) *comma = '\0';
+    ret = visit_one(info, item, visit, ctx);
+    if (ret == RET_OK) break;
+    item = comma != nullptr ? comma + 1 : nullptr;
+  }
+  VE_FREE(copy);
+  return ret;
 }

@@ -64,3 +64,10 @@ rectf_t rectf_from_corners(pointf_t p1, pointf_t p2);
 rectf_t lcd_orientation_rect_rotate(const rectf_t* r, int32_t orientation, int32_t w, int32_t h);
 rect_t lcd_orientation_rect_rotate_int(const rect_t* r, int32_t orientation, int32_t w,
                                        int32_t h);
+
+// Calls visit (ctx, name) for each comma-separated name of text, after expanding its ${...}
+// expressions against info (URLs and names without '$' are taken literally), until one call
+// answers OK; otherwise the last call's answer.
+typedef ret_t (*system_info_visit_t)(void* ctx, const char* name);
+ret_t system_info_visit_alternatives(system_info_t* info, const char* text,
+                                     system_info_visit_t visit, void* ctx);

@@ -39,12 +39,19 @@ static const uint8_t SUBTYPES[] = {ASSET_TYPE_IMAGE_RAW, ASSET_TYPE_IMAGE_BMP, A
 // the size of a JPEG is read here: the first start-of-frame marker's height and width.
 static bool claimed_size(const uint8_t* d, uint32_t len, int* w, int* h) {
   if (len >= 2 && d[0] == 0xFF && (d[1] == 0xD8 || d[1] == 0xFF)) {
-    for (uint32_t i = 2; i + 8 < len; i++) {
-      if (d[i] == 0xFF && d[i + 1] >= 0xC0 && d[i + 1] <= 0xC2) {
+    // Segment by segment, so that bytes inside a table are never taken for a frame marker.
+    uint32_t i = 2;
+    while (i + 8 < len) {
+      if (d[i] != 0xFF || d[i + 1] == 0xFF || d[i + 1] == 0xD8 || d[i + 1] == 0x00) {
+        i++;
+        continue;
+      }
+      if (d[i + 1] >= 0xC0 && d[i + 1] <= 0xC2) {
         *h = d[i + 5] << 8 | d[i + 6];
         *w = d[i + 7] << 8 | d[i + 8];
         return true;
       }
+      i += 2 + (uint32_t)(d[i + 2] << 8 | d[i + 3]);
     }
     return false;
   }

@@ -1,11 +1,15 @@
 #include "module_link/vor3737_communicator.h"
 
 #include <cstddef>
+#include <cstring>
+#include <mutex>
 
 #include "module_link/vor3737_config.h"
 
 static const uint8_t VOR3737_TYPE = 4;
 static const uint32_t VOR3737_REPLY_TIMEOUT_MS = 1000;
+// Written by the reader thread's parser, read by the UI thread as it builds log rows.
+static std::mutex s_latest_lock;
 static float s_latest_emf[8];
 static float s_latest_cold_end[8];
 
@@ -75,6 +79,7 @@ ret_t vor3737_communicator_set_thermocouple(int32_t setting) {
 
 // Remembers the values a reply carried, channel by channel, for the log rows.
 static void vor3737_keep_latest(const uint8_t* payload, int32_t n, float* latest) {
+  std::lock_guard<std::mutex> guard(s_latest_lock);
   module_parse_channel_entries(payload, n, serial_communicator_reply_channel_count(0), latest, 8);
 }
 
@@ -120,6 +125,12 @@ static ret_t vor3737_append_values(str_t* row, const float* values, const uint8_
 
 ret_t vor3737_csv_row_append_emf_cold_end(str_t* row, const uint8_t* enables, uint8_t n) {
   return_value_if_fail(row != NULL, RET_BAD_PARAMS);
-  ret_t ret = vor3737_append_values(row, s_latest_emf, enables, n);
-  return ret == RET_OK ? vor3737_append_values(row, s_latest_cold_end, enables, n) : ret;
+  float emf[8], cold_end[8];
+  {
+    std::lock_guard<std::mutex> guard(s_latest_lock);
+    memcpy(emf, s_latest_emf, sizeof(emf));
+    memcpy(cold_end, s_latest_cold_end, sizeof(cold_end));
+  }
+  ret_t ret = vor3737_append_values(row, emf, enables, n);
+  return ret == RET_OK ? vor3737_append_values(row, cold_end, enables, n) : ret;
 }

@@ -15,7 +15,7 @@ struct _style_factory_t {
 
 style_factory_t* style_factory(void);
 ret_t style_factory_set(style_factory_t* factory);
-// NULL without a factory or when the factory makes none.
+// Without a factory (the program installs none): the constant style, the mutable style.
 style_t* style_factory_create_style(style_factory_t* factory, const char* style_type);
 style_t* style_factory_create_mutable(style_factory_t* factory, style_t* default_style);
 ret_t style_factory_set_default(style_factory_t* factory, style_t* mutable_style,

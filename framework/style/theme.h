@@ -11,22 +11,29 @@ typedef struct _theme_vtable_t {
                                const char* state) = NULL;
   const char* (*get_style_type)(theme_t* theme) = NULL;
   ret_t (*destroy)(theme_t* theme) = NULL;
+  ret_t (*foreach)(theme_t* theme, ret_t (*visit)(void* ctx, const char* widget_type,
+                                                   const char* name, const char* state,
+                                                   const uint8_t* style_data),
+                   void* ctx) = NULL;
+  ret_t (*set_style_data)(theme_t* theme, const uint8_t* data) = NULL;
 } theme_vtable_t;
 
 struct _theme_t {
   const theme_vtable_t* vt;
   const uint8_t* data;
+  uint32_t size = 0;
+  bool need_free_data = false;  // the theme frees data when destroyed
 };
 
 theme_t* theme(void);
 // Makes the theme the global one; the previous global theme is destroyed.
 ret_t theme_set(theme_t* theme);
-// NULL when the theme has no style for the triple.
+// NULL when the theme has no style for the triple; a NULL name means "default".
 const uint8_t* theme_find_style(theme_t* theme, const char* widget_type, const char* name,
                                 const char* state);
 // "style_const" when the theme does not say.
 const char* theme_get_style_type(theme_t* theme);
-// Destroying the global theme clears it.
+// Destroying the global theme clears it; owned data is freed before the kind's destroy.
 ret_t theme_destroy(theme_t* theme);
 
 // Builds a theme from style data ("default" style asset); readers of theme formats install

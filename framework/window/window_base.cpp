@@ -2,8 +2,11 @@
 
 #include "core/log.h"
 #include "core/mem.h"
+#include "core/system_info.h"
 #include "framework/base/enums.h"
+#include "framework/input/widget_input.h"
 #include "framework/native_window/native_window.h"
+#include "framework/widget/widget_resources.h"
 #include "framework/window_manager/window_manager.h"
 #include "graphics/canvas/canvas.h"
 #include "graphics/font/font_manager.h"
@@ -124,7 +127,7 @@ ret_t on_window_to_background(widget_t* widget) {
     // Pressed widgets of a covered window must not stay pressed.
     pointer_event_t abort;
     pointer_event_init(&abort, EVT_POINTER_DOWN_ABORT, widget, 0, 0);
-    widget_dispatch_to_target(widget, &abort.e);
+    widget_on_pointer_up(widget, &abort);
     win->pointer_pressed = 0;
   }
   widget_t* parent = widget->parent;
@@ -202,6 +205,8 @@ widget_t* window_base_create(widget_t* wm, const widget_vtable_t* vt, int32_t x,
                              int32_t w, int32_t h) {
   widget_t* widget = widget_create(nullptr, vt, x, y, w, h);
   return_value_if_fail(widget != nullptr, nullptr);
+  const system_info_t* info = system_info_get_global();
+  int32_t keyboard_kind = info != nullptr ? info->keyboard_type : 1;
   if (wm == nullptr) wm = window_manager();
   if (!widget_is_window(widget) || window_manager_open_window(wm, widget) != RET_OK) {
     widget_destroy(widget);
@@ -211,6 +216,10 @@ widget_t* window_base_create(widget_t* wm, const widget_vtable_t* vt, int32_t x,
   win->stage = WINDOW_STAGE_NONE;
   win->move_focus_next_key = ve_strdup("tab");
   win->move_focus_prev_key = ve_strdup("shift+tab");
+  // Keyboards of 3 or 5 keys (kinds 2 and 3) move the focus with arrows and Return only.
+  if (keyboard_kind == 2 || keyboard_kind == 3) {
+    widget_on(widget, EVT_KEY_DOWN_BEFORE_CHILDREN, window_base_on_move_focus_key, widget);
+  }
   return widget;
 }
 
@@ -235,7 +244,7 @@ ret_t window_base_get_prop(widget_t* widget, const char* name, value_t* v) {
   } else if (is(name, "theme_obj")) {
     value_set_pointer(v, win->theme_obj);
   } else if (is(name, "default_theme_obj")) {
-    value_set_pointer(v, nullptr);
+    value_set_pointer(v, theme());
   } else if (is(name, "image_manager")) {
     value_set_pointer(v, win->image_manager != nullptr ? win->image_manager : image_manager());
   } else if (is(name, "locale_info")) {
@@ -452,8 +461,13 @@ ret_t window_base_load_theme_obj(widget_t* widget) {
   if (win->theme_obj != nullptr || win->theme_asset != nullptr) return RET_OK;
   const char* name = win->theme != nullptr && *win->theme ? win->theme : widget->name;
   assets_manager_t* am = window_assets_manager(win);
-  if (name != nullptr && am != nullptr) {
-    win->theme_asset = assets_manager_ref(am, ASSET_TYPE_STYLE, name);
+  if (name == nullptr || am == nullptr) return RET_OK;
+  win->theme_asset = assets_manager_ref(am, ASSET_TYPE_STYLE, name);
+  if (win->theme_asset == nullptr) return RET_OK;  // the window stays on the global theme
+  win->theme_obj = theme_load_from_data(name, win->theme_asset->data, win->theme_asset->size);
+  if (win->theme_obj != nullptr) {
+    widget_update_style_recursive(widget);
+    widget_layout(widget);
   }
   return RET_OK;
 }
@@ -461,11 +475,13 @@ ret_t window_base_load_theme_obj(widget_t* widget) {
 ret_t window_base_unload_theme_obj(widget_t* widget) {
   window_base_t* win = window_base_cast(widget);
   return_value_if_fail(win != nullptr, RET_BAD_PARAMS);
+  // The theme may read the asset's bytes, so it goes first.
+  if (win->theme_obj != nullptr) theme_destroy(win->theme_obj);
+  win->theme_obj = nullptr;
   if (win->theme_asset != nullptr) {
     assets_manager_unref(window_assets_manager(win), win->theme_asset);
   }
   win->theme_asset = nullptr;
-  win->theme_obj = nullptr;
   return RET_OK;
 }
 

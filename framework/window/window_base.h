@@ -2,6 +2,7 @@
 // The record every window kind begins with: its life stage, its own theme and animation hints,
 // the few-key focus keys, the applet whose managers it uses, the focus it had when it went to
 // the background, and its design size for scaling its children to the real screen.
+#include "framework/style/theme.h"
 #include "framework/widget/widget.h"
 
 typedef struct _asset_info_t asset_info_t;
@@ -34,7 +35,7 @@ typedef struct _window_base_t {
   char* open_anim_hint;
   char* close_anim_hint;
   uint32_t stage;  // window_stage_t
-  void* theme_obj;
+  theme_t* theme_obj;
   char* move_focus_prev_key;
   char* move_focus_next_key;
   char* move_focus_up_key;

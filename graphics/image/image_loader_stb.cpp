@@ -3,6 +3,7 @@
 #include "graphics/image/image_loader_stb.h"
 
 #include <climits>
+#include <cstring>
 
 #include "core/mem.h"
 #include "core/system_info.h"
@@ -40,16 +41,23 @@ bool is_opaque(const uint8_t* data, uint64_t pixels, int channels) {
   return true;
 }
 
-// JPEG markers the Huffman table check walks over.
+// JPEG markers the table check walks over.
 const uint8_t JPEG_MARK = 0xFF;
 const uint8_t JPEG_SOI = 0xD8;
 const uint8_t JPEG_EOI = 0xD9;
 const uint8_t JPEG_SOS = 0xDA;
 const uint8_t JPEG_DHT = 0xC4;
+const uint8_t JPEG_DQT = 0xDB;
+const uint8_t JPEG_SOF0 = 0xC0;
+const uint8_t JPEG_SOF2 = 0xC2;
 const uint8_t JPEG_RST0 = 0xD0;
 const uint8_t JPEG_RST7 = 0xD7;
 const uint32_t HUFFMAN_COUNTS = 16;
 const uint32_t HUFFMAN_MAX_CODES = 256;
+const uint32_t QUANT_TABLES = 4;
+const uint32_t HUFFMAN_TABLES = 4;
+const uint32_t QUANT_VALUES = 64;
+const uint8_t NOT_IN_FRAME = 0xFF;
 
 struct byte_reader_t {
   const uint8_t* data;
@@ -73,10 +81,97 @@ void skip_entropy_data(byte_reader_t* r) {
   }
 }
 
-// Every Huffman table codes at most 256 symbols. The decoder fills its tables from the
-// counts without checking that, writing past them, so such files are refused first.
-bool jpeg_huffman_tables_fit(const uint8_t* data, uint32_t size) {
+// What the walk knows of the tables: which are defined so far, whether the latest frame is
+// progressive, and the quantisation table each of its components names (by component id).
+struct jpeg_tables_t {
+  bool quant_defined[QUANT_TABLES];
+  bool huffman_defined[2][HUFFMAN_TABLES];  // DC, AC
+  bool progressive;
+  uint8_t quant_of_component[256];
+};
+
+bool huffman_segment_fits(byte_reader_t* r, int32_t len, jpeg_tables_t* t) {
+  while (len > 0) {
+    uint8_t tc_th = r->next();
+    // A class or id past the last is refused by the decoder itself.
+    if ((tc_th >> 4) < 2 && (tc_th & 0x0F) < HUFFMAN_TABLES) {
+      t->huffman_defined[tc_th >> 4][tc_th & 0x0F] = true;
+    }
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < HUFFMAN_COUNTS; i++) n += r->next();
+    if (n > HUFFMAN_MAX_CODES) return false;
+    r->pos += n;
+    len -= (int32_t)(1 + HUFFMAN_COUNTS + n);
+  }
+  return true;
+}
+
+void read_quant_segment(byte_reader_t* r, int32_t len, jpeg_tables_t* t) {
+  while (len > 0) {
+    uint8_t pq_tq = r->next();
+    uint32_t bytes = QUANT_VALUES * ((pq_tq >> 4) != 0 ? 2 : 1);
+    // A table id past the last is refused by the decoder itself.
+    if ((pq_tq & 0x0F) < QUANT_TABLES) t->quant_defined[pq_tq & 0x0F] = true;
+    r->pos += bytes;
+    len -= (int32_t)(1 + bytes);
+  }
+}
+
+void read_frame_segment(byte_reader_t* r, uint8_t marker, int32_t len, jpeg_tables_t* t) {
+  uint32_t end = r->pos + (uint32_t)(len > 0 ? len : 0);
+  t->progressive = marker == JPEG_SOF2;
+  memset(t->quant_of_component, NOT_IN_FRAME, sizeof(t->quant_of_component));
+  r->pos += 5;  // precision, height, width
+  uint32_t count = r->next();
+  for (uint32_t i = 0; i < count && r->pos + 3 <= end; i++) {
+    uint8_t id = r->next();
+    r->next();  // sampling factors
+    uint8_t quant = r->next();
+    // The decoder takes the first component of an id.
+    if (t->quant_of_component[id] == NOT_IN_FRAME) t->quant_of_component[id] = quant;
+  }
+  r->pos = end;
+}
+
+bool huffman_defined_or_unused(const jpeg_tables_t* t, uint32_t cls, uint8_t id, bool used) {
+  return !used || id >= HUFFMAN_TABLES || t->huffman_defined[cls][id];
+}
+
+// Every component the scan names must use a quantisation table, and the Huffman tables the
+// scan codes with, defined by then. A progressive scan codes either DC (none when refining
+// it) or AC coefficients; a sequential one codes both.
+bool scan_tables_defined(byte_reader_t* r, int32_t len, const jpeg_tables_t* t) {
+  uint32_t end = r->pos + (uint32_t)(len > 0 ? len : 0);
+  uint32_t count = r->next();
+  auto peek = [r, end](uint32_t pos) -> uint8_t {
+    return pos < end && pos < r->size ? r->data[pos] : 0;
+  };
+  // After the selectors: spectral start, end, successive approximation (high, low).
+  uint32_t spectrum = r->pos + 2 * count;
+  uint8_t start = peek(spectrum);
+  bool refining = (peek(spectrum + 2) >> 4) != 0;
+  bool uses_dc = !t->progressive || (start == 0 && !refining);
+  bool uses_ac = !t->progressive || start > 0;
+  bool defined = true;
+  for (uint32_t i = 0; i < count && r->pos + 2 <= end; i++) {
+    uint8_t quant = t->quant_of_component[r->next()];
+    uint8_t huffman = r->next();
+    if (quant < QUANT_TABLES && !t->quant_defined[quant]) defined = false;
+    if (!huffman_defined_or_unused(t, 0, huffman >> 4, uses_dc)) defined = false;
+    if (!huffman_defined_or_unused(t, 1, huffman & 0x0F, uses_ac)) defined = false;
+  }
+  r->pos = end;
+  return defined;
+}
+
+// The decoder trusts two things a damaged file can break, so such files are refused first:
+// a Huffman table codes at most 256 symbols (it fills its tables from the counts without
+// checking, writing past them), and a scan uses only tables the file defined before it (else
+// it decodes and dequantises with memory it never filled).
+bool jpeg_tables_fit(const uint8_t* data, uint32_t size) {
   byte_reader_t r = {data, size, 0};
+  jpeg_tables_t tables = {};
+  memset(tables.quant_of_component, NOT_IN_FRAME, sizeof(tables.quant_of_component));
   while (!r.done()) {
     if (r.next() != JPEG_MARK) continue;
     uint8_t m = r.next();
@@ -85,18 +180,17 @@ bool jpeg_huffman_tables_fit(const uint8_t* data, uint32_t size) {
     if (m == 0 || m == JPEG_SOI || (m >= JPEG_RST0 && m <= JPEG_RST7)) continue;
     int32_t len = (int32_t)((r.next() << 8) | r.next()) - 2;
     if (m == JPEG_DHT) {
-      while (len > 0) {
-        r.next();
-        uint32_t n = 0;
-        for (uint32_t i = 0; i < HUFFMAN_COUNTS; i++) n += r.next();
-        if (n > HUFFMAN_MAX_CODES) return false;
-        r.pos += n;
-        len -= (int32_t)(1 + HUFFMAN_COUNTS + n);
-      }
-      continue;
+      if (!huffman_segment_fits(&r, len, &tables)) return false;
+    } else if (m == JPEG_DQT) {
+      read_quant_segment(&r, len, &tables);
+    } else if (m >= JPEG_SOF0 && m <= JPEG_SOF2) {
+      read_frame_segment(&r, m, len, &tables);
+    } else if (m == JPEG_SOS) {
+      if (!scan_tables_defined(&r, len, &tables)) return false;
+      skip_entropy_data(&r);
+    } else {
+      r.pos += len > 0 ? (uint32_t)len : 0;
     }
-    r.pos += len > 0 ? (uint32_t)len : 0;
-    if (m == JPEG_SOS) skip_entropy_data(&r);
   }
   return true;
 }
@@ -219,7 +313,7 @@ ret_t stb_load_image(int32_t subtype, const uint8_t* data, uint32_t size, bitmap
   return_value_if_fail(data != nullptr && image != nullptr, RET_BAD_PARAMS);
   // The decoder counts bytes in an int.
   return_value_if_fail(size > 0 && size <= INT_MAX, RET_FAIL);
-  return_value_if_fail(!is_jpeg(data, size) || jpeg_huffman_tables_fit(data, size), RET_FAIL);
+  return_value_if_fail(!is_jpeg(data, size) || jpeg_tables_fit(data, size), RET_FAIL);
   if (subtype == ASSET_TYPE_IMAGE_GIF) {
     return load_gif(data, size, image, opaque_format, orientation);
   }

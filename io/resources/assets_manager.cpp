@@ -221,12 +221,25 @@ asset_info_t* load_file(assets_manager_t* am, uint16_t type, const char* name) {
   return asset_loader_load(am->loader, type, subtype_of_file(path), path, path);
 }
 
+// A ".." component would climb out of the resource root; "a..b" is an ordinary name.
+bool leaves_resource_root(const char* name) {
+  for (const char* p = strstr(name, ".."); p != NULL; p = strstr(p + 1, "..")) {
+    bool starts = p == name || p[-1] == '/' || p[-1] == '\\';
+    bool ends = p[2] == '\0' || p[2] == '/' || p[2] == '\\';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
 asset_info_t* normal_search(assets_manager_t* am, uint16_t type, uint16_t subtype,
                             const char* name) {
   if (am->loader == NULL) return NULL;
   asset_info_t* info = NULL;
   if (ve_str_start_with(name, FILE_PREFIX)) {
     info = load_file(am, type, name);
+  } else if (leaves_resource_root(name)) {
+    log_warn("asset %s refused: its name leaves the resource root\n", name);
+    return NULL;
   } else {
     const char* theme = am->theme != NULL ? am->theme : DEFAULT_THEME;
     info = search_theme(am, theme, type, subtype, name);
@@ -432,7 +445,8 @@ asset_info_t* assets_manager_ref_ex(assets_manager_t* am, asset_type_t type, uin
   return_value_if_fail(am != NULL && name != NULL && *name != '\0', NULL);
   asset_info_t* info = strstr(name, "$locale$") != NULL ? ref_localized(am, type, subtype, name)
                                                         : ref_one(am, type, subtype, name);
-  if (info == NULL && type == ASSET_TYPE_UI) {
+  // A missing theme or UI description is worth a line; other assets are often optional.
+  if (info == NULL && (type == ASSET_TYPE_UI || type == ASSET_TYPE_STYLE)) {
     const char* type_name = asset_type_to_name(type);
     log_warn("!!!Asset [name=%s type=%s] not exist!!!\n", name,
              type_name != NULL ? type_name : "unknown");

@@ -147,3 +147,80 @@ ret_t locale_info_set_custom_tr(locale_info_t* info, locale_info_tr_t custom_tr)
   info->custom_tr = custom_tr;
   return RET_OK;
 }
+
+namespace {
+
+darray_t* s_applet_locales = NULL;
+
+const char* tr_with_global(const char* text) {
+  locale_info_t* global = locale_info();
+  return global != NULL ? locale_info_tr(global, text) : NULL;
+}
+
+locale_info_t* find_applet_locale(const char* name) {
+  for (uint32_t i = 0; s_applet_locales != NULL && i < s_applet_locales->size; i++) {
+    locale_info_t* info = (locale_info_t*)s_applet_locales->elms[i];
+    if (info->name != NULL && strcmp(info->name, name) == 0) return info;
+  }
+  return NULL;
+}
+
+}  // namespace
+
+locale_info_t* locale_infos_ref(const char* name) {
+  return_value_if_fail(name != NULL && locale_info() != NULL, NULL);
+  locale_info_t* info = find_applet_locale(name);
+  if (info != NULL) {
+    info->ref_count++;
+    return info;
+  }
+  if (s_applet_locales == NULL) s_applet_locales = darray_create(3, NULL, NULL);
+  return_value_if_fail(s_applet_locales != NULL, NULL);
+  assets_manager_t* am = assets_managers_ref(name);
+  return_value_if_fail(am != NULL, NULL);
+  locale_info_t* global = locale_info();
+  info = locale_info_create_internal(global->language, global->country, am);
+  if (info != NULL) info->name = ve_strdup(name);
+  if (info == NULL || info->name == NULL || darray_push(s_applet_locales, info) != RET_OK) {
+    if (info != NULL) locale_info_destroy(info);
+    assets_managers_unref(am);
+    return NULL;
+  }
+  info->custom_tr = tr_with_global;
+  assets_manager_set_locale_info(am, info);
+  return info;
+}
+
+ret_t locale_infos_unref(locale_info_t* info) {
+  return_value_if_fail(info != NULL && s_applet_locales != NULL, RET_BAD_PARAMS);
+  if (info->ref_count > 1) {
+    info->ref_count--;
+    return RET_OK;
+  }
+  darray_remove(s_applet_locales, info);
+  assets_manager_t* am = info->assets_manager;
+  // The string table goes back to the applet's manager before that manager is released.
+  locale_info_destroy(info);
+  assets_managers_unref(am);
+  if (s_applet_locales->size == 0) {
+    darray_destroy(s_applet_locales);
+    s_applet_locales = NULL;
+  }
+  return RET_OK;
+}
+
+ret_t locale_infos_change(const char* language, const char* country) {
+  locale_info_change(locale_info(), language, country);
+  for (uint32_t i = 0; s_applet_locales != NULL && i < s_applet_locales->size; i++) {
+    locale_info_change((locale_info_t*)s_applet_locales->elms[i], language, country);
+  }
+  return RET_OK;
+}
+
+ret_t locale_infos_reload_all(void) {
+  locale_info_reload(locale_info());
+  for (uint32_t i = 0; s_applet_locales != NULL && i < s_applet_locales->size; i++) {
+    locale_info_reload((locale_info_t*)s_applet_locales->elms[i]);
+  }
+  return RET_OK;
+}

@@ -40,3 +40,10 @@ uint32_t locale_info_on(locale_info_t* locale_info, uint32_t type, event_handler
 ret_t locale_info_off(locale_info_t* locale_info, uint32_t id);
 ret_t locale_info_set_assets_manager(locale_info_t* locale_info, assets_manager_t* am);
 ret_t locale_info_set_custom_tr(locale_info_t* locale_info, locale_info_tr_t custom_tr);
+
+// Per-applet locale informations, shared by applet name: each follows the global locale, reads
+// the applet's string table and translates what that lacks through the global one.
+locale_info_t* locale_infos_ref(const char* name);
+ret_t locale_infos_unref(locale_info_t* locale_info);
+ret_t locale_infos_change(const char* language, const char* country);
+ret_t locale_infos_reload_all(void);

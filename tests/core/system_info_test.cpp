@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/system_info.h"
 #include "core/value.h"
@@ -194,6 +195,39 @@ TEST(LcdOrientation, RectRotate) {
   EXPECT_EQ(t.y, 10);
   EXPECT_EQ(t.w, 40);
   EXPECT_EQ(t.h, 30);
+}
+
+}  // namespace
+
+namespace {
+
+struct visits_t {
+  std::vector<std::string> names;
+  size_t ok_at = 99;
+};
+
+ret_t record_visit(void* ctx, const char* name) {
+  visits_t* v = (visits_t*)ctx;
+  v->names.push_back(name);
+  return v->names.size() == v->ok_at ? RET_OK : RET_NOT_FOUND;
+}
+
+TEST(SystemInfo, VisitAlternativesStopsAtTheFirstThatWorks) {
+  ASSERT_EQ(system_info_init(2, "t", nullptr), RET_OK);
+  system_info_t* info = system_info_get_global();
+  system_info_set_lcd_w(info, 800);
+  visits_t first;
+  first.ok_at = 1;
+  EXPECT_EQ(system_info_visit_alternatives(info, "a,b", record_visit, &first), RET_OK);
+  EXPECT_EQ(first.names, (std::vector<std::string>{"a"}));
+  visits_t none;
+  EXPECT_EQ(system_info_visit_alternatives(info, "main_${lcd_w},file://x$y,,plain", record_visit,
+                                           &none),
+            RET_NOT_FOUND);
+  // The core alone has no expression evaluator: ${...} expands to nothing, the URL stays whole.
+  EXPECT_EQ(none.names, (std::vector<std::string>{"main_", "file://x$y", "", "plain"}));
+  EXPECT_EQ(system_info_visit_alternatives(info, nullptr, record_visit, &none), RET_BAD_PARAMS);
+  system_info_deinit();
 }
 
 }  // namespace

@@ -117,6 +117,7 @@ TEST_F(ChildrenLayouterDefault, SelfLayoutsRunInsideCellsAndRows) {
 
 TEST_F(ChildrenLayouterDefault, AutoSizedWidgetFollowsItsChildren) {
   widget_t* box = box_with(200, 40, "default(r=1,c=0,s=4)", {{30, 10}, {50, 10}});
+  widget_destroy_style_object(box);  // widgets get a style by default; this one has none
   widget_set_auto_adjust_size(box, true);
   laid_out(box);
   // Fitted to the children as the self layouts left them (no style: no margins), before the

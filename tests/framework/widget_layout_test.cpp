@@ -139,6 +139,7 @@ TEST_F(WidgetLayout, ChildrenForLayoutSkipFloatingDisabledAndHidden) {
 }
 
 TEST_F(WidgetLayout, AutoSizeFollowsTheChildrenAndTheStyleMargins) {
+  widget_destroy_style_object(box);  // first without any style
   widget_create(box, widget_base_vt(), 0, 0, 120, 10);
   widget_create(box, widget_base_vt(), 20, 30, 10, 10);
   EXPECT_EQ(widget_auto_adjust_size(box), RET_OK);

@@ -6,6 +6,10 @@
 #include "core/timer.h"
 #include "framework/window/dialog.h"
 #include "framework/window/ui_feedback.h"
+#include "core/system_info.h"
+#include "framework/input/widget_input.h"
+#include "framework/style/theme.h"
+#include "framework/support/fake_widgets.h"
 #include "framework/window_manager/window_manager.h"
 #include "io/resources/assets_manager.h"
 #include "framework/support/screen_fixture.h"
@@ -209,3 +213,98 @@ TEST_F(WindowTest, FeedbackHookOnlyForWidgetsWithFeedback) {
 }
 
 }  // namespace
+
+namespace {
+int g_theme_destroys;
+theme_vtable_t g_window_theme_vt = {.destroy = [](theme_t*) {
+  g_theme_destroys++;
+  return RET_OK;
+}};
+theme_t g_window_theme = {&g_window_theme_vt, NULL};
+}  // namespace
+
+TEST_F(WindowTest, OwnThemeIsBuiltFromTheStyleAssetOfItsName) {
+  assets_manager_t* am = assets_manager_create(30);
+  assets_manager_set(am);
+  assets_manager_set_load_hook(
+      am,
+      [](void*, uint16_t type, uint16_t subtype, const char* name) -> asset_info_t* {
+        if (type != ASSET_TYPE_STYLE || strcmp(name, "meter") != 0) return NULL;
+        static const char text[] = "<theme/>";
+        asset_info_t* info = asset_info_create(type, (uint8_t)subtype, name, sizeof(text));
+        if (info != NULL) memcpy(info->data, text, sizeof(text));
+        return info;
+      },
+      NULL);
+  theme_set_data_loader([](const char* name, const uint8_t* data, uint32_t) -> theme_t* {
+    return strcmp(name, "meter") == 0 && strcmp((const char*)data, "<theme/>") == 0
+               ? &g_window_theme
+               : NULL;
+  });
+  g_theme_destroys = 0;
+  static theme_t global = {NULL, NULL};
+  theme_set(&global);
+
+  widget_t* plain = window_create(NULL, 0, 0, 800, 480);
+  widget_t* meter = window_create(NULL, 0, 0, 800, 480);
+  widget_set_name(meter, "meter");
+  run_idles();
+  // A window without a style asset of its name stays on the global theme.
+  EXPECT_EQ(widget_get_prop_pointer(plain, "theme_obj"), nullptr);
+  EXPECT_EQ(widget_get_prop_pointer(plain, "default_theme_obj"), (void*)&global);
+  EXPECT_EQ(widget_get_prop_pointer(meter, "theme_obj"), (void*)&g_window_theme);
+
+  // "theme" names another asset: the old theme goes, and nothing replaces it.
+  widget_set_prop_str(meter, "theme", "missing");
+  EXPECT_EQ(g_theme_destroys, 1);
+  EXPECT_EQ(widget_get_prop_pointer(meter, "theme_obj"), nullptr);
+  widget_set_prop_str(meter, "theme", "meter");
+  EXPECT_EQ(widget_get_prop_pointer(meter, "theme_obj"), (void*)&g_window_theme);
+  window_manager_close_window_force(wm, meter);
+  run_idles();
+  EXPECT_EQ(g_theme_destroys, 2);
+
+  theme_set_data_loader(NULL);
+  theme_set(NULL);
+  window_manager_close_window_force(wm, plain);
+  run_idles();
+  assets_manager_set(NULL);
+  assets_manager_destroy(am);
+}
+
+TEST_F(WindowTest, FewKeyKeyboardsGetArrowNavigation) {
+  struct {
+    int32_t kind;
+    bool subscribed;
+  } cases[] = {{1, false}, {2, true}, {3, true}, {4, false}};
+  system_info_init(0, "test", NULL);
+  for (const auto& c : cases) {
+    system_info_set_keyboard_type(system_info_get_global(), c.kind);
+    widget_t* w = window_create(NULL, 0, 0, 800, 480);
+    EXPECT_EQ(w->emitter != NULL && emitter_exist(w->emitter, EVT_KEY_DOWN_BEFORE_CHILDREN,
+                                                  window_base_on_move_focus_key, w),
+              c.subscribed)
+        << c.kind;
+    window_manager_close_window_force(wm, w);
+  }
+  system_info_set_keyboard_type(system_info_get_global(), 1);
+}
+
+TEST_F(WindowTest, GoingToBackgroundAbortsThePressedChild) {
+  widget_t* main = window_create(NULL, 0, 0, 800, 480);
+  widget_t* child = widget_create(main, widget_base_vt(), 0, 0, 100, 100);
+  run_idles();
+  std::vector<int32_t> heard;
+  widget_on(child, EVT_POINTER_DOWN_ABORT, [](void* ctx, event_t* e) {
+    ((std::vector<int32_t>*)ctx)->push_back(e->type);
+    return RET_OK;
+  }, &heard);
+  pointer_event_t down;
+  pointer_event_init(&down, EVT_POINTER_DOWN, main, 50, 50);
+  widget_dispatch(main, &down.e);
+  ASSERT_TRUE(WINDOW_BASE(main)->pointer_pressed);
+  window_create(NULL, 0, 0, 800, 480);
+  run_idles();
+  EXPECT_EQ(heard, std::vector<int32_t>({EVT_POINTER_DOWN_ABORT}));
+  EXPECT_FALSE(WINDOW_BASE(main)->pointer_pressed);
+}

@@ -231,6 +231,101 @@ std::vector<uint8_t> huffman_overflow() {
   return d;
 }
 
+// An 8 × 8 baseline colour JPEG, every coefficient zero: each component uses quantisation
+// table `quant`, defined (all ones) before the frame, between frame and scan, or only after
+// the scan, and Huffman tables `selectors` (DC, AC: only 0, 0 are defined). One block per
+// component, each coded "DC diff 0, end of block" (two 1-bit codes).
+enum class QuantAt { BEFORE_FRAME, BEFORE_SCAN, AFTER_SCAN };
+std::vector<uint8_t> tiny_jpeg(uint8_t quant, QuantAt at, uint8_t selectors = 0x00) {
+  std::vector<uint8_t> dqt = {0xFF, 0xDB, 0x00, 0x43, 0x00};
+  dqt.insert(dqt.end(), 64, 0x01);
+  std::vector<uint8_t> frame = {0xFF, 0xC0, 0x00, 0x11, 8, 0, 8, 0, 8, 3,
+                                1,    0x11, quant, 2,   0x11, quant, 3, 0x11, quant};
+  std::vector<uint8_t> huffman = {0xFF, 0xC4, 0x00, 0x14, 0x00, 1};  // DC: one code, "0"
+  huffman.insert(huffman.end(), 15, 0);
+  huffman.push_back(0x00);  // diff size 0
+  huffman.insert(huffman.end(), {0xFF, 0xC4, 0x00, 0x14, 0x10, 1});  // AC: one code, "0"
+  huffman.insert(huffman.end(), 15, 0);
+  huffman.push_back(0x00);  // end of block
+  std::vector<uint8_t> scan = {0xFF, 0xDA, 0x00, 0x0C, 3, 1, selectors, 2, selectors, 3, selectors,
+                               0, 63, 0, 0x03};  // six 0 bits, padded with ones
+  std::vector<uint8_t> d = {0xFF, 0xD8};
+  auto put = [&d](const std::vector<uint8_t>& part) { d.insert(d.end(), part.begin(), part.end()); };
+  if (at == QuantAt::BEFORE_FRAME) put(dqt);
+  put(frame);
+  put(huffman);
+  if (at == QuantAt::BEFORE_SCAN) put(dqt);
+  put(scan);
+  if (at == QuantAt::AFTER_SCAN) put(dqt);
+  put({0xFF, 0xD9});
+  return d;
+}
+
+// Zero coefficients decode to mid grey (level shift 128; Cb = Cr = 128 add no colour).
+TEST_F(ImageManagerTest, JpegsDecodeOnlyWithTablesDefinedBeforeTheirScan) {
+  struct Case {
+    uint8_t quant;
+    QuantAt at;
+    uint8_t huffman;
+    ret_t expected;
+  } cases[] = {
+      {0, QuantAt::BEFORE_FRAME, 0x00, RET_OK},
+      {0, QuantAt::BEFORE_SCAN, 0x00, RET_OK},
+      // The decoder would decode or dequantise with a table it never filled.
+      {1, QuantAt::BEFORE_FRAME, 0x00, RET_FAIL},
+      {0, QuantAt::AFTER_SCAN, 0x00, RET_FAIL},
+      {0, QuantAt::BEFORE_FRAME, 0x10, RET_FAIL},
+      {0, QuantAt::BEFORE_FRAME, 0x01, RET_FAIL},
+  };
+  for (const Case& k : cases) {
+    std::vector<uint8_t> d = tiny_jpeg(k.quant, k.at, k.huffman);
+    bitmap_t image;
+    ASSERT_EQ(stb_load_image(ASSET_TYPE_IMAGE_JPG, d.data(), (uint32_t)d.size(), &image,
+                             BITMAP_FMT_BGRA8888, BITMAP_FMT_RGBA8888, 0),
+              k.expected)
+        << (int)k.quant << " " << (int)k.at << " " << (int)k.huffman;
+    if (k.expected != RET_OK) continue;
+    EXPECT_EQ(image.w, 8);
+    color_t c = pixel(&image, 7, 7);
+    EXPECT_EQ(std::vector<int>({c.rgba.r, c.rgba.g, c.rgba.b, c.rgba.a}),
+              std::vector<int>({128, 128, 128, 255}));
+    bitmap_destroy(&image);
+  }
+}
+
+// A 16 × 8 colour JPEG whose 16-bit quantisation values are all 0xFFFF and whose luma DC
+// differences are both +32767 (size 15, fifteen 1 bits): the second block's DC is 65534, and
+// 65534 × 65535 is past a signed int. Chroma blocks have DC -32767 (fifteen 0 bits). Only
+// clang's sanitizer sees that product (gcc narrows it first); the fuzz seed replays it there.
+std::vector<uint8_t> dc_overflow_jpeg() {
+  std::vector<uint8_t> d = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x83, 0x10};
+  d.insert(d.end(), 128, 0xFF);
+  d.insert(d.end(), {0xFF, 0xC0, 0x00, 0x11, 8, 0, 8, 0, 16, 3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0});
+  d.insert(d.end(), {0xFF, 0xC4, 0x00, 0x14, 0x00, 1});  // DC: one code, "0"
+  d.insert(d.end(), 15, 0);
+  d.push_back(15);  // diff size 15
+  d.insert(d.end(), {0xFF, 0xC4, 0x00, 0x14, 0x10, 1});  // AC: one code, "0"
+  d.insert(d.end(), 15, 0);
+  d.push_back(0x00);  // end of block
+  d.insert(d.end(), {0xFF, 0xDA, 0x00, 0x0C, 3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0});
+  // Per block "0", fifteen diff bits, "0" (end of block), for Y Cb Cr twice (102 bits), then
+  // 1 bits to the byte; each 0xFF data byte is followed by a stuffed 0x00.
+  d.insert(d.end(), {0x7F, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xFF, 0x00, 0xE0, 0x00,
+                     0x00, 0x00, 0x03, 0xFF, 0xD9});
+  return d;
+}
+
+TEST_F(ImageManagerTest, JpegsWhoseDcDequantisesPastAnIntStillDecode) {
+  std::vector<uint8_t> d = dc_overflow_jpeg();
+  bitmap_t image;
+  ASSERT_EQ(stb_load_image(ASSET_TYPE_IMAGE_JPG, d.data(), (uint32_t)d.size(), &image,
+                           BITMAP_FMT_BGRA8888, BITMAP_FMT_RGBA8888, 0),
+            RET_OK);
+  EXPECT_EQ(image.w, 16);
+  EXPECT_EQ(image.h, 8);
+  bitmap_destroy(&image);
+}
+
 TEST_F(ImageManagerTest, CorruptOrMissingImagesGiveAResultCode) {
   std::vector<uint8_t> png = rgba_png(8, 8, 0xff);
   std::vector<uint8_t> cut(png.begin(), png.begin() + (long)png.size() / 2);

@@ -200,4 +200,39 @@ TEST_F(AssetsManagerTest, AppletManagersAreSharedByNameAndFallBackToTheGlobalOne
   assets_manager_set(NULL);
 }
 
+TEST_F(AssetsManagerTest, NamesThatClimbOutOfTheRootAreRefusedFileNamesAreNot) {
+  Put("default", "ui/a..b.xml", "<dots/>");
+  Put("default", "ui/inner/page.xml", "<page/>");
+  Write("outside.xml", "<outside/>");
+  const char* refused[] = {"../../../outside", "inner/../page", "..", "inner\\..\\page"};
+  for (const char* name : refused) {
+    testing::internal::CaptureStdout();
+    asset_info_t* info = assets_manager_ref(am_, ASSET_TYPE_UI, name);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(info, nullptr) << name;
+    EXPECT_NE(log.find(name), std::string::npos) << log;
+    assets_manager_unref(am_, info);
+  }
+  asset_info_t* dots = assets_manager_ref(am_, ASSET_TYPE_UI, "a..b");
+  EXPECT_EQ(Text(dots), "<dots/>");
+  assets_manager_unref(am_, dots);
+  asset_info_t* inner = assets_manager_ref(am_, ASSET_TYPE_UI, "inner/page");
+  EXPECT_EQ(Text(inner), "<page/>");
+  assets_manager_unref(am_, inner);
+  // A file name is read from the path it gives, ".." included: opening it is its job.
+  std::string file = "file://" + P("assets/../outside.xml");
+  asset_info_t* outside = assets_manager_ref(am_, ASSET_TYPE_UI, file.c_str());
+  EXPECT_EQ(Text(outside), "<outside/>");
+  assets_manager_unref(am_, outside);
+}
+
+TEST_F(AssetsManagerTest, AMissingThemeOrUiDescriptionIsLoggedWithItsName) {
+  for (asset_type_t type : {ASSET_TYPE_STYLE, ASSET_TYPE_UI}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(assets_manager_ref(am_, type, "nosuch_theme"), nullptr);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("nosuch_theme"), std::string::npos) << type;
+  }
+}
+
 }  // namespace

@@ -98,4 +98,36 @@ TEST_F(LocaleInfoTest, DamagedTablesTranslateNothing) {
   }
 }
 
+TEST_F(LocaleInfoTest, AppletLocalesAreSharedAndFallBackToTheGlobalOne) {
+  AddTable("zh_CN", MakeTable({{"ok", "好"}}));
+  assets_manager_set(am_);
+  assets_managers_set_applets_root("/nonexistent");
+  assets_manager_t* applet = assets_managers_ref("app");
+  std::string table = MakeTable({{"title", "标题"}});
+  assets_manager_add_data(applet, "zh_CN", ASSET_TYPE_STRINGS, ASSET_TYPE_STRINGS,
+                          (const uint8_t*)table.data(), (uint32_t)table.size());
+  EXPECT_EQ(locale_infos_ref("app"), nullptr);  // no global locale yet
+  locale_info_t* global = locale_info_create_internal("zh", "CN", am_);
+  locale_info_set(global);
+  locale_info_set_custom_tr(global, Hook);
+  locale_info_t* first = locale_infos_ref("app");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(locale_infos_ref("app"), first);
+  EXPECT_STREQ(first->language, "zh");
+  EXPECT_EQ(first->assets_manager, applet);
+  EXPECT_STREQ(locale_info_tr(first, "title"), "标题");
+  EXPECT_STREQ(locale_info_tr(first, "ok"), "好");     // through the global locale
+  EXPECT_STREQ(locale_info_tr(first, "d"), "hooked");  // and its hook
+  EXPECT_EQ(locale_infos_change("en", "US"), RET_OK);
+  EXPECT_STREQ(first->language, "en");
+  EXPECT_STREQ(global->language, "en");
+  EXPECT_EQ(locale_infos_unref(first), RET_OK);  // the second window's reference stays
+  EXPECT_STREQ(first->name, "app");
+  EXPECT_EQ(locale_infos_unref(first), RET_OK);
+  EXPECT_EQ(locale_infos_unref(first), RET_BAD_PARAMS);  // the list is gone
+  assets_managers_unref(applet);
+  locale_info_destroy(global);
+  assets_manager_set(NULL);
+}
+
 }  // namespace

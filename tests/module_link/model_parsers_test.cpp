@@ -1,5 +1,7 @@
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,49 @@ TEST(ModelParsers, Vor3737KeepsLatestEmfAndColdEndForRows) {
   str_set(&row, "x,");
   EXPECT_EQ(vor3737_csv_row_append_emf_cold_end(&row, ch14, 8), RET_OK);
   EXPECT_STREQ(row.str, "x,1.2500,,,-0.5000,,,,,25.0000,,,30.0000,,,,,");
+  str_reset(&row);
+}
+
+// The reader thread keeps the latest values while the UI thread builds rows: each row shows
+// one whole reply, never half of one (and ThreadSanitizer sees no race).
+TEST(ModelParsers, Vor3737RowsBuiltWhileRepliesArriveShowWholeReplies) {
+  CmdRecorder rec;
+  const uint8_t all[9] = {0, 1, 1, 1, 1, 1, 1, 1, 1};
+  vor3737_communicator_read_emf(all);
+  const serial_cmd_t* answered = CmdRecorder::Last();
+  auto reply = [](float v) {
+    Bytes b;
+    for (uint8_t i = 0; i < 8; i++) b = Cat({b, Entry(i, v)});
+    return b;
+  };
+  const Bytes ones = reply(1.0f), twos = reply(2.0f);
+  Parse(vor3737_communicator_cmd_reply_parse, 30, ones, answered);
+  Parse(vor3737_communicator_cmd_reply_parse, 31, ones, answered);
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    for (int i = 0; !stop; i++) {
+      const Bytes& b = i % 2 == 0 ? twos : ones;
+      Parse(vor3737_communicator_cmd_reply_parse, 30, b, answered);
+      Parse(vor3737_communicator_cmd_reply_parse, 31, b, answered);
+    }
+  });
+  std::string whole_ones, whole_twos;
+  for (int i = 0; i < 8; i++) whole_ones += "1.0000,", whole_twos += "2.0000,";
+  str_t row;
+  str_init(&row, 0);
+  for (int i = 0; i < 2000; i++) {
+    str_set(&row, "");
+    if (vor3737_csv_row_append_emf_cold_end(&row, all, 8) != RET_OK) {
+      ADD_FAILURE() << "row " << i;
+      break;  // the reader thread still has to be joined
+    }
+    std::string text = row.str, emf = text.substr(0, whole_ones.size()),
+                cold_end = text.substr(whole_ones.size());
+    EXPECT_TRUE(emf == whole_ones || emf == whole_twos) << text;
+    EXPECT_TRUE(cold_end == whole_ones || cold_end == whole_twos) << text;
+  }
+  stop = true;
+  reader.join();
   str_reset(&row);
 }
 

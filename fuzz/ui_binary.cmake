@@ -1,0 +1,1 @@
+ve_add_fuzz(ui_binary framework)
