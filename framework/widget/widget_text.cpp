@@ -3,14 +3,16 @@
 #include "core/mem.h"
 #include "core/utils.h"
 #include "framework/widget/widget.h"
+#include "framework/widget/widget_resources.h"
+#include "io/resources/locale_info.h"
 
 namespace {
 
 const uint32_t CHILD_TEXT_SIZE = 128;
 
-// Locale strings arrive with the resources layer; until then a text id stands for itself.
-const char* widget_translate(widget_t*, const char* id) {
-  return id;
+// Through the locale of the widget's window (its applet's one, else the global one).
+const char* widget_translate(widget_t* widget, const char* id) {
+  return locale_info_tr(widget_get_locale_info(widget), id);
 }
 
 bool texts_equal(const wchar16_t* a, const wchar16_t* b) {

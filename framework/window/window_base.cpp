@@ -88,6 +88,7 @@ void release_applet_managers(window_base_t* win) {
   if (win->assets_manager != nullptr) assets_managers_unref(win->assets_manager);
   if (win->image_manager != nullptr) image_managers_unref(win->image_manager);
   if (win->font_manager != nullptr) font_managers_unref(win->font_manager);
+  if (win->locale_info != nullptr) locale_infos_unref(win->locale_info);
   win->assets_manager = nullptr;
   win->image_manager = nullptr;
   win->font_manager = nullptr;
@@ -506,6 +507,7 @@ ret_t window_base_set_applet_name(widget_t* widget, const char* name) {
     win->assets_manager = assets_managers_ref(name);
     win->image_manager = image_managers_ref(name);
     win->font_manager = font_managers_ref(name);
+    win->locale_info = locale_infos_ref(name);
   } else {
     VE_FREE(win->applet_name);
     win->applet_name = nullptr;

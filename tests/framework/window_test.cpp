@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/main_loop.h"
 #include "core/timer.h"
 #include "framework/window/dialog.h"
@@ -12,6 +15,7 @@
 #include "framework/support/fake_widgets.h"
 #include "framework/window_manager/window_manager.h"
 #include "io/resources/assets_manager.h"
+#include "io/resources/locale_info.h"
 #include "framework/support/screen_fixture.h"
 
 namespace {
@@ -307,4 +311,83 @@ TEST_F(WindowTest, GoingToBackgroundAbortsThePressedChild) {
   run_idles();
   EXPECT_EQ(heard, std::vector<int32_t>({EVT_POINTER_DOWN_ABORT}));
   EXPECT_FALSE(WINDOW_BASE(main)->pointer_pressed);
+}
+
+namespace {
+
+// A string table as the resource compiler writes it: entry count at byte 2, then (id offset,
+// text offset) pairs sorted by id, then the zero-terminated texts.
+std::string StringTable(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string head(4 + 8 * entries.size(), '\0');
+  head[2] = (char)entries.size();
+  std::string texts;
+  auto put = [&](size_t pos, size_t v) {
+    for (int i = 0; i < 4; i++) head[pos + i] = (char)(v >> (8 * i));
+  };
+  for (size_t i = 0; i < entries.size(); i++) {
+    put(4 + 8 * i, head.size() + texts.size());
+    texts += entries[i].first + '\0';
+    put(8 + 8 * i, head.size() + texts.size());
+    texts += entries[i].second + '\0';
+  }
+  return head + texts;
+}
+
+void AddStrings(assets_manager_t* am, const std::string& table) {
+  ASSERT_EQ(assets_manager_add_data(am, "zh_CN", ASSET_TYPE_STRINGS, ASSET_TYPE_STRINGS,
+                                    (const uint8_t*)table.data(), (uint32_t)table.size()),
+            RET_OK);
+}
+
+std::string TextOf(widget_t* w) {
+  char buf[32];
+  widget_get_text_utf8(w, buf, sizeof(buf));
+  return buf;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, AppletWindowTranslatesThroughItsAppletsStrings) {
+  assets_manager_t* global_am = assets_manager_create(30);
+  assets_manager_set(global_am);
+  assets_manager_set_res_root(global_am, "/nonexistent");
+  assets_managers_set_applets_root("/nonexistent");
+  AddStrings(global_am, StringTable({{"ok", "好"}, {"title", "Title"}}));
+  locale_info_t* global = locale_info_create("zh", "CN");
+  locale_info_set(global);
+  // The test's own references keep the applet's strings and locale across the window.
+  assets_manager_t* applet_am = assets_managers_ref("meter");
+  AddStrings(applet_am, StringTable({{"title", "标题"}}));
+  locale_info_t* applet = locale_infos_ref("meter");
+  ASSERT_NE(applet, nullptr);
+
+  widget_t* plain = window_create(NULL, 0, 0, 800, 480);
+  widget_t* meter = window_create(NULL, 0, 0, 800, 480);
+  ASSERT_EQ(window_base_set_applet_name(meter, "meter"), RET_OK);
+  EXPECT_EQ(applet->ref_count, 2);
+  EXPECT_EQ(widget_get_prop_pointer(meter, "locale_info"), (void*)applet);
+  run_idles();
+  const char* ids[] = {"title", "ok", "none"};
+  const char* in_plain[] = {"Title", "好", "none"};
+  const char* in_meter[] = {"标题", "好", "none"};  // what the applet lacks comes from the global
+  for (int i = 0; i < 3; i++) {
+    widget_t* a = widget_create(plain, widget_base_vt(), 0, 0, 10, 10);
+    widget_t* b = widget_create(meter, widget_base_vt(), 0, 0, 10, 10);
+    widget_set_tr_text(a, ids[i]);
+    widget_set_tr_text(b, ids[i]);
+    EXPECT_EQ(TextOf(a), in_plain[i]) << ids[i];
+    EXPECT_EQ(TextOf(b), in_meter[i]) << ids[i];
+  }
+
+  window_manager_close_window_force(wm, meter);
+  run_idles();  // the window is destroyed in the next step
+  EXPECT_EQ(applet->ref_count, 1);
+  locale_infos_unref(applet);
+  assets_managers_unref(applet_am);
+  window_manager_close_window_force(wm, plain);
+  run_idles();
+  locale_info_destroy(global);
+  assets_manager_set(NULL);
+  assets_manager_destroy(global_am);
+  assets_managers_set_applets_root(NULL);
 }
