@@ -20,6 +20,10 @@ ret_t system_info_on_destroy(ve_object_t* obj) {
   return RET_OK;
 }
 
+system_info_locale_reader_t s_locale_reader = NULL;
+
+const char* read_locale(bool country) { return s_locale_reader != NULL ? s_locale_reader(country) : NULL; }
+
 bool is_turned(int32_t orientation) { return orientation == 90 || orientation == 270; }
 
 ret_t system_info_get_prop(ve_object_t* obj, const char* name, value_t* v) {
@@ -45,6 +49,10 @@ ret_t system_info_get_prop(ve_object_t* obj, const char* name, value_t* v) {
     value_set_str(v, info->app_name);
   } else if (strcmp(name, "app_root") == 0) {
     value_set_str(v, info->app_root);
+  } else if (strcmp(name, "language") == 0) {
+    value_set_str(v, read_locale(false));
+  } else if (strcmp(name, "country") == 0) {
+    value_set_str(v, read_locale(true));
   } else {
     // Not OK, so that callers take the property as missing.
     value_set_int32(v, 0);
@@ -338,4 +346,9 @@ ret_t system_info_visit_alternatives(system_info_t* info, const char* text,
   }
   VE_FREE(copy);
   return ret;
+}
+
+ret_t system_info_set_locale_reader(system_info_locale_reader_t reader) {
+  s_locale_reader = reader;
+  return RET_OK;
 }

@@ -8,7 +8,7 @@
 
 // An object of type "system_info": its facts read as properties ("lcd_w", "lcd_h", "lcd_type",
 // "lcd_orientation", "device_orientation", "device_pixel_ratio", "app_type", "app_name",
-// "app_root"); there is no property setter.
+// "app_root", "language", "country"); there is no property setter.
 typedef struct _system_info_t {
   ve_object_t object;
   uint32_t lcd_w;
@@ -38,6 +38,10 @@ ret_t system_info_set_font_scale(system_info_t* info, float font_scale);
 ret_t system_info_set_default_font(system_info_t* info, const char* default_font);
 ret_t system_info_set_lcd_orientation(system_info_t* info, int32_t orientation);
 ret_t system_info_set_keyboard_type(system_info_t* info, int32_t keyboard_type);
+// The current language (or country, when asked) for the "language" and "country" properties.
+// Locales live above core, so their owner installs the reader; NULL removes it.
+typedef const char* (*system_info_locale_reader_t)(bool country);
+ret_t system_info_set_locale_reader(system_info_locale_reader_t reader);
 ret_t system_info_set_app_name(system_info_t* info, const char* app_name);
 // Looks for the resource root from app_root: as given, beside the executable, in the current
 // folder, the executable's folder or the current folder's parent (a "bin" folder stands for

@@ -1,5 +1,7 @@
 #include "pixels/lcd_mem.h"
 
+#include <cstring>
+
 #include "core/mem.h"
 #include "core/system_info.h"
 #include "pixels/g2d.h"
@@ -317,24 +319,99 @@ struct lcd_mem_instance {
     return RET_OK;
   }
 
+  // The text colour fixed for one glyph. A = (coverage × weight) >> 8 is monotonic in the
+  // coverage, so the thresholds on A become two coverage bounds: below `visible` a pixel is
+  // left alone, from `solid` on it takes the plain colour.
+  struct text_paint_t {
+    color_t color;
+    uint32_t r, g, b;
+    uint32_t weight;
+    uint32_t visible;
+    uint32_t solid;
+  };
+
+  // The least coverage c with (c × weight) >> 8 ≥ a, or 256 when none reaches it.
+  static uint32_t coverage_bound(uint32_t weight, uint32_t a) {
+    if (weight == 0) return 256;
+    uint32_t c = (a * 256 + weight - 1) / weight;
+    return c > 256 ? 256 : c;
+  }
+
+  static text_paint_t text_paint_of(lcd_t* lcd) {
+    text_paint_t k;
+    k.color = lcd->text_color;
+    k.r = k.color.rgba.r;
+    k.g = k.color.rgba.g;
+    k.b = k.color.rgba.b;
+    k.weight = ((uint32_t)k.color.rgba.a * lcd->global_alpha) >> 8;
+    k.visible = coverage_bound(k.weight, ALPHA_VISIBLE);
+    k.solid = coverage_bound(k.weight, ALPHA_OPAQUE);
+    return k;
+  }
+
+  // A visible text pixel. Over an (almost) opaque pixel the mix is computed even for a solid
+  // one and the plain colour selected after, which spares a hard-to-predict branch per pixel;
+  // a translucent pixel (rare on screen) is composited by the general blend.
+  static void paint_text_pixel(uint8_t* p, uint32_t coverage, const text_paint_t& k) {
+    if (coverage < k.visible) return;
+    uint32_t alpha = (coverage * k.weight) >> 8;
+    bool solid = coverage >= k.solid;
+    pixel_rgba_t d = L::read(p);
+    if (d.a > 244 || solid) {
+      uint32_t keep = 255 - alpha;
+      uint32_t r = (d.r * keep + k.r * alpha) >> 8;
+      uint32_t g = (d.g * keep + k.g * alpha) >> 8;
+      uint32_t b = (d.b * keep + k.b * alpha) >> 8;
+      L::write(p, solid ? k.r : r, solid ? k.g : g, solid ? k.b : b, 0xFF);
+    } else {
+      P::store(p, blend(P::load(p), k.color, alpha));
+    }
+  }
+
+  // One coverage byte per pixel. Text is mostly empty space, so eight blank columns are
+  // passed over at once.
+  static void paint_row8(uint8_t* p, const uint8_t* coverage, int32_t w, const text_paint_t& k) {
+    int32_t col = 0;
+    while (col < w) {
+      uint64_t eight;
+      if (w - col >= 8 && (memcpy(&eight, coverage + col, 8), eight == 0)) {
+        col += 8;
+        p += 8 * P::bpp;
+        continue;
+      }
+      paint_text_pixel(p, coverage[col], k);
+      col++;
+      p += P::bpp;
+    }
+  }
+
+  // Two pixels per byte, the even column in the low nibble; a nibble n covers n << 4.
+  static void paint_row4(uint8_t* p, const uint8_t* line, int32_t first, int32_t w,
+                         const text_paint_t& k) {
+    for (int32_t col = 0; col < w; col++, p += P::bpp) {
+      uint32_t column = (uint32_t)(first + col);
+      uint32_t nibble = (line[column / 2] >> ((column & 1) * 4)) & 0x0F;
+      paint_text_pixel(p, nibble << 4, k);
+    }
+  }
+
   static ret_t draw_glyph(lcd_t* lcd, const glyph_t* glyph, const rect_t* src, int32_t x,
                           int32_t y) {
     return_value_if_fail(glyph->format == GLYPH_FMT_ALPHA || glyph->format == GLYPH_FMT_ALPHA4,
                          RET_FAIL);
     target_t t = target_of(lcd);
     return_value_if_fail(t.fb != nullptr && glyph->data != nullptr, RET_FAIL);
-    color_t c = lcd->text_color;
-    uint32_t g = ((uint32_t)c.rgba.a * lcd->global_alpha) >> 8;
+    const text_paint_t k = text_paint_of(lcd);
+    if (k.visible > 255) return RET_OK;
     bool nibbles = glyph->format == GLYPH_FMT_ALPHA4;
     uint32_t pitch = nibbles ? glyph->pitch : glyph->w;
-    for (int32_t row = 0; row < src->h; row++) {
-      const uint8_t* line = glyph->data + (intptr_t)(src->y + row) * pitch;
-      uint8_t* p = t.at(x, y + row);
-      for (int32_t col = 0; col < src->w; col++, p += P::bpp) {
-        uint32_t column = (uint32_t)(src->x + col);
-        uint32_t coverage = nibbles ? ((line[column / 2] >> ((column & 1) * 4)) & 0x0F) << 4
-                                    : line[column];
-        put(p, c, (coverage * g) >> 8);
+    const uint8_t* line = glyph->data + (intptr_t)src->y * pitch;
+    uint8_t* row = t.at(x, y);
+    for (int32_t r = 0; r < src->h; r++, line += pitch, row += t.line_length) {
+      if (nibbles) {
+        paint_row4(row, line, src->x, src->w, k);
+      } else {
+        paint_row8(row, line + src->x, src->w, k);
       }
     }
     return RET_OK;

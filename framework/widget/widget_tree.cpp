@@ -6,6 +6,7 @@
 #include "framework/layout/children_layouter.h"
 #include "framework/layout/self_layouter.h"
 #include "framework/widget/widget.h"
+#include "framework/window/window_base.h"
 #include "framework/window_manager/window_manager.h"
 
 namespace {
@@ -13,11 +14,6 @@ namespace {
 const uint32_t CHILDREN_INITIAL_CAPACITY = 4;
 const uint16_t DEFAULT_DIRTY_RECT_TOLERANCE = 4;
 const uint8_t OPAQUE = 255;
-// Window stages in which a window is on screen.
-const int32_t WINDOW_STAGE_LOADED = 1;
-const int32_t WINDOW_STAGE_WILL_OPEN = 2;
-const int32_t WINDOW_STAGE_OPENED = 3;
-const int32_t WINDOW_STAGE_SUSPEND = 5;
 
 bool widget_is_alive(widget_t* widget) {
   return widget != NULL && widget->ref_count > 0 && widget->vt != NULL;
@@ -179,7 +175,7 @@ widget_t* widget_init(widget_t* widget, widget_t* parent, const widget_vtable_t*
       (widget_is_window_manager(widget) || widget_get_window(widget) != NULL)) {
     widget_create_style_object(widget);
     int32_t stage = widget_window_stage(widget);
-    if (stage == WINDOW_STAGE_OPENED || stage == WINDOW_STAGE_SUSPEND) {
+    if (stage == WINDOW_STAGE_OPENED || stage == WINDOW_STAGE_BACKGROUND) {
       widget_set_need_update_style(widget);
     }
   }
@@ -416,13 +412,13 @@ void* widget_get_native_window(widget_t* widget) {
 
 bool widget_is_window_opened(widget_t* widget) {
   int32_t stage = widget_window_stage(widget);
-  return stage == WINDOW_STAGE_OPENED || stage == WINDOW_STAGE_SUSPEND;
+  return stage == WINDOW_STAGE_OPENED || stage == WINDOW_STAGE_BACKGROUND;
 }
 
 bool widget_is_window_loaded(widget_t* widget) {
   int32_t stage = widget_window_stage(widget);
   return stage == WINDOW_STAGE_LOADED || stage == WINDOW_STAGE_WILL_OPEN ||
-         stage == WINDOW_STAGE_OPENED || stage == WINDOW_STAGE_SUSPEND;
+         stage == WINDOW_STAGE_OPENED || stage == WINDOW_STAGE_BACKGROUND;
 }
 
 // The window keeps the request as its "need_relayout" flag and lays itself out before it

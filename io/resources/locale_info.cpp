@@ -1,6 +1,7 @@
 #include "io/resources/locale_info.h"
 
 #include "core/mem.h"
+#include "core/system_info.h"
 #include "core/utils.h"
 #include "io/resources/assets_manager.h"
 
@@ -50,12 +51,18 @@ const char* table_lookup(const asset_info_t* table, const char* id) {
   return NULL;
 }
 
+const char* read_global_locale(bool country) {
+  if (s_locale_info == NULL) return NULL;
+  return country ? s_locale_info->country : s_locale_info->language;
+}
+
 }  // namespace
 
 locale_info_t* locale_info(void) { return s_locale_info; }
 
 ret_t locale_info_set(locale_info_t* locale_info) {
   s_locale_info = locale_info;
+  system_info_set_locale_reader(read_global_locale);
   return RET_OK;
 }
 

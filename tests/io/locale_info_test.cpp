@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/system_info.h"
 #include "io/resources/assets_manager.h"
 
 namespace {
@@ -131,3 +132,20 @@ TEST_F(LocaleInfoTest, AppletLocalesAreSharedAndFallBackToTheGlobalOne) {
 }
 
 }  // namespace
+
+TEST(LocaleInfoSystemInfo, LanguageAndCountryFollowTheGlobalLocale) {
+  ASSERT_EQ(system_info_init(0, "app", nullptr), RET_OK);
+  ve_object_t* obj = &system_info_get_global()->object;
+  locale_info_t* info = locale_info_create("zh", "CN");
+  ASSERT_NE(info, nullptr);
+  locale_info_set(info);
+  EXPECT_STREQ(ve_object_get_prop_str(obj, "language"), "zh");
+  EXPECT_STREQ(ve_object_get_prop_str(obj, "country"), "CN");
+  locale_info_change(info, "en", "US");
+  EXPECT_STREQ(ve_object_get_prop_str(obj, "language"), "en");
+  EXPECT_STREQ(ve_object_get_prop_str(obj, "country"), "US");
+  locale_info_set(NULL);
+  EXPECT_EQ(ve_object_get_prop_str(obj, "language"), nullptr);
+  locale_info_destroy(info);
+  system_info_deinit();
+}

@@ -175,6 +175,172 @@ TEST_F(LcdMem, GlyphCoverage) {
   lcd_destroy(lcd);
 }
 
+// How each frame-buffer format stores a pixel, written out here so that the glyph reference
+// below does not lean on the display's own pixel code.
+struct FormatBytes {
+  bitmap_format_t format;
+  uint32_t bpp;
+  int r, g, b, a;  // byte offsets for byte formats (a < 0: no alpha); unused for 565
+  int red_shift, blue_shift;  // 565 formats only (red_shift < 0: a byte format)
+};
+
+const FormatBytes kFormats[] = {
+    {BITMAP_FMT_RGBA8888, 4, 0, 1, 2, 3, -1, 0}, {BITMAP_FMT_BGRA8888, 4, 2, 1, 0, 3, -1, 0},
+    {BITMAP_FMT_RGB888, 3, 0, 1, 2, -1, -1, 0},  {BITMAP_FMT_BGR888, 3, 2, 1, 0, -1, -1, 0},
+    {BITMAP_FMT_RGB565, 2, 0, 0, 0, -1, 0, 11},  {BITMAP_FMT_BGR565, 2, 0, 0, 0, -1, 11, 0},
+};
+
+Rgba decode(const FormatBytes& f, const uint8_t* p) {
+  if (f.red_shift >= 0) {
+    uint32_t v = p[0] | (p[1] << 8);
+    return {(uint8_t)(((v >> f.red_shift) & 31) << 3), (uint8_t)(((v >> 5) & 63) << 2),
+            (uint8_t)(((v >> f.blue_shift) & 31) << 3), 255};
+  }
+  return {p[f.r], p[f.g], p[f.b], (uint8_t)(f.a >= 0 ? p[f.a] : 255)};
+}
+
+void encode(const FormatBytes& f, uint8_t* p, Rgba c) {
+  if (f.red_shift >= 0) {
+    uint32_t v = ((c.r >> 3) << f.red_shift) | ((c.g >> 2) << 5) | ((c.b >> 3) << f.blue_shift);
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+    return;
+  }
+  p[f.r] = c.r;
+  p[f.g] = c.g;
+  p[f.b] = c.b;
+  if (f.a >= 0) p[f.a] = c.a;
+}
+
+// One pixel of text as the display documents it: effective alpha A from the coverage, nothing
+// below 2, the plain colour from 250, otherwise the mix (opaque destination) or the composite.
+Rgba glyph_pixel(Rgba d, Rgba c, uint32_t coverage, uint32_t global_alpha) {
+  uint32_t g = (c.a * global_alpha) >> 8;
+  uint32_t a = (coverage * g) >> 8;
+  if (a < 2) return d;
+  if (a >= 250) return {c.r, c.g, c.b, 255};
+  if (d.a > 244) {
+    auto mix = [&](uint32_t dst, uint32_t src) {
+      return (uint8_t)((dst * (255 - a) + src * a) >> 8);
+    };
+    return {mix(d.r, c.r), mix(d.g, c.g), mix(d.b, c.b), 255};
+  }
+  int32_t out_a = (int32_t)(a + d.a) - (int32_t)((a * d.a) >> 8);
+  out_a = out_a < 0 ? 0 : (out_a > 255 ? 255 : out_a);
+  if (out_a == 0) return {0, 0, 0, 0};
+  uint32_t k = (d.a * (255 - a)) >> 8;
+  auto comp = [&](uint32_t dst, uint32_t src) {
+    return (uint8_t)((src * a + dst * k) / (uint32_t)out_a);
+  };
+  return {comp(d.r, c.r), comp(d.g, c.g), comp(d.b, c.b), (uint8_t)out_a};
+}
+
+// A few pixels worked by hand over colour (200, 100, 50) at full alpha.
+TEST_F(LcdMem, GlyphPixelsWorkedByHand) {
+  struct Case {
+    bitmap_format_t format;
+    std::vector<uint8_t> before;
+    uint8_t coverage;
+    std::vector<uint8_t> after;
+  } cases[] = {
+      // G = 254. Coverage 128: A = 127, channels (d × 128 + s × 127) >> 8.
+      {BITMAP_FMT_RGB888, {10, 20, 30}, 128, {104, 59, 39}},
+      // Coverage 1 and 2: A = 0 and 1, left alone; 3: A = 2, mixed.
+      {BITMAP_FMT_RGB888, {10, 20, 30}, 1, {10, 20, 30}},
+      {BITMAP_FMT_RGB888, {10, 20, 30}, 2, {10, 20, 30}},
+      {BITMAP_FMT_RGB888, {10, 20, 30}, 3, {11, 20, 30}},
+      // Coverage 251: A = 249, still mixed; 252: A = 250, the plain colour.
+      {BITMAP_FMT_BGR888, {30, 20, 10}, 251, {49, 97, 194}},
+      {BITMAP_FMT_BGR888, {30, 20, 10}, 252, {50, 100, 200}},
+      {BITMAP_FMT_RGBA8888, {10, 20, 30, 0}, 255, {200, 100, 50, 255}},
+      // Destination alpha 100: out_a = 127 + 100 - 49 = 178, k = 50, channels
+      // (s × 127 + d × 50) / 178.
+      {BITMAP_FMT_BGRA8888, {30, 20, 10, 100}, 128, {44, 76, 145, 178}},
+      // Destination alpha 245 counts as opaque: mixed, alpha 255.
+      {BITMAP_FMT_RGBA8888, {10, 20, 30, 245}, 128, {104, 59, 39, 255}},
+      // 565 red field 10, green 20, blue 6 read as (80, 80, 48); mixed to (139, 89, 48),
+      // stored as fields 17, 22, 6.
+      {BITMAP_FMT_RGB565, {(uint8_t)(10 | (20 << 5)), (uint8_t)((20 >> 3) | (6 << 3))}, 128,
+       {(uint8_t)(17 | (22 << 5)), (uint8_t)((22 >> 3) | (6 << 3))}},
+      {BITMAP_FMT_BGR565, {(uint8_t)(6 | (20 << 5)), (uint8_t)((20 >> 3) | (10 << 3))}, 128,
+       {(uint8_t)(6 | (22 << 5)), (uint8_t)((22 >> 3) | (17 << 3))}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> fb;
+    lcd_t* lcd = single_fb(c.format, 1, 1, fb);
+    ASSERT_NE(lcd, nullptr);
+    fb = c.before;
+    lcd_set_text_color(lcd, color_init(200, 100, 50, 255));
+    uint8_t coverage[] = {c.coverage};
+    glyph_t glyph = {0, 0, 1, 1, 1, GLYPH_FMT_ALPHA, 0, coverage};
+    rect_t src = rect_init(0, 0, 1, 1);
+    ASSERT_EQ(lcd_draw_glyph(lcd, &glyph, &src, 0, 0), RET_OK);
+    EXPECT_EQ(fb, c.after) << "format " << c.format << " coverage " << int(c.coverage);
+    lcd_destroy(lcd);
+  }
+}
+
+// Every format, 8- and 4-bit coverage over every value, opaque and translucent colours, global
+// alpha, a source rectangle that cuts the glyph and destination pixels of many alphas: the whole
+// frame must match the reference pixel for pixel (and stay untouched outside the glyph).
+TEST_F(LcdMem, GlyphBlendMatchesTheReferenceEverywhere) {
+  const uint32_t gw = 37, gh = 9, fw = 40, fh = 12;
+  std::vector<uint8_t> alpha8(gw * gh);
+  for (uint32_t i = 0; i < alpha8.size(); i++) {
+    alpha8[i] = (uint8_t)(i < 256 ? i : (i * 37 % 7 == 0 ? 0 : 255));
+  }
+  const uint32_t pitch4 = (gw + 1) / 2;
+  std::vector<uint8_t> alpha4(pitch4 * gh);
+  for (uint32_t i = 0; i < alpha4.size(); i++) alpha4[i] = (uint8_t)(i * 29 + 7);
+  auto coverage_of = [&](bool nibbles, uint32_t col, uint32_t row) -> uint32_t {
+    if (!nibbles) return alpha8[row * gw + col];
+    uint8_t byte = alpha4[row * pitch4 + col / 2];
+    return (uint32_t)((col % 2 == 0 ? byte & 0x0F : byte >> 4) << 4);
+  };
+  const Rgba colours[] = {{200, 100, 50, 255}, {30, 220, 140, 128}, {255, 255, 255, 3}};
+  const uint8_t global_alphas[] = {255, 180};
+  const rect_t sources[] = {rect_init(0, 0, gw, gh), rect_init(3, 2, 29, 6)};
+  const uint8_t dst_alphas[] = {0, 1, 100, 244, 245, 255};
+
+  for (const FormatBytes& f : kFormats) {
+    for (bool nibbles : {false, true}) {
+      for (Rgba colour : colours) {
+        for (uint8_t global_alpha : global_alphas) {
+          for (const rect_t& src : sources) {
+            std::vector<uint8_t> fb;
+            lcd_t* lcd = single_fb(f.format, fw, fh, fb);
+            ASSERT_NE(lcd, nullptr);
+            for (uint32_t i = 0; i < fw * fh; i++) {
+              Rgba d = {(uint8_t)(i * 7), (uint8_t)(i * 13 + 5), (uint8_t)(i * 31 + 9),
+                        dst_alphas[i % 6]};
+              encode(f, fb.data() + i * f.bpp, d);
+            }
+            std::vector<uint8_t> expected = fb;
+            const int32_t x = 2, y = 1;
+            for (int32_t row = 0; row < src.h; row++) {
+              for (int32_t col = 0; col < src.w; col++) {
+                uint8_t* p = expected.data() + ((y + row) * fw + x + col) * f.bpp;
+                uint32_t coverage = coverage_of(nibbles, src.x + col, src.y + row);
+                encode(f, p, glyph_pixel(decode(f, p), colour, coverage, global_alpha));
+              }
+            }
+            lcd_set_text_color(lcd, color_init(colour.r, colour.g, colour.b, colour.a));
+            lcd_set_global_alpha(lcd, global_alpha);
+            glyph_t glyph = {0, 0, (uint16_t)gw, (uint16_t)gh, (uint16_t)gw,
+                             nibbles ? (uint8_t)GLYPH_FMT_ALPHA4 : (uint8_t)GLYPH_FMT_ALPHA,
+                             (uint8_t)pitch4, nibbles ? alpha4.data() : alpha8.data()};
+            ASSERT_EQ(lcd_draw_glyph(lcd, &glyph, &src, x, y), RET_OK);
+            ASSERT_EQ(fb, expected) << "format " << f.format << (nibbles ? " 4-bit" : " 8-bit")
+                                    << " colour " << colour << " global " << int(global_alpha)
+                                    << " src " << src.x << "," << src.y;
+            lcd_destroy(lcd);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(LcdMem, FrameCopiesDirtyAreaToTheShownBuffer) {
   const uint32_t w = 8, h = 4;
   std::vector<uint16_t> show(w * h, 0), draw(w * h, 0);
