@@ -174,7 +174,7 @@ ret_t answer(void* info) {
 }
 
 // The request goes through the main loop's queue and runs in the UI thread's next step; with
-// sleeping on, that step comes after the loop's pacing sleep (at most 8 ms).
+// sleeping on, queueing ends the loop's pacing sleep, so that step comes at once.
 void round_trip(benchmark::State& state, bool sleeping) {
   screen_t screen;
   std::atomic<bool> stop{false};

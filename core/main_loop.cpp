@@ -5,6 +5,7 @@
 #include "core/event_source_timer.h"
 #include "core/idle.h"
 #include "core/mem.h"
+#include "core/cond.h"
 #include "core/mutex.h"
 #include "core/object.h"
 #include "core/platform.h"
@@ -28,6 +29,8 @@ ret_t locked_queue_event(main_loop_t* l, const event_queue_req_t* r) {
   main_loop_simple_t* loop = (main_loop_simple_t*)l;
   ve_mutex_lock(loop->mutex);
   ret_t ret = event_queue_send(loop->queue, r);
+  // Work from another thread should not wait out the pacing sleep.
+  if (ret == RET_OK) ve_cond_signal(loop->wake);
   ve_mutex_unlock(loop->mutex);
   return ret;
 }
@@ -38,6 +41,28 @@ ret_t locked_recv_event(main_loop_t* l, event_queue_req_t* r) {
   ret_t ret = event_queue_recv(loop->queue, r);
   ve_mutex_unlock(loop->mutex);
   return ret;
+}
+
+// The default pacing, except that a record queued meanwhile ends the sleep at once.
+ret_t wakeable_sleep(main_loop_t* l) {
+  main_loop_simple_t* loop = (main_loop_simple_t*)l;
+  uint32_t t = main_loop_pacing_ms(l);
+  if (t > 0) {
+    ve_mutex_lock(loop->mutex);
+    bool queued = loop->queue->r != loop->queue->w || loop->queue->full;
+    if (!queued) ve_cond_wait_timeout(loop->wake, loop->mutex, t);
+    ve_mutex_unlock(loop->mutex);
+  }
+  l->last_loop_time = time_now_ms();
+  return RET_OK;
+}
+
+ret_t wake_sleeper(main_loop_t* l) {
+  main_loop_simple_t* loop = (main_loop_simple_t*)l;
+  ve_mutex_lock(loop->mutex);
+  ve_cond_signal(loop->wake);
+  ve_mutex_unlock(loop->mutex);
+  return RET_OK;
 }
 
 event_source_manager_t* simple_get_event_source_manager(main_loop_t* l) {
@@ -166,12 +191,17 @@ ret_t main_loop_sleep(main_loop_t* l) {
 
 ret_t main_loop_sleep_default(main_loop_t* l) {
   return_value_if_fail(l != nullptr, RET_BAD_PARAMS);
-  uint32_t elapsed = (uint32_t)(time_now_ms() - l->last_loop_time);
-  uint32_t t = elapsed <= IDLE_STEP_MS ? IDLE_STEP_MS - elapsed : 0;
-  if (t > l->curr_expected_sleep_time) t = l->curr_expected_sleep_time;
+  uint32_t t = main_loop_pacing_ms(l);
   if (t > 0) sleep_ms(t);
   l->last_loop_time = time_now_ms();
   return RET_OK;
+}
+
+uint32_t main_loop_pacing_ms(const main_loop_t* l) {
+  return_value_if_fail(l != nullptr, 0);
+  uint32_t elapsed = (uint32_t)(time_now_ms() - l->last_loop_time);
+  uint32_t t = elapsed <= IDLE_STEP_MS ? IDLE_STEP_MS - elapsed : 0;
+  return t < l->curr_expected_sleep_time ? t : l->curr_expected_sleep_time;
 }
 
 ret_t main_loop_queue_event(main_loop_t* l, const event_queue_req_t* e) {
@@ -236,12 +266,15 @@ main_loop_simple_t* main_loop_simple_init(uint32_t w, uint32_t h,
     loop->base.recv_event = recv_event;
   } else {
     loop->mutex = ve_mutex_create();
-    if (loop->mutex == nullptr) {
+    loop->wake = ve_cond_create();
+    if (loop->mutex == nullptr || loop->wake == nullptr) {
       main_loop_simple_reset(loop);
       return nullptr;
     }
     loop->base.queue_event = locked_queue_event;
     loop->base.recv_event = locked_recv_event;
+    loop->base.sleep = wakeable_sleep;
+    loop->base.wakeup = wake_sleeper;
   }
   loop->base.get_event_source_manager = simple_get_event_source_manager;
   main_loop_set(&loop->base);
@@ -260,6 +293,7 @@ ret_t main_loop_simple_reset(main_loop_simple_t* loop) {
   }
   if (loop->queue != nullptr) event_queue_destroy(loop->queue);
   if (loop->mutex != nullptr) ve_mutex_destroy(loop->mutex);
+  if (loop->wake != nullptr) ve_cond_destroy(loop->wake);
   memset(loop, 0, sizeof(*loop));
   return RET_OK;
 }

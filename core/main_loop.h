@@ -12,6 +12,7 @@ typedef struct _main_loop_t main_loop_t;
 typedef struct _event_source_t event_source_t;
 typedef struct _event_source_manager_t event_source_manager_t;
 typedef struct _ve_mutex_t ve_mutex_t;
+typedef struct _ve_cond_t ve_cond_t;
 typedef struct _widget_t widget_t;
 typedef struct _timer_info_t timer_info_t;
 typedef struct _idle_info_t idle_info_t;
@@ -118,6 +119,7 @@ typedef struct _main_loop_simple_t {
   int32_t last_y;
   uint8_t last_key;
   ve_mutex_t* mutex;  // only when the built-in queue operations are used
+  ve_cond_t* wake;    // with mutex: signalled when a record is queued
   event_source_manager_t* event_source_manager;
   main_loop_op_t dispatch_input;  // platform input, first in every step
   // Hooks of the widget framework: queued records that are not requests (input and widget
@@ -134,6 +136,8 @@ ret_t main_loop_wakeup(main_loop_t* l);
 ret_t main_loop_step(main_loop_t* l);
 ret_t main_loop_sleep(main_loop_t* l);
 ret_t main_loop_sleep_default(main_loop_t* l);
+// How long the default pacing sleeps now: what is left of the 8 ms step, within the bound.
+uint32_t main_loop_pacing_ms(const main_loop_t* l);
 // Any thread. FAIL at once when the queue is full.
 ret_t main_loop_queue_event(main_loop_t* l, const event_queue_req_t* e);
 ret_t main_loop_recv_event(main_loop_t* l, event_queue_req_t* e);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "core/event_source_manager.h"
@@ -231,3 +232,31 @@ TEST_F(SimpleLoop, DrainStopsAfterItsBudget) {
 }
 
 }  // namespace
+
+ret_t count_exec(void* ctx) {
+  exec_info_t* info = (exec_info_t*)ctx;
+  (*(std::atomic<int>*)info->ctx)++;
+  return RET_OK;
+}
+
+TEST_F(SimpleLoop, RecordsQueuedByAnotherThreadDuringTheSleepAreHandled) {
+  std::atomic<int> runs{0};
+  event_queue_req_t r;
+  memset(&r, 0, sizeof(r));
+  r.exec_in_ui.e.type = REQ_EXEC_IN_UI;
+  r.exec_in_ui.info.func = count_exec;
+  r.exec_in_ui.info.ctx = &runs;
+  std::thread other([&] {
+    for (int i = 0; i < 50; i++) {
+      while (main_loop_queue_event(&loop->base, &r) != RET_OK) sleep_ms(1);
+      if (i % 10 == 0) sleep_ms(3);
+    }
+  });
+  while (runs < 50) {
+    main_loop_step(&loop->base);
+    main_loop_sleep(&loop->base);
+  }
+  other.join();
+  EXPECT_EQ(runs, 50);
+  EXPECT_EQ(main_loop_wakeup(&loop->base), RET_OK);  // with no sleeper it changes nothing
+}
