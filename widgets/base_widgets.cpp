@@ -5,6 +5,7 @@
 #include "framework/widget/widget_factory.h"
 #include "framework/window/dialog.h"
 #include "framework/window/window.h"
+#include "widgets/button.h"
 #include "widgets/label.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 const widget_factory_table_item_t s_base_widgets[] = {
     {"dialog", dialog_create},
     {"window", window_create},
+    {"button", button_create},
     {"label", label_create},
     {NULL, NULL},
 };

@@ -303,3 +303,21 @@ TEST_F(WindowManagerDefaultTest, NothingIsPaintedWhileAWindowWaitsToOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowManagerDefaultTest, ResizeLaysOutAndRepaintsOnlyOnChange) {
+  widget_t* main = open("main");
+  idle_dispatch();
+  window_manager_paint(wm);
+  EXPECT_EQ(window_manager_resize(wm, 200, 100), RET_OK);
+  EXPECT_EQ(wm->w, 200);
+  EXPECT_EQ(main->w, 200);  // the normal window follows the screen
+  EXPECT_EQ(main->h, 100);
+  EXPECT_GT(mem->native_window.dirty_rects.count, 0u);
+  native_window_clear_dirty_rect(&mem->native_window);
+  EXPECT_EQ(window_manager_resize(wm, 200, 100), RET_OK);
+  EXPECT_EQ(mem->native_window.dirty_rects.count, 0u);
+}
+
+}  // namespace
