@@ -9,6 +9,7 @@
 #include "core/platform.h"
 #include "io/resources/assets_manager.h"
 #include "io/resources/locale_info.h"
+#include "tests/io/support/string_table.h"
 
 namespace {
 
@@ -16,24 +17,6 @@ std::string utf8_of(wstr_t* ws) {
   char buf[256] = {0};
   wstr_get_utf8(ws, buf, sizeof(buf));
   return buf;
-}
-
-// A string table as the resource compiler writes it: entries sorted by id.
-std::string make_table(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string head(4 + 8 * entries.size(), '\0');
-  head[2] = (char)entries.size();
-  std::string texts;
-  uint32_t at = (uint32_t)head.size();
-  auto put = [&](size_t pos, uint32_t v) {
-    for (int i = 0; i < 4; i++) head[pos + i] = (char)(v >> (8 * i));
-  };
-  for (size_t i = 0; i < entries.size(); i++) {
-    put(4 + 8 * i, at + (uint32_t)texts.size());
-    texts += entries[i].first + '\0';
-    put(8 + 8 * i, at + (uint32_t)texts.size());
-    texts += entries[i].second + '\0';
-  }
-  return head + texts;
 }
 
 class DateTimeFormat : public ::testing::Test {
@@ -118,7 +101,7 @@ TEST_F(DateTimeFormat, TimestampsAreLocalTime) {
 TEST_F(DateTimeFormat, NamesAreTranslatedThroughTheLocale) {
   assets_manager_t* am = assets_manager_create(5);
   assets_manager_set_res_root(am, "/nonexistent");
-  std::string table = make_table({{"AM", "上午"}, {"Mar", "三月"}, {"Tues", "星期二"}});
+  std::string table = make_string_table({{"AM", "上午"}, {"Mar", "三月"}, {"Tues", "星期二"}});
   ASSERT_EQ(assets_manager_add_data(am, "zh_CN", ASSET_TYPE_STRINGS, ASSET_TYPE_STRINGS,
                                     (const uint8_t*)table.data(), (uint32_t)table.size()),
             RET_OK);

@@ -17,6 +17,7 @@
 #include "io/resources/assets_manager.h"
 #include "io/resources/locale_info.h"
 #include "framework/support/screen_fixture.h"
+#include "tests/io/support/string_table.h"
 
 namespace {
 
@@ -315,24 +316,6 @@ TEST_F(WindowTest, GoingToBackgroundAbortsThePressedChild) {
 
 namespace {
 
-// A string table as the resource compiler writes it: entry count at byte 2, then (id offset,
-// text offset) pairs sorted by id, then the zero-terminated texts.
-std::string StringTable(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string head(4 + 8 * entries.size(), '\0');
-  head[2] = (char)entries.size();
-  std::string texts;
-  auto put = [&](size_t pos, size_t v) {
-    for (int i = 0; i < 4; i++) head[pos + i] = (char)(v >> (8 * i));
-  };
-  for (size_t i = 0; i < entries.size(); i++) {
-    put(4 + 8 * i, head.size() + texts.size());
-    texts += entries[i].first + '\0';
-    put(8 + 8 * i, head.size() + texts.size());
-    texts += entries[i].second + '\0';
-  }
-  return head + texts;
-}
-
 void AddStrings(assets_manager_t* am, const std::string& table) {
   ASSERT_EQ(assets_manager_add_data(am, "zh_CN", ASSET_TYPE_STRINGS, ASSET_TYPE_STRINGS,
                                     (const uint8_t*)table.data(), (uint32_t)table.size()),
@@ -352,12 +335,12 @@ TEST_F(WindowTest, AppletWindowTranslatesThroughItsAppletsStrings) {
   assets_manager_set(global_am);
   assets_manager_set_res_root(global_am, "/nonexistent");
   assets_managers_set_applets_root("/nonexistent");
-  AddStrings(global_am, StringTable({{"ok", "好"}, {"title", "Title"}}));
+  AddStrings(global_am, make_string_table({{"ok", "好"}, {"title", "Title"}}));
   locale_info_t* global = locale_info_create("zh", "CN");
   locale_info_set(global);
   // The test's own references keep the applet's strings and locale across the window.
   assets_manager_t* applet_am = assets_managers_ref("meter");
-  AddStrings(applet_am, StringTable({{"title", "标题"}}));
+  AddStrings(applet_am, make_string_table({{"title", "标题"}}));
   locale_info_t* applet = locale_infos_ref("meter");
   ASSERT_NE(applet, nullptr);
 

@@ -7,26 +7,9 @@
 
 #include "core/system_info.h"
 #include "io/resources/assets_manager.h"
+#include "tests/io/support/string_table.h"
 
 namespace {
-
-// A string table as the resource compiler writes it: entries sorted by id.
-std::string MakeTable(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string head(4 + 8 * entries.size(), '\0');
-  head[2] = (char)entries.size();
-  std::string texts;
-  uint32_t at = (uint32_t)head.size();
-  auto put = [&](size_t pos, uint32_t v) {
-    for (int i = 0; i < 4; i++) head[pos + i] = (char)(v >> (8 * i));
-  };
-  for (size_t i = 0; i < entries.size(); i++) {
-    put(4 + 8 * i, at + (uint32_t)texts.size());
-    texts += entries[i].first + '\0';
-    put(8 + 8 * i, at + (uint32_t)texts.size());
-    texts += entries[i].second + '\0';
-  }
-  return head + texts;
-}
 
 class LocaleInfoTest : public ::testing::Test {
  protected:
@@ -51,7 +34,7 @@ class LocaleInfoTest : public ::testing::Test {
 };
 
 TEST_F(LocaleInfoTest, TranslatesThroughTheTableThenTheHook) {
-  AddTable("zh_CN", MakeTable({{"a", "甲"}, {"b", "乙"}, {"c", "丙"}}));
+  AddTable("zh_CN", make_string_table({{"a", "甲"}, {"b", "乙"}, {"c", "丙"}}));
   locale_info_t* info = locale_info_create_internal("en", "US", am_);
   ASSERT_NE(info, nullptr);
   locale_info_set_custom_tr(info, Hook);
@@ -73,7 +56,7 @@ TEST_F(LocaleInfoTest, TranslatesThroughTheTableThenTheHook) {
 }
 
 TEST_F(LocaleInfoTest, FallsBackToTheLanguageTable) {
-  AddTable("zh", MakeTable({{"ok", "好"}}));
+  AddTable("zh", make_string_table({{"ok", "好"}}));
   locale_info_t* info = locale_info_create_internal("zh", "TW", am_);
   EXPECT_STREQ(locale_info_tr(info, "ok"), "好");
   EXPECT_STREQ(info->language, "zh");
@@ -83,7 +66,7 @@ TEST_F(LocaleInfoTest, FallsBackToTheLanguageTable) {
 
 // A damaged table translates nothing and reads nothing outside itself.
 TEST_F(LocaleInfoTest, DamagedTablesTranslateNothing) {
-  std::string good = MakeTable({{"a", "x"}});
+  std::string good = make_string_table({{"a", "x"}});
   std::string too_many = good;
   too_many[2] = 100;
   std::string bad_offset = good;
@@ -100,11 +83,11 @@ TEST_F(LocaleInfoTest, DamagedTablesTranslateNothing) {
 }
 
 TEST_F(LocaleInfoTest, AppletLocalesAreSharedAndFallBackToTheGlobalOne) {
-  AddTable("zh_CN", MakeTable({{"ok", "好"}}));
+  AddTable("zh_CN", make_string_table({{"ok", "好"}}));
   assets_manager_set(am_);
   assets_managers_set_applets_root("/nonexistent");
   assets_manager_t* applet = assets_managers_ref("app");
-  std::string table = MakeTable({{"title", "标题"}});
+  std::string table = make_string_table({{"title", "标题"}});
   assets_manager_add_data(applet, "zh_CN", ASSET_TYPE_STRINGS, ASSET_TYPE_STRINGS,
                           (const uint8_t*)table.data(), (uint32_t)table.size());
   EXPECT_EQ(locale_infos_ref("app"), nullptr);  // no global locale yet
