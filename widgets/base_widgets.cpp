@@ -7,6 +7,8 @@
 #include "framework/window/window.h"
 #include "widgets/button.h"
 #include "widgets/label.h"
+#include "widgets/popup.h"
+#include "widgets/system_bar.h"
 
 namespace {
 
@@ -15,6 +17,9 @@ const widget_factory_table_item_t s_base_widgets[] = {
     {"window", window_create},
     {"button", button_create},
     {"label", label_create},
+    {"popup", popup_create},
+    {"system_bar", system_bar_create},
+    {"system_bar_bottom", system_bar_bottom_create},
     {NULL, NULL},
 };
 
