@@ -149,6 +149,11 @@ ret_t on_keyboard_open(void* ctx, event_t* e) {
 
 ret_t on_keyboard_destroy(void* ctx, event_t* e) {
   input_method_t* im = (input_method_t*)ctx;
+  widget_t* keyboard = WIDGET(e->target);
+  // A keyboard that goes before it ever opened would leave every later request refused.
+  if (keyboard != NULL && emitter_exist(keyboard->emitter, EVT_WINDOW_OPEN, on_keyboard_open, im)) {
+    im->keyboard_opening = false;
+  }
   if (e->target == im->keyboard) {
     restore_layout(im);
     forget_served(im);

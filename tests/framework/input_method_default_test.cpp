@@ -265,6 +265,18 @@ TEST_F(DefaultInputMethodTest, ClosingTheEditsWindowClosesTheKeyboard) {
   EXPECT_EQ(windows(), 0);
 }
 
+TEST_F(DefaultInputMethodTest, KeyboardGoneBeforeItOpenedRefusesNothingLater) {
+  widget_t* e = edit(1, 10, 10);
+  input_method_request(im, e);
+  window_close(win);  // before the keyboard's window has opened
+  settle();
+  win = window_create(NULL, 0, 0, 800, 480);
+  settle();
+  EXPECT_EQ(input_method_request(im, edit(1, 10, 10)), RET_OK);
+  settle();
+  EXPECT_NE(im->keyboard, nullptr);
+}
+
 TEST_F(DefaultInputMethodTest, DestroyWithACloseStillPendingLeavesNoTimer) {
   widget_t* e = edit(1, 10, 10);
   input_method_request(im, e);
