@@ -14,12 +14,17 @@
 #include "core/timer.h"
 #include "core/timer_manager.h"
 #include "framework/animators/widget_animator_manager.h"
+#include "framework/clipboard/clip_board.h"
+#include "framework/clipboard/clip_board_sdl.h"
+#include "framework/dialog_highlighters/dialog_highlighter_factory.h"
 #include "framework/events/events.h"
+#include "framework/input_method/input_method.h"
 #include "framework/layout/layouter_factory.h"
 #include "framework/main_loop/main_loop_sdl2.h"
 #include "framework/startup/cache_clear.h"
 #include "framework/style/theme.h"
 #include "framework/widget/widget_factory.h"
+#include "framework/window_animators/window_animator_factory.h"
 #include "framework/window_manager/window_manager.h"
 #include "framework/window_manager/window_manager_default.h"
 #include "graphics/font/font_manager.h"
@@ -105,6 +110,12 @@ ret_t assets_down(void) {
   return assets_manager_set(NULL);
 }
 
+ret_t input_method_up(void) { return install(input_method_create(), input_method_set); }
+ret_t input_method_down(void) {
+  input_method_destroy(input_method());
+  return input_method_set(NULL);
+}
+
 ret_t vgcanvas_assets_up(void) {
   ret_t ret = install(vgcanvas_asset_manager_create(), vgcanvas_asset_manager_set);
   if (ret != RET_OK) return ret;
@@ -143,6 +154,24 @@ ret_t images_down(void) {
   return image_manager_set(NULL);
 }
 
+ret_t window_animators_up(void) {
+  ret_t ret = install(window_animator_factory_create(), window_animator_factory_set);
+  if (ret == RET_OK) window_animator_register_builtins();
+  return ret;
+}
+ret_t window_animators_down(void) {
+  window_animator_factory_destroy(window_animator_factory());
+  return window_animator_factory_set(NULL);
+}
+
+ret_t dialog_highlighters_up(void) {
+  return install(dialog_highlighter_factory_create(), dialog_highlighter_factory_set);
+}
+ret_t dialog_highlighters_down(void) {
+  dialog_highlighter_factory_destroy(dialog_highlighter_factory());
+  return dialog_highlighter_factory_set(NULL);
+}
+
 ret_t children_layouters_up(void) {
   return install(children_layouter_factory_create(), children_layouter_factory_set);
 }
@@ -169,6 +198,12 @@ ret_t window_manager_down(void) {
   return window_manager_set(NULL);
 }
 
+ret_t clip_board_up(void) { return install(clip_board_sdl_create(), clip_board_set); }
+ret_t clip_board_down(void) {
+  clip_board_destroy(clip_board());
+  return clip_board_set(NULL);
+}
+
 ret_t animators_up(void) {
   return install(widget_animator_manager_create(), widget_animator_manager_set);
 }
@@ -178,6 +213,7 @@ ret_t animators_down(void) {
 }
 
 ret_t widget_kinds_up(void) {
+  dialog_highlighter_register_builtins();
   return s_hooks != NULL ? run_hook(s_hooks->base_widgets_register) : RET_OK;
 }
 
@@ -194,15 +230,19 @@ const service_step_t s_steps[] = {
     {"idle manager", idle_up, idle_down, true},
     {"widget factory", widget_factory_up, widget_factory_down, true},
     {"assets manager", assets_up, assets_down, true},
+    {"input method", input_method_up, input_method_down, true},
     {"vgcanvas asset manager", vgcanvas_assets_up, vgcanvas_assets_down, true},
     {"locale info", locale_up, locale_down, true},
     {"font manager", fonts_up, fonts_down, true},
     {"image manager", images_up, images_down, true},
+    {"window animator factory", window_animators_up, window_animators_down, true},
+    {"dialog highlighter factory", dialog_highlighters_up, dialog_highlighters_down, true},
     {"children layouter factory", children_layouters_up, children_layouters_down, true},
     {"self layouter factory", self_layouters_up, self_layouters_down, true},
     {"window manager", window_manager_up, window_manager_down, true},
+    {"clipboard", clip_board_up, clip_board_down, true},
     {"widget animator manager", animators_up, animators_down, true},
-    {"base widgets", widget_kinds_up, nothing, false},
+    {"highlighters and base widgets", widget_kinds_up, nothing, false},
     {"out-of-memory handler", oom_up, oom_down, false},
     {"clear_cache semaphore", ve_clear_cache_semaphore_create, ve_clear_cache_semaphore_destroy,
      false},
@@ -333,6 +373,7 @@ ret_t ve_exit(void) {
 
 ret_t ve_deinit(void) {
   idle_manager_dispatch(idle_manager());
+  clip_board_down();
   children_layouters_down();
   self_layouters_down();
   images_down();
@@ -341,6 +382,9 @@ ret_t ve_deinit(void) {
   // The windows closed above are destroyed from idle callbacks.
   idle_manager_dispatch(idle_manager());
   window_manager_down();
+  input_method_down();
+  dialog_highlighters_down();
+  window_animators_down();
   animators_down();
   timer_down();
   idle_down();

@@ -18,6 +18,10 @@
 #include "core/timer_manager.h"
 #include "core/utils.h"
 #include "framework/animators/widget_animator_manager.h"
+#include "framework/clipboard/clip_board.h"
+#include "framework/dialog_highlighters/dialog_highlighter_factory.h"
+#include "framework/input_method/input_method.h"
+#include "framework/window_animators/window_animator_factory.h"
 #include "framework/events/events.h"
 #include "framework/layout/layouter_factory.h"
 #include "framework/native_window/native_window.h"
@@ -58,13 +62,17 @@ std::vector<std::pair<const char*, const void*>> services(void) {
           {"idle", idle_manager()},
           {"widget factory", widget_factory()},
           {"assets", assets_manager()},
+          {"input method", input_method()},
           {"vgcanvas assets", vgcanvas_asset_manager()},
           {"locale", locale_info()},
           {"fonts", font_manager()},
           {"images", image_manager()},
+          {"window animators", window_animator_factory()},
+          {"dialog highlighters", dialog_highlighter_factory()},
           {"children layouters", children_layouter_factory()},
           {"self layouters", self_layouter_factory()},
           {"window manager", window_manager()},
+          {"clipboard", clip_board()},
           {"widget animators", widget_animator_manager()}};
 }
 
