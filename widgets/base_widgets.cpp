@@ -6,7 +6,14 @@
 #include "framework/window/dialog.h"
 #include "framework/window/window.h"
 #include "widgets/button.h"
+#include "widgets/calibration_win.h"
+#include "widgets/grid.h"
+#include "widgets/grid_item.h"
 #include "widgets/label.h"
+#include "widgets/slider.h"
+#include "widgets/tab_button.h"
+#include "widgets/tab_button_group.h"
+#include "widgets/tab_control.h"
 
 namespace {
 
@@ -15,6 +22,13 @@ const widget_factory_table_item_t s_base_widgets[] = {
     {"window", window_create},
     {"button", button_create},
     {"label", label_create},
+    {"slider", slider_create},
+    {"calibration_win", calibration_win_create},
+    {"tab_control", tab_control_create},
+    {"tab_button", tab_button_create},
+    {"tab_button_group", tab_button_group_create},
+    {"grid", grid_create},
+    {"grid_item", grid_item_create},
     {NULL, NULL},
 };
 
