@@ -132,6 +132,24 @@ TEST_F(SliderTest, ArrowKeysByOrientationAndApplicationType) {
   system_info_deinit();
 }
 
+TEST_F(SliderTest, AnEmptyRangeOrTrackGivesTheStart) {
+  // both would divide by zero when the pointer or the value is placed on the bar
+  test_style_put_color(style_of(slider), "normal", "border_color", BLUE);  // a dragger is shown
+  slider_set_min(slider, 50);
+  slider_set_max(slider, 50);
+  pointer(EVT_POINTER_DOWN, 60);
+  pointer(EVT_POINTER_UP, 60);
+  EXPECT_EQ(value(), 50);
+  paint();
+
+  slider_set_min(slider, 0);
+  slider_set_max(slider, 100);
+  widget_resize(slider, 10, 20);  // narrower than its 15-pixel dragger
+  pointer(EVT_POINTER_DOWN, 9);
+  pointer(EVT_POINTER_UP, 9);
+  EXPECT_EQ(value(), 0);
+}
+
 TEST_F(SliderTest, PaintsBarFilledPartAndDragger) {
   widget_move_resize(slider, 0, 0, 100, 20);
   style_t* s = style_of(slider);
