@@ -1,5 +1,4 @@
-// The scroll bar. Its dragger is the basic "dragger" kind, made through the widget factory; the
-// bar follows the dragger's moves and places it for every value.
+// The scroll bar. The bar follows its dragger's moves and places the dragger for every value.
 #include "ext_widgets/scroll_bar.h"
 
 #include <algorithm>
@@ -9,10 +8,10 @@
 #include "framework/animators/widget_animator_manager.h"
 #include "framework/events/events.h"
 #include "framework/style/style.h"
-#include "framework/widget/widget_factory.h"
 #include "framework/widget/widget_paint.h"
 #include "framework/widget/widget_resources.h"
 #include "widgets/button.h"
+#include "widgets/dragger.h"
 
 namespace {
 
@@ -184,15 +183,9 @@ ret_t scroll_bar_on_layout_children(widget_t* widget) {
     rect_t r;
     if (scroll_bar_get_dragger_rect(widget, &r) != RET_OK) return RET_FAIL;
     if (h) {
-      widget_set_prop_int(bar->dragger, "x_min", m);
-      widget_set_prop_int(bar->dragger, "x_max", m + (widget->w - 2 * m - r.w));
-      widget_set_prop_int(bar->dragger, "y_min", r.y);
-      widget_set_prop_int(bar->dragger, "y_max", r.y);
+      dragger_set_range(bar->dragger, m, r.y, m + (widget->w - 2 * m - r.w), r.y);
     } else {
-      widget_set_prop_int(bar->dragger, "x_min", r.x);
-      widget_set_prop_int(bar->dragger, "x_max", r.x);
-      widget_set_prop_int(bar->dragger, "y_min", m);
-      widget_set_prop_int(bar->dragger, "y_max", m + (widget->h - 2 * m - r.h));
+      dragger_set_range(bar->dragger, r.x, m, r.x, m + (widget->h - 2 * m - r.h));
     }
     widget_move_resize(bar->dragger, r.x, r.y, r.w, r.h);
   }
@@ -345,7 +338,7 @@ ret_t scroll_bar_create_children(widget_t* widget) {
   if (bar->dragger != NULL) return RET_OK;
   create_arrow(widget, "up", on_up_click);
   create_arrow(widget, "down", on_down_click);
-  widget_t* d = widget_factory_create_widget(widget_factory(), "dragger", widget, 0, 0, 0, 0);
+  widget_t* d = dragger_create(widget, 0, 0, 0, 0);
   if (d != NULL) {
     d->auto_created = true;
     widget_set_name(d, "dragger");

@@ -107,6 +107,21 @@ TEST_F(ScrollBarTest, DraggerRectOfADesktopBar) {
   EXPECT_EQ(scroll_bar_set_auto_hide(bar, true), RET_BAD_PARAMS);
 }
 
+TEST_F(ScrollBarTest, DraggingTheThumbSetsTheValue) {
+  widget_t* bar = scroll_bar_create_desktop(win, 0, 0, 10, 100);
+  widget_t* dragger = widget_find_child(bar, "dragger");
+  ASSERT_NE(dragger, nullptr);
+  scroll_bar_set_params(bar, 400, 30);
+  widget_layout_children(bar);
+  EXPECT_EQ(dragger->h, 25);
+  watch(bar);
+  widget_move(dragger, 1, 37);
+  widget_dispatch_simple_event(dragger, EVT_DRAG);
+  EXPECT_EQ(value(bar), 197);  // 37 * 400 / 75
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1].type, EVT_VALUE_CHANGED);
+}
+
 TEST_F(ScrollBarTest, SwitchingKinds) {
   widget_t* bar = scroll_bar_create_desktop(win, 0, 0, 10, 100);
   EXPECT_FALSE(widget_get_prop_bool(bar, "auto_hide", true));
