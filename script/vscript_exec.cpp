@@ -100,7 +100,7 @@ ret_t exec_ordinary(vscript_t* vscript, vscript_func_call_t* call, value_t* resu
     vscript_eval_arg_fast(vscript, call, i, args.args + i);
     args.size = i + 1;
     if (flags_set(vscript)) {
-      value_deep_copy(result, args.args + i);
+      vscript_deep_copy(result, args.args + i);
       release_args(&args, fixed);
       return RET_OK;
     }
@@ -377,6 +377,11 @@ ret_t vscript_exec_func(vscript_t* vscript, const char* name, vscript_func_call_
   if (s_unwinding) {
     vscript->returned = 1;
     return RET_FAIL;
+  }
+  // A hook sees every call, nested ones too, so the shortcut is only taken without one.
+  bool hooked = hooks != NULL && hooks->exec_func != NULL;
+  if (call->fast != FAST_NONE && !hooked && vscript_exec_fast_math(vscript, call, result)) {
+    return RET_OK;
   }
   s_exec_depth++;
   ret_t ret = exec_call(vscript, call, result);
