@@ -316,7 +316,8 @@ int32_t bar_series_index_of_point(widget_t* widget, int32_t x, int32_t y, bool i
   if (c < 0 || !bar_series_is_point_in_bar(widget, (uint32_t)c, p.x, p.y)) return -1;
   if ((int64_t)last - period >= c) return (int32_t)(period + c);
   if ((int64_t)c < (int64_t)last - first + 1) return (int32_t)((int64_t)period + c + first - last - 1);
-  return c;
+  // A slot past the visible samples holds no bar: its number is not an index of one.
+  return -1;
 }
 
 ret_t bar_series_to_local(widget_t* widget, uint32_t index, point_t* p) {
