@@ -19,6 +19,7 @@
 #include "pixels/lcd.h"
 #include "pixels/lcd_mem.h"
 #include "framework/window_animators/window_animator.h"
+#include "io/resources/locale_info.h"
 #include "support/wm_fixture.h"
 
 namespace {
@@ -375,13 +376,21 @@ TEST_F(WindowAnimationTest, AnUnknownHintOpensWithoutAnimation) {
   EXPECT_EQ(log.seen, (std::vector<std::string>{"page:299", "main:301", "page:300"}));
 }
 
-TEST_F(WindowAnimationTest, AHighlightedDialogDimsTheScreenBelowFromOneSnapshot) {
+class HighlightTest : public WindowAnimationTest,
+                      public ::testing::WithParamInterface<const char*> {};
+
+// Without an animation hint, and with one whose animator cannot be made: the dialog is dimmed
+// over a snapshot all the same.
+INSTANTIATE_TEST_SUITE_P(Hints, HighlightTest, ::testing::Values("", "no_such_kind"));
+
+TEST_P(HighlightTest, AHighlightedDialogDimsTheScreenBelowFromOneSnapshot) {
   main = open("main");
   paint_solid(main, RED);
   idle_dispatch();
   widget_t* dlg = dialog_create(NULL, 100, 60, 100, 80);
   paint_solid(dlg, GREEN);
   widget_set_prop_str(dlg, "highlight", "default(alpha=100)");
+  widget_set_prop_str(dlg, "open_anim_hint", GetParam());
   idle_dispatch();
   ASSERT_NE(window_manager_get_dialog_highlighter(wm), nullptr);
 
@@ -408,32 +417,54 @@ TEST_F(WindowAnimationTest, AHighlightedDialogDimsTheScreenBelowFromOneSnapshot)
   EXPECT_TRUE(same_colour(colour_at(10, 10), RED));
 }
 
-TEST_F(WindowAnimationTest, AThemeChangeRenewsTheHighlighterBackground) {
-  main = open("main");
-  color_t* colour = new color_t(RED);
-  auto fill = [](void* ctx, event_t* e) {
-    paint_event_t* pe = (paint_event_t*)e;
-    canvas_set_fill_color(pe->canvas, *(color_t*)ctx);
-    canvas_fill_rect(pe->canvas, 0, 0, WIDGET(e->target)->w, WIDGET(e->target)->h);
-    return RET_OK;
-  };
-  widget_on(main, EVT_PAINT, fill, colour);
-  idle_dispatch();
-  widget_t* dlg = dialog_create(NULL, 100, 60, 100, 80);
-  widget_set_prop_str(dlg, "highlight", "default(alpha=0)");
-  idle_dispatch();
-  *colour = GREEN;
-  event_t e = event_init(EVT_THEME_CHANGED, wm);
-  widget_dispatch(wm, &e);
-  WINDOW_MANAGER(wm)->max_fps = 0;
-  rect_t all = rect_init(0, 0, WM_TEST_W, WM_TEST_H);
-  widget_invalidate_force(wm, &all);
-  window_manager_paint(wm);
-  EXPECT_TRUE(same_colour(colour_at(10, 10), GREEN));
-  window_manager_close_window_force(wm, dlg);
-  window_manager_close_window_force(wm, main);
-  idle_dispatch();
-  delete colour;
+// main paints in a colour that changes; a highlighted dialog stands over it. Answers whether
+// the screen below the dialog shows the new colour after the change.
+class SnapshotRenewalTest : public WindowAnimationTest {
+ protected:
+  void SetUp() override {
+    locale_info_set(locale_info_create("en", "US"));
+    WindowAnimationTest::SetUp();
+  }
+  void TearDown() override {
+    WindowAnimationTest::TearDown();
+    locale_info_destroy(locale_info());
+    locale_info_set(NULL);
+  }
+  bool renewed_by(void (*change)(widget_t* wm)) {
+    main = open("main");
+    color_t colour = RED;
+    auto fill = [](void* ctx, event_t* e) {
+      paint_event_t* pe = (paint_event_t*)e;
+      canvas_set_fill_color(pe->canvas, *(color_t*)ctx);
+      canvas_fill_rect(pe->canvas, 0, 0, WIDGET(e->target)->w, WIDGET(e->target)->h);
+      return RET_OK;
+    };
+    widget_on(main, EVT_PAINT, fill, &colour);
+    idle_dispatch();
+    widget_t* dlg = dialog_create(NULL, 100, 60, 100, 80);
+    widget_set_prop_str(dlg, "highlight", "default(alpha=0)");
+    idle_dispatch();
+    colour = GREEN;
+    change(wm);
+    WINDOW_MANAGER(wm)->max_fps = 0;
+    rect_t all = rect_init(0, 0, WM_TEST_W, WM_TEST_H);
+    widget_invalidate_force(wm, &all);
+    window_manager_paint(wm);
+    bool renewed = same_colour(colour_at(10, 10), GREEN);
+    window_manager_close_window_force(wm, dlg);
+    window_manager_close_window_force(wm, main);
+    idle_dispatch();
+    return renewed;
+  }
+};
+
+TEST_F(SnapshotRenewalTest, ThemeAndLocaleChangesRenewTheHighlighterBackground) {
+  EXPECT_TRUE(renewed_by([](widget_t* wm) {
+    event_t e = event_init(EVT_THEME_CHANGED, wm);
+    widget_dispatch(wm, &e);
+  }));
+  EXPECT_TRUE(renewed_by([](widget_t*) { locale_info_change(locale_info(), "zh", "CN"); }));
+  EXPECT_FALSE(renewed_by([](widget_t*) {}));  // the snapshot stands until something renews it
 }
 
 class NativeWindowEventTest : public WindowManagerFixture {};
