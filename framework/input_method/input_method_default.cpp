@@ -13,9 +13,9 @@
 #include "framework/input_method/input_method.h"
 #include "framework/input_method/suggest_words.h"
 #include "framework/style/style.h"
-#include "framework/ui_loader/ui_loader.h"
 #include "framework/widget/widget.h"
 #include "framework/window/window_base.h"
+#include "framework/window/window_open.h"
 #include "framework/window_manager/window_manager.h"
 #include "io/resources/assets_manager.h"
 
@@ -57,8 +57,6 @@ typedef struct _close_info_t {
 } close_info_t;
 
 ret_t on_edit_window_close(void* ctx, event_t* e);
-
-widget_t* open_window(const char* name) { return ui_loader_load_widget(name); }
 
 void forget_served(input_method_t* im) {
   im->widget = NULL;
@@ -243,10 +241,10 @@ ret_t open_keyboard(input_method_t* im, const char* name, bool animate) {
   uint32_t d0 = im->win_delta_y;
   im->win_delta_y = 0;
 
-  widget_t* keyboard = open_window(name);
+  widget_t* keyboard = window_open(name);
   if (keyboard == NULL) {
     log_debug("Not found keyboard [%s], try default.\n", name);
-    keyboard = open_window(DEFAULT_KEYBOARD);
+    keyboard = window_open(DEFAULT_KEYBOARD);
     if (keyboard == NULL) return RET_NOT_FOUND;
   }
   im->keyboard = keyboard;
