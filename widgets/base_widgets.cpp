@@ -6,6 +6,7 @@
 #include "framework/window/dialog.h"
 #include "framework/window/window.h"
 #include "widgets/button.h"
+#include "widgets/edit.h"
 #include "widgets/label.h"
 
 namespace {
@@ -15,6 +16,7 @@ const widget_factory_table_item_t s_base_widgets[] = {
     {"window", window_create},
     {"button", button_create},
     {"label", label_create},
+    {"edit", edit_create},
     {NULL, NULL},
 };
 

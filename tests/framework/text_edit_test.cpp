@@ -1,0 +1,235 @@
+#include "framework/text_edit/text_edit.h"
+
+#include <string>
+
+#include "core/timer.h"
+#include "core/timer_manager.h"
+#include "paint_harness.h"
+
+namespace {
+
+const int32_t FONT = 16;
+const int32_t LINE_HEIGHT = 20;  // a fifth more than the font size
+uint64_t s_now = 0;
+uint64_t fake_now(void) { return s_now; }
+
+class TextEditTest : public PaintTest {
+ protected:
+  void SetUp() override {
+    PaintTest::SetUp();
+    // A clock the tests move by hand.
+    timer_manager_destroy(timer_manager());
+    timer_manager_set(NULL);
+    s_now = 1000;
+    timer_prepare(fake_now);
+    host = widget_create(win, fake_plain_vt(), 10, 10, 100, 30);
+    test_style_put_int(style_of(host), "normal", "font_size", FONT);
+    test_style_put_color(style_of(host), "normal", "text_color", 0xFF000000);
+  }
+  void TearDown() override {
+    if (te != NULL) text_edit_destroy(te);
+    PaintTest::TearDown();
+  }
+  void make(bool single_line, const char* text, int32_t w = 100, int32_t h = 30) {
+    widget_resize(host, w, h);
+    widget_set_text_utf8(host, text);
+    te = text_edit_create(host, single_line);
+    ASSERT_NE(te, nullptr);
+  }
+  void set_cursor_at_end() {
+    te->state.cursor = (int)host->text.size;
+    te->state.select_start = te->state.select_end = te->state.cursor;
+  }
+  // The width the engine gives a character: the font's advance plus one pixel.
+  int32_t cw(char16_t c) {
+    widget_prepare_text_style(host, &canvas);
+    return (int32_t)(canvas_measure_text(&canvas, (const wchar16_t*)&c, 1) + 1);
+  }
+  text_edit_state_t state() {
+    text_edit_state_t s;
+    text_edit_get_state(te, &s);
+    return s;
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> lines_of_row(uint32_t r) {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    text_row_t* row = &te->rows->row[r];
+    for (uint32_t j = 0; j < row->line_count; j++) {
+      const text_line_t* line = (const text_line_t*)row->info.elms[j];
+      out.emplace_back(line->offset, line->length);
+    }
+    return out;
+  }
+  int32_t topmost_ink() {
+    for (int32_t y = 0; y < H; y++) {
+      for (int32_t x = 0; x < W; x++) {
+        if (pixel(x, y).rgba.a != 0) return y;
+      }
+    }
+    return -1;
+  }
+
+  widget_t* host = NULL;
+  text_edit_t* te = NULL;
+};
+
+TEST_F(TextEditTest, EmptySingleLineHasNoRowsAndItsCaretFollowsTheAlignment) {
+  const struct {
+    int32_t align;
+    int32_t caret_x;
+  } cases[] = {{2, 0}, {1, 50}, {3, 100}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.align);
+    make(true, "");
+    test_style_put_int(style_of(host), "normal", "text_align_h", c.align);
+    ASSERT_EQ(text_edit_layout(te), RET_OK);
+    EXPECT_EQ(state().rows, 0u);
+    EXPECT_EQ(state().caret.x, c.caret_x);
+    EXPECT_EQ(state().caret.y, 0);
+    text_edit_destroy(te);
+    te = NULL;
+  }
+}
+
+TEST_F(TextEditTest, RightAlignedShortTextPutsTheCaretAtTheRightEdge) {
+  make(true, "ab");
+  test_style_put_int(style_of(host), "normal", "text_align_h", 3);
+  set_cursor_at_end();
+  ASSERT_EQ(text_edit_layout(te), RET_OK);
+  EXPECT_EQ(state().caret.x, 100);
+  // The caret before the last character sits one character width further left.
+  te->state.cursor = 1;
+  text_edit_layout(te);
+  EXPECT_EQ(state().caret.x, 100 - cw('b'));
+}
+
+TEST_F(TextEditTest, CentredTextWiderThanTheAreaKeepsTheCaretInView) {
+  make(true, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  test_style_put_int(style_of(host), "normal", "text_align_h", 1);
+  set_cursor_at_end();
+  ASSERT_EQ(text_edit_layout(te), RET_OK);
+  text_edit_state_t s = state();
+  EXPECT_GE(s.caret.x - s.ox, 0);
+  EXPECT_LE(s.caret.x - s.ox, 100);
+}
+
+TEST_F(TextEditTest, WrappedLinesBreakAtBlanksOrAtTheCharacterThatNoLongerFits) {
+  int32_t w = 2 * cw('W') + cw('W') / 2;
+  make(false, "WWWWW", w, 200);
+  ASSERT_EQ(text_edit_layout(te), RET_OK);
+  EXPECT_EQ(lines_of_row(0), (std::vector<std::pair<uint32_t, uint32_t>>{{0, 2}, {2, 2}, {4, 1}}));
+  EXPECT_EQ(text_edit_get_row_line_counts(te)[0], 3u);
+  EXPECT_EQ(text_edit_get_line_y(te, 3), (uint32_t)LINE_HEIGHT);
+
+  // A single character wider than the area still gets a line of its own.
+  text_edit_destroy(te);
+  make(false, "iWi", cw('i') + 1, 200);
+  ASSERT_EQ(text_edit_layout(te), RET_OK);
+  EXPECT_EQ(lines_of_row(0), (std::vector<std::pair<uint32_t, uint32_t>>{{0, 1}, {1, 1}, {2, 1}}));
+
+  // Blanks are break opportunities: "ab " stays together and "cd" goes below.
+  text_edit_destroy(te);
+  int32_t ab_c = cw('a') + cw('b') + cw(' ') + cw('c');
+  make(false, "ab cd", ab_c, 200);
+  ASSERT_EQ(text_edit_layout(te), RET_OK);
+  EXPECT_EQ(lines_of_row(0), (std::vector<std::pair<uint32_t, uint32_t>>{{0, 3}, {3, 2}}));
+}
+
+TEST_F(TextEditTest, TrailingNewlinePutsTheCaretOnTheEmptyLineBelow) {
+  make(false, "ab\n", 100, 200);
+  set_cursor_at_end();
+  ASSERT_EQ(text_edit_layout(te), RET_OK);
+  text_edit_state_t s = state();
+  EXPECT_EQ(s.caret.x, 0);
+  EXPECT_EQ(s.caret.y, LINE_HEIGHT);
+  EXPECT_EQ(s.last_line, 1);
+  EXPECT_EQ(s.last_row, 1u);
+  EXPECT_EQ(s.rows, 1u);
+}
+
+TEST_F(TextEditTest, LockedOffsetsStayWhenTheCaretLeavesTheView) {
+  make(false, "1\n2\n3\n4\n5\n6\n7\n8", 100, 2 * LINE_HEIGHT);
+  set_cursor_at_end();
+  text_edit_set_lock_offset(te, true);
+  ASSERT_EQ(text_edit_layout(te), RET_OK);
+  EXPECT_EQ(state().oy, 0);
+  text_edit_set_lock_offset(te, false);
+  ASSERT_EQ(text_edit_layout(te), RET_OK);
+  EXPECT_GT(state().oy, 0);
+  EXPECT_LE(state().oy, 8 * LINE_HEIGHT - 2 * LINE_HEIGHT);
+}
+
+TEST_F(TextEditTest, TextNeedingMoreRowsThanTheTableHoldsIsNeverCut) {
+  std::string text;
+  for (int i = 0; i < 150; i++) text += "x\n";
+  text += "end";
+  make(false, text.c_str(), 100, 200);
+  ASSERT_EQ(text_edit_layout(te), RET_OK);
+  EXPECT_EQ(host->text.size, text.size());
+  EXPECT_EQ(state().rows, 151u);
+  EXPECT_EQ(state().last_line, 150);
+  EXPECT_EQ(state().max_rows, 100u);
+}
+
+TEST_F(TextEditTest, AreaNarrowerThanOneCharacterLaysOutNothing) {
+  make(false, "abc", 3, 200);
+  ASSERT_EQ(text_edit_layout(te), RET_OK);
+  EXPECT_EQ(state().rows, 0u);
+  EXPECT_EQ(host->text.size, 3u);
+}
+
+TEST_F(TextEditTest, LayoutRefusesWhileTheWidgetIsBeingLoaded) {
+  make(true, "abc");
+  host->loading = 1;
+  EXPECT_EQ(text_edit_layout(te), RET_BAD_PARAMS);
+  host->loading = 0;
+  EXPECT_EQ(text_edit_layout(te), RET_OK);
+  EXPECT_EQ(text_edit_layout(NULL), RET_BAD_PARAMS);
+}
+
+TEST_F(TextEditTest, SelectedCharactersPaintOverTheSelectionColour) {
+  make(true, "WWW");
+  test_style_put_color(style_of(host), "normal", "selected_bg_color", 0xFF0000FF);  // red
+  te->state.select_start = 0;
+  te->state.select_end = 1;
+  paint();
+  // The first character's cell is red where the glyph leaves it bare; the third is not.
+  auto red_in = [&](int32_t from, int32_t to) {
+    int n = 0;
+    for (int32_t y = 10; y < 40; y++) {
+      for (int32_t x = from; x < to; x++) {
+        color_t p = pixel(x, y);
+        if (p.rgba.r == 0xFF && p.rgba.g == 0 && p.rgba.b == 0) n++;
+      }
+    }
+    return n;
+  };
+  EXPECT_GT(red_in(10, 10 + cw('W') - 1), 0);
+  EXPECT_EQ(red_in(10 + 2 * cw('W'), 10 + 3 * cw('W')), 0);
+}
+
+TEST_F(TextEditTest, StarMaskIsDrawnASixthOfTheFontLower) {
+  make(true, "*");
+  paint();
+  int32_t plain_top = topmost_ink();
+  text_edit_set_mask_char(te, '*');
+  text_edit_set_mask(te, true);
+  paint();
+  EXPECT_EQ(topmost_ink(), plain_top + FONT / 6);
+}
+
+TEST_F(TextEditTest, EmptyTextShowsItsTipsOneLineTipsAtTheTopWhenMultiLine) {
+  make(false, "", 100, 60);
+  test_style_put_color(style_of(host), "normal", "tips_text_color", 0xFF000000);
+  text_edit_set_tips(te, "tip", false);
+  paint();
+  int32_t middle_top = topmost_ink();
+  EXPECT_GT(middle_top, 10 + FONT / 2);
+  text_edit_set_tips(te, "tip", true);
+  paint();
+  int32_t top = topmost_ink();
+  EXPECT_GE(top, 10);
+  EXPECT_LT(top, middle_top);
+  EXPECT_LT(top, 10 + FONT / 2);
+}
+
+}  // namespace
