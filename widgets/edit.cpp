@@ -157,7 +157,9 @@ ret_t edit_on_blur(edit_t* edit) {
   text_edit_preedit_confirm(edit->model);
   text_edit_unselect(edit->model);
   edit_dispatch_value_event(widget, EVT_VALUE_CHANGED);
-  return edit_commit_value(widget);
+  edit_commit_value(widget);
+  // The commit's status refresh would hide the "error" mark of an invalid value.
+  return edit_check_value(widget);
 }
 
 /* keys */

@@ -167,7 +167,8 @@ bool paste_limited(text_edit_t* te, const wchar16_t* str, uint32_t n) {
   if (cut > 0) {
     te->state.cursor -= (int)cut;
     StbUndoState* undo = &te->state.undostate;
-    if (undo->undo_point > 0) undo->undo_rec[undo->undo_point - 1].insert_length = (int)te->inserted;
+    // An insertion's undo record counts the characters its undo deletes.
+    if (undo->undo_point > 0) undo->undo_rec[undo->undo_point - 1].delete_length = (int)te->inserted;
   }
   return true;
 }

@@ -2,9 +2,14 @@
 
 #include <string>
 
+#include <SDL_keycode.h>
+
+#include "core/mem.h"
+#include "core/system_info.h"
 #include "core/timer.h"
 #include "core/timer_manager.h"
-#include "paint_harness.h"
+#include "framework/input_method/input_method.h"
+#include "support/paint_harness.h"
 
 namespace {
 
@@ -12,6 +17,12 @@ const int32_t FONT = 16;
 const int32_t LINE_HEIGHT = 20;  // a fifth more than the font size
 uint64_t s_now = 0;
 uint64_t fake_now(void) { return s_now; }
+
+// An input method that only remembers whom it serves.
+ret_t fake_request(input_method_t* im, widget_t* widget) {
+  im->widget = widget;
+  return RET_OK;
+}
 
 class TextEditTest : public PaintTest {
  protected:
@@ -22,12 +33,16 @@ class TextEditTest : public PaintTest {
     timer_manager_set(NULL);
     s_now = 1000;
     timer_prepare(fake_now);
+    im.request = fake_request;
+    input_method_set(&im);
     host = widget_create(win, fake_plain_vt(), 10, 10, 100, 30);
     test_style_put_int(style_of(host), "normal", "font_size", FONT);
     test_style_put_color(style_of(host), "normal", "text_color", 0xFF000000);
   }
   void TearDown() override {
     if (te != NULL) text_edit_destroy(te);
+    input_method_set(NULL);
+    if (made_system_info) system_info_deinit();
     PaintTest::TearDown();
   }
   void make(bool single_line, const char* text, int32_t w = 100, int32_t h = 30) {
@@ -59,6 +74,15 @@ class TextEditTest : public PaintTest {
     }
     return out;
   }
+  // Paints the engine alone at the host's place, as the host's paint step would.
+  void paint_engine() {
+    std::fill(fb.begin(), fb.end(), 0);
+    canvas_begin_frame(&canvas, NULL, LCD_DRAW_OFFLINE);
+    canvas_translate(&canvas, host->x, host->y);
+    text_edit_paint(te, &canvas);
+    canvas_untranslate(&canvas, host->x, host->y);
+    canvas_end_frame(&canvas);
+  }
   int32_t topmost_ink() {
     for (int32_t y = 0; y < H; y++) {
       for (int32_t x = 0; x < W; x++) {
@@ -68,6 +92,38 @@ class TextEditTest : public PaintTest {
     return -1;
   }
 
+  void set_app_type(int32_t type) {
+    if (system_info_get_global() == NULL) {
+      system_info_init(type, "text_edit_test", NULL);
+      made_system_info = true;
+    }
+    system_info_get_global()->app_type = type;
+  }
+  ret_t key(uint32_t code, bool shift = false, bool ctrl = false) {
+    key_event_t e;
+    key_event_init(&e, EVT_KEY_DOWN, host, code);
+    e.shift = shift;
+    e.ctrl = ctrl;
+    return text_edit_key_down(te, &e);
+  }
+  ret_t key_up(uint32_t code) {
+    key_event_t e;
+    key_event_init(&e, EVT_KEY_UP, host, code);
+    return text_edit_key_up(te, &e);
+  }
+  std::string text() {
+    char buf[512] = {0};
+    widget_get_text_utf8(host, buf, sizeof(buf));
+    return buf;
+  }
+  ret_t paste(const char* utf8) {
+    std::u16string s;
+    for (const char* p = utf8; *p != '\0'; p++) s.push_back((char16_t)*p);
+    return text_edit_paste(te, (const wchar16_t*)s.data(), (uint32_t)s.size());
+  }
+
+  input_method_t im = {};
+  bool made_system_info = false;
   widget_t* host = NULL;
   text_edit_t* te = NULL;
 };
@@ -191,7 +247,7 @@ TEST_F(TextEditTest, SelectedCharactersPaintOverTheSelectionColour) {
   test_style_put_color(style_of(host), "normal", "selected_bg_color", 0xFF0000FF);  // red
   te->state.select_start = 0;
   te->state.select_end = 1;
-  paint();
+  paint_engine();
   // The first character's cell is red where the glyph leaves it bare; the third is not.
   auto red_in = [&](int32_t from, int32_t to) {
     int n = 0;
@@ -209,11 +265,11 @@ TEST_F(TextEditTest, SelectedCharactersPaintOverTheSelectionColour) {
 
 TEST_F(TextEditTest, StarMaskIsDrawnASixthOfTheFontLower) {
   make(true, "*");
-  paint();
+  paint_engine();
   int32_t plain_top = topmost_ink();
   text_edit_set_mask_char(te, '*');
   text_edit_set_mask(te, true);
-  paint();
+  paint_engine();
   EXPECT_EQ(topmost_ink(), plain_top + FONT / 6);
 }
 
@@ -221,15 +277,206 @@ TEST_F(TextEditTest, EmptyTextShowsItsTipsOneLineTipsAtTheTopWhenMultiLine) {
   make(false, "", 100, 60);
   test_style_put_color(style_of(host), "normal", "tips_text_color", 0xFF000000);
   text_edit_set_tips(te, "tip", false);
-  paint();
+  paint_engine();
   int32_t middle_top = topmost_ink();
   EXPECT_GT(middle_top, 10 + FONT / 2);
   text_edit_set_tips(te, "tip", true);
-  paint();
+  paint_engine();
   int32_t top = topmost_ink();
   EXPECT_GE(top, 10);
   EXPECT_LT(top, middle_top);
   EXPECT_LT(top, 10 + FONT / 2);
+}
+
+TEST_F(TextEditTest, HomeWithShiftSelectsNothingFromTheOldCaret) {
+  make(true, "abcd");
+  text_edit_layout(te);
+  text_edit_set_cursor(te, 2);
+  key(SDLK_HOME, true);
+  EXPECT_EQ(state().cursor, 0u);
+  EXPECT_EQ(state().select_start, state().select_end);
+  key(SDLK_END, true);
+  EXPECT_EQ(state().cursor, 4u);
+  EXPECT_EQ(state().select_start, state().select_end);
+  key(SDLK_LEFT, true);
+  EXPECT_EQ(state().select_start, 3u);
+  EXPECT_EQ(state().select_end, 4u);
+}
+
+TEST_F(TextEditTest, ReturnBreaksTheLineOnlyInMultiLineMode) {
+  make(true, "ab");
+  text_edit_layout(te);
+  text_edit_set_cursor(te, 1);
+  key(SDLK_RETURN);
+  EXPECT_EQ(text(), "ab");
+  text_edit_destroy(te);
+  make(false, "ab", 100, 100);
+  text_edit_layout(te);
+  text_edit_set_cursor(te, 1);
+  key(SDLK_KP_ENTER);
+  EXPECT_EQ(text(), "a\nb");
+  EXPECT_EQ(state().cursor, 2u);
+}
+
+TEST_F(TextEditTest, PageKeysMoveByAViewOrToTheEnds) {
+  std::string lines;
+  for (int i = 0; i < 20; i++) lines += "line\n";
+  make(false, lines.c_str(), 100, 3 * LINE_HEIGHT);
+  text_edit_layout(te);
+  text_edit_set_cursor(te, 5 * 2);  // line 2, within the first page
+  key(SDLK_PAGEUP);
+  EXPECT_EQ(state().cursor, 0u);
+  key(SDLK_PAGEDOWN);
+  EXPECT_EQ(state().caret.y, 3 * LINE_HEIGHT);
+  text_edit_set_cursor(te, 5 * 18);
+  key(SDLK_PAGEDOWN);
+  EXPECT_EQ(state().cursor, host->text.size);
+}
+
+TEST_F(TextEditTest, CtrlShortcutsSelectAllAndSwallowOtherLetters) {
+  make(true, "abc");
+  text_edit_layout(te);
+  text_edit_set_cursor(te, 1);
+  key('a', false, true);
+  EXPECT_EQ(state().select_start, 0u);
+  EXPECT_EQ(state().select_end, 3u);
+  EXPECT_EQ(state().cursor, 1u);
+  set_app_type(1);
+  text_edit_unselect(te);
+  key('q', false, true);
+  EXPECT_EQ(text(), "abc");
+  key('z', false, true);  // nothing typed, nothing to undo
+  EXPECT_EQ(text(), "abc");
+}
+
+TEST_F(TextEditTest, PrintableKeysInsertOnlyWhereNoInputMethodTypesThem) {
+  const struct {
+    int32_t app_type;
+    const char* result;
+  } cases[] = {{0, ""}, {2, ""}, {1, "x"}, {3, "x"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.app_type);
+    set_app_type(c.app_type);
+    make(true, "");
+    text_edit_layout(te);
+    key('x');
+    EXPECT_EQ(text(), c.result);
+    text_edit_destroy(te);
+    te = NULL;
+  }
+}
+
+TEST_F(TextEditTest, KeysThatAreNotCharactersNeverInsertText) {
+  set_app_type(1);
+  make(true, "");
+  text_edit_layout(te);
+  const uint32_t keys[] = {SDLK_PRINTSCREEN, SDLK_PAUSE, SDLK_SCROLLLOCK, SDLK_LGUI, SDLK_RGUI,
+                           SDLK_KP_EQUALS,   SDLK_APPLICATION, SDLK_F13, SDLK_F5, SDLK_CAPSLOCK,
+                           SDLK_KP_5,        SDLK_LSHIFT, 200};
+  for (uint32_t k : keys) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(key(k), RET_OK);
+    EXPECT_EQ(key(k, true), RET_OK);
+    EXPECT_EQ(text(), "");
+  }
+}
+
+TEST_F(TextEditTest, PasteStopsAtTheRowLimitAndAtTheMaximumLength) {
+  make(true, "");
+  text_edit_layout(te);
+  paste("ab\ncd");
+  EXPECT_EQ(text(), "ab");
+
+  // A cut insertion leaves the caret after what went in, and undo takes back only that.
+  text_edit_destroy(te);
+  make(true, "abcd");
+  text_edit_layout(te);
+  text_edit_set_max_chars(te, 5);
+  text_edit_set_cursor(te, 2);
+  paste("xyz");
+  EXPECT_EQ(text(), "abxcd");
+  EXPECT_EQ(state().cursor, 3u);
+  set_app_type(1);
+  key('z', false, true);
+  EXPECT_EQ(text(), "abcd");
+
+  EXPECT_EQ(text_edit_insert_text(te, 0, "uvw"), RET_OK);
+  EXPECT_EQ(text(), "uabcd");
+  EXPECT_EQ(state().cursor, 1u);
+  EXPECT_EQ(text_edit_insert_text(te, 0, "q"), RET_SKIP);
+}
+
+TEST_F(TextEditTest, NewlinesStopOnceTheRowsAreUsedUp) {
+  make(false, "a\nb", 100, 200);
+  text_edit_set_max_rows(te, 2);
+  text_edit_layout(te);
+  text_edit_set_cursor(te, 3);
+  paste("c\nd");
+  EXPECT_EQ(text(), "a\nbc");
+  EXPECT_EQ(text_edit_insert_text(te, 5, "\n"), RET_SKIP);
+}
+
+TEST_F(TextEditTest, F9TogglesTheInputMethodForTheEdit) {
+  make(true, "");
+  EXPECT_EQ(key_up(SDLK_F9), RET_STOP);
+  EXPECT_EQ(im.widget, host);
+  EXPECT_EQ(key_up(SDLK_F9), RET_STOP);
+  EXPECT_EQ(im.widget, nullptr);
+  EXPECT_EQ(key_up(SDLK_F8), RET_STOP);
+  EXPECT_EQ(im.widget, host);
+  EXPECT_EQ(key_up(SDLK_F7), RET_STOP);
+  EXPECT_EQ(im.widget, nullptr);
+  EXPECT_EQ(key_up('a'), RET_OK);
+  input_method_set(NULL);
+  EXPECT_EQ(key_up(SDLK_F9), RET_FAIL);
+  EXPECT_EQ(key(SDLK_LEFT), RET_BAD_PARAMS);
+}
+
+TEST_F(TextEditTest, PreeditTextIsRemovedOnAbortAndKeptOnConfirm) {
+  make(true, "ab");
+  text_edit_layout(te);
+  text_edit_set_cursor(te, 1);
+  text_edit_preedit(te);
+  paste("ni");
+  EXPECT_EQ(text(), "anib");
+  text_edit_preedit_abort(te);
+  EXPECT_EQ(text(), "ab");
+  EXPECT_EQ(state().cursor, 1u);
+  text_edit_preedit(te);
+  paste("x");
+  text_edit_preedit_confirm(te);
+  text_edit_preedit_clear(te);
+  EXPECT_EQ(text(), "axb");
+}
+
+TEST_F(TextEditTest, LastTypedCharacterShowsUnmaskedFor800Ms) {
+  make(true, "");
+  text_edit_set_mask_char(te, '*');
+  text_edit_set_mask(te, true);
+  paste("k");
+  EXPECT_TRUE(te->last_char_visible);
+  s_now += 799;
+  timer_dispatch();
+  EXPECT_TRUE(te->last_char_visible);
+  s_now += 1;
+  timer_dispatch();
+  EXPECT_FALSE(te->last_char_visible);
+}
+
+TEST_F(TextEditTest, ClickPlacesTheCaretAndDragSelects) {
+  make(true, "abcd");
+  text_edit_layout(te);
+  text_edit_click(te, 10 + 1, 20);
+  EXPECT_EQ(state().cursor, 0u);
+  text_edit_drag(te, 10 + 99, 20);
+  EXPECT_EQ(state().select_start, 0u);
+  EXPECT_EQ(state().select_end, 4u);
+  char* selected = text_edit_get_selected_text(te);
+  EXPECT_STREQ(selected, "abcd");
+  ve_mem_free(selected);
+  text_edit_click(te, 10 + cw('a') + cw('b') - 1, 20);
+  EXPECT_EQ(state().cursor, 2u);
+  EXPECT_EQ(text_edit_get_selected_text(te), nullptr);
 }
 
 }  // namespace

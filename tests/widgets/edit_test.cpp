@@ -153,7 +153,9 @@ TEST_F(EditTest, ReadOnlyEditIgnoresKeysAndIsNotFocusable) {
   key('x');
   key(SDLK_BACKSPACE);
   EXPECT_EQ(text(), "abc");
-  EXPECT_FALSE(widget_get_prop_bool(edit, "focusable", true));
+  value_t v;
+  ASSERT_EQ(edit_get_prop(edit, "focusable", &v), RET_OK);
+  EXPECT_FALSE(value_bool(&v));
   paint();
   EXPECT_EQ(cursor(), 3u);
 }
