@@ -9,6 +9,8 @@
 #include "core/timer.h"
 #include "core/timer_manager.h"
 #include "framework/input_method/input_method.h"
+#include "framework/widget/widget_factory.h"
+#include "io/resources/assets_manager.h"
 #include "support/paint_harness.h"
 
 namespace {
@@ -477,6 +479,50 @@ TEST_F(TextEditTest, ClickPlacesTheCaretAndDragSelects) {
   text_edit_click(te, 10 + cw('a') + cw('b') - 1, 20);
   EXPECT_EQ(state().cursor, 2u);
   EXPECT_EQ(text_edit_get_selected_text(te), nullptr);
+}
+
+widget_t* create_view(widget_t* parent, int32_t x, int32_t y, int32_t w, int32_t h) {
+  return widget_create(parent, widget_base_vt(), x, y, w, h);
+}
+
+widget_t* create_menu_window(widget_t* parent, int32_t x, int32_t y, int32_t w, int32_t h) {
+  widget_t* menu = widget_create(parent, fake_window_vt(), x, y, w, h);
+  widget_add_child(window_manager(), menu);
+  return menu;
+}
+
+TEST_F(TextEditTest, EditMenuStaysOnScreenAndOffersOnlyWhatApplies) {
+  widget_factory_t* factory = widget_factory_create();
+  widget_factory_set(factory);
+  widget_factory_register(factory, "window", create_menu_window);
+  widget_factory_register(factory, "view", create_view);
+  assets_manager_t* am = assets_manager_create(4);
+  assets_manager_set(am);
+  std::string ui =
+      "<window name=\"edit_menu\" x=\"0\" y=\"0\" w=\"100\" h=\"80\">"
+      "<view name=\"copy\"/><view name=\"cut\"/><view name=\"paste\"/>"
+      "<view name=\"select_all\"/></window>";
+  assets_manager_add_data(am, "edit_menu", ASSET_TYPE_UI, 0, (const uint8_t*)ui.data(),
+                          (uint32_t)ui.size());
+
+  make(true, "abc");
+  text_edit_layout(te);
+  EXPECT_EQ(text_edit_show_edit_menu(te, wm->w - 10, wm->h - 10), RET_OK);
+  widget_t* menu = widget_lookup(wm, "edit_menu", false);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->x, wm->w - 100);
+  EXPECT_EQ(menu->y, wm->h - 80);
+  EXPECT_FALSE(widget_lookup(menu, "copy", true)->enable);
+  EXPECT_FALSE(widget_lookup(menu, "cut", true)->enable);
+  EXPECT_TRUE(widget_lookup(menu, "select_all", true)->enable);
+  widget_dispatch_simple_event(widget_lookup(menu, "select_all", true), EVT_CLICK);
+  EXPECT_EQ(state().select_end, 3u);
+  widget_destroy_sync(menu);
+
+  assets_manager_set(NULL);
+  assets_manager_destroy(am);
+  widget_factory_set(NULL);
+  widget_factory_destroy(factory);
 }
 
 }  // namespace
