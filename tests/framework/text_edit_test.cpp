@@ -10,6 +10,7 @@
 #include "core/timer_manager.h"
 #include "framework/input_method/input_method.h"
 #include "framework/widget/widget_factory.h"
+#include "framework/window_manager/window_manager.h"
 #include "io/resources/assets_manager.h"
 #include "support/paint_harness.h"
 
@@ -517,7 +518,8 @@ TEST_F(TextEditTest, EditMenuStaysOnScreenAndOffersOnlyWhatApplies) {
   EXPECT_TRUE(widget_lookup(menu, "select_all", true)->enable);
   widget_dispatch_simple_event(widget_lookup(menu, "select_all", true), EVT_CLICK);
   EXPECT_EQ(state().select_end, 3u);
-  widget_destroy_sync(menu);
+  widget_destroy(menu);
+  run_idles();
 
   assets_manager_set(NULL);
   assets_manager_destroy(am);
