@@ -5,6 +5,7 @@
 
 #include <SDL_keycode.h>
 
+#include "core/system_info.h"
 #include "core/utf8.h"
 #include "core/value.h"
 #include "framework/events/events.h"
@@ -175,6 +176,27 @@ TEST_F(EditTest, KeysTypeFilterAndStep) {
   set_text("9");
   key(SDLK_UP);
   EXPECT_EQ(text(), "10");
+}
+
+TEST_F(EditTest, FocusWithoutOpeningTheInputMethodWaitsForAPressOrAKey) {
+  edit_set_open_im_when_focused(edit, false);
+  widget_dispatch_simple_event(edit, EVT_FOCUS);
+  run_idles();
+  EXPECT_EQ(EDIT(edit)->timer_id, 0u);
+  EXPECT_EQ(im->widget, nullptr);
+  key(SDLK_END);
+  EXPECT_NE(EDIT(edit)->timer_id, 0u);
+
+  // Return while the caret runs moves the focus on where no platform input method is.
+  bool made = system_info_get_global() == NULL;
+  if (made) system_info_init(1, "edit_test", NULL);
+  system_info_get_global()->app_type = 1;
+  edit->focused = 1;
+  key_event_t up;
+  key_event_init(&up, EVT_KEY_UP, edit, SDLK_RETURN);
+  EXPECT_EQ(widget_dispatch(edit, &up.e), RET_STOP);
+  EXPECT_FALSE(edit->focused);
+  if (made) system_info_deinit();
 }
 
 TEST_F(EditTest, ClearButtonEmptiesTextSilentlyAndBringsBackTheDateTemplate) {
