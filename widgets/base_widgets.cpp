@@ -6,8 +6,15 @@
 #include "framework/window/dialog.h"
 #include "framework/window/window.h"
 #include "widgets/button.h"
+#include "widgets/button_group.h"
+#include "widgets/check_button.h"
+#include "widgets/digit_clock.h"
 #include "widgets/edit.h"
+#include "widgets/group_box.h"
 #include "widgets/label.h"
+#include "widgets/overlay.h"
+#include "widgets/pages.h"
+#include "widgets/view.h"
 
 namespace {
 
@@ -17,6 +24,15 @@ const widget_factory_table_item_t s_base_widgets[] = {
     {"button", button_create},
     {"label", label_create},
     {"edit", edit_create},
+    {"check_button", check_button_create},
+    {"radio_button", radio_button_create},
+    {"pages", pages_create},
+    {"button_group", button_group_create},
+    {"group_box", group_box_create},
+    {"view", view_create},
+    {"page", view_create},
+    {"overlay", overlay_create},
+    {"digit_clock", digit_clock_create},
     {NULL, NULL},
 };
 

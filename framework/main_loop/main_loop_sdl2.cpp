@@ -6,6 +6,7 @@
 #include "core/system_info.h"
 #include "core/timer.h"
 #include "framework/events/events.h"
+#include "framework/input_method/input_method.h"
 #include "framework/native_window/native_window_sdl.h"
 #include "framework/window_manager/window_manager.h"
 
@@ -168,6 +169,15 @@ ret_t on_window_event(main_loop_simple_t* loop, const SDL_Event* sdl) {
   return RET_OK;
 }
 
+// Typed text goes to the edit the input method serves; with none served it is dropped.
+ret_t on_text_input(const SDL_Event* sdl) {
+  input_method_t* im = input_method();
+  if (im == nullptr || im->widget == nullptr) return RET_OK;
+  im_commit_event_t e;
+  im_commit_event_init(&e, sdl->text.text, false);
+  return input_method_dispatch_to_widget(im, &e.e);
+}
+
 ret_t dispatch_one(main_loop_simple_t* loop, const SDL_Event* sdl) {
   switch (sdl->type) {
     case SDL_QUIT: return on_quit(loop);
@@ -188,7 +198,8 @@ ret_t dispatch_one(main_loop_simple_t* loop, const SDL_Event* sdl) {
     case SDL_MOUSEBUTTONUP: return on_button_up(loop, sdl);
     case SDL_MOUSEWHEEL: return on_wheel(loop, sdl);
     case SDL_MULTIGESTURE: return on_gesture(loop, sdl);
-    default: return RET_OK;  // text editing, and text input until an input method takes it
+    case SDL_TEXTINPUT: return on_text_input(sdl);
+    default: return RET_OK;  // the platform shows its own composition: editing is ignored
   }
 }
 

@@ -23,11 +23,6 @@ class TestWindow : public ScreenTest {
     factory_ = widget_factory_create();
     widget_factory_set(factory_);
     base_widgets_register();
-    // The plain view kind is not among the widgets yet: a base widget stands in for it.
-    widget_factory_register(factory_, "view", [](widget_t* p, int32_t x, int32_t y, int32_t w,
-                                                 int32_t h) {
-      return widget_create(p, widget_base_vt(), x, y, w, h);
-    });
   }
   void TearDown() override {
     widget_factory_destroy(factory_);
