@@ -12,6 +12,7 @@
 #include "framework/widget/widget_factory.h"
 #include "framework/window_manager/window_manager.h"
 #include "io/resources/assets_manager.h"
+#include "support/mem_clip_board.h"
 #include "support/paint_harness.h"
 
 namespace {
@@ -417,6 +418,38 @@ TEST_F(TextEditTest, NewlinesStopOnceTheRowsAreUsedUp) {
   paste("c\nd");
   EXPECT_EQ(text(), "a\nbc");
   EXPECT_EQ(text_edit_insert_text(te, 5, "\n"), RET_SKIP);
+
+  // A text that already fills its rows takes no newline at all.
+  text_edit_destroy(te);
+  make(false, "a\nb\n", 100, 200);
+  text_edit_set_max_rows(te, 2);
+  text_edit_layout(te);
+  EXPECT_EQ(text_edit_insert_text(te, 4, "x\ny"), RET_OK);
+  EXPECT_EQ(text(), "a\nb\nx");
+}
+
+TEST_F(TextEditTest, CtrlKeysCopyCutAndPasteThroughTheClipboard) {
+  MemClipBoard board;
+  set_app_type(1);
+  make(true, "hello");
+  text_edit_layout(te);
+  text_edit_set_select(te, 1, 3);
+  key('c', false, true);
+  EXPECT_EQ(board.text(), "el");
+  key('x', false, true);
+  EXPECT_EQ(text(), "hlo");
+  text_edit_set_cursor(te, 3);
+  key('v', false, true);
+  EXPECT_EQ(text(), "hloel");
+  // An empty clipboard still replaces the selection.
+  board.text() = "";
+  text_edit_set_select(te, 0, 2);
+  key('v', false, true);
+  EXPECT_EQ(text(), "oel");
+  // Line ends become LF; a single-line engine stops before the first.
+  board.text() = "1\r\n2";
+  key('v', false, true);
+  EXPECT_EQ(text(), "1oel");
 }
 
 TEST_F(TextEditTest, F9TogglesTheInputMethodForTheEdit) {

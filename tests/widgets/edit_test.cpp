@@ -10,6 +10,7 @@
 #include "core/value.h"
 #include "framework/events/events.h"
 #include "framework/input_method/input_method.h"
+#include "mem_clip_board.h"
 #include "paint_harness.h"
 #include "widgets/button.h"
 
@@ -113,6 +114,18 @@ TEST_F(EditTest, CommittedValuesAreCutToTheirTypesLength) {
   widget_set_prop_int(edit, "max", 10);
   edit_set_text_value(edit, value_set_str(&v, hundred.c_str()));
   EXPECT_EQ(text(), std::string(10, '7'));
+}
+
+TEST_F(EditTest, PasteTurnsLineEndsIntoBlanksAndFiltersEachCharacter) {
+  MemClipBoard board;
+  board.text() = "a\r\nb7";
+  cursor_at(0);
+  key('v', true);
+  EXPECT_EQ(text(), "a b7");
+  edit_set_input_type(edit, INPUT_UINT);
+  set_text("");
+  key('v', true);
+  EXPECT_EQ(text(), "7");
 }
 
 TEST_F(EditTest, WheelDownDecreasesAndWheelUpIncreases) {
