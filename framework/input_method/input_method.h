@@ -83,3 +83,6 @@ bool input_method_is_native(input_method_t* im);
 input_method_t* input_method_null_create(void);
 input_method_t* input_method_sdl_create(void);
 input_method_t* input_method_default_create(void);
+// The widget's "keyboard" property, else the keyboard window for its input type; NULL for the
+// custom input types, which bring their own keyboard.
+const char* input_method_default_get_keyboard_name(widget_t* widget);

@@ -1,6 +1,7 @@
 #include "framework/layout/layouter_factory.h"
 
 #include "core/func_call_parser.h"
+#include "framework/layout/creator_item.h"
 #include "core/mem.h"
 #include "core/utils.h"
 #include "framework/layout/children_layouter_default.h"
@@ -13,47 +14,20 @@ const char* const DEFAULT_KIND = "default";
 const char* const MENU_KIND = "menu";
 const char* const OLDER_FORM_SEPARATORS = " ,";
 
-// One registration; the creator keeps its own type, so it is called as what it is.
 template <typename Layouter>
-struct creator_item_t {
-  char name[LAYOUTER_KIND_NAME_LEN + 1];
-  Layouter* (*creator)(void);
-};
+using layouter_creator_t = Layouter* (*)(void);
 
 template <typename Layouter>
-int creator_item_compare(const void* item, const void* name) {
-  return strcmp(((const creator_item_t<Layouter>*)item)->name, (const char*)name);
-}
-
-template <typename Layouter>
-darray_t* creators_init(darray_t* creators) {
-  return darray_init(creators, 0, ve_free_destroy, creator_item_compare<Layouter>);
-}
-
-template <typename Layouter>
-ret_t creators_register(darray_t* creators, const char* name, Layouter* (*creator)(void)) {
-  return_value_if_fail(creators != NULL && name != NULL && creator != NULL, RET_BAD_PARAMS);
-  auto* item = VE_ZALLOC(creator_item_t<Layouter>);
-  return_value_if_fail(item != NULL, RET_OOM);
-  ve_strncpy(item->name, name, LAYOUTER_KIND_NAME_LEN);
-  item->creator = creator;
-  ret_t ret = darray_push(creators, item);
-  if (ret != RET_OK) ve_mem_free(item);
-  return ret;
-}
-
-template <typename Layouter>
-Layouter* creators_create(darray_t* creators, const char* name) {
-  return_value_if_fail(creators != NULL && name != NULL, NULL);
-  auto* item = (creator_item_t<Layouter>*)darray_find(creators, (void*)name);
-  return item != NULL ? item->creator() : NULL;
+Layouter* create_layouter(darray_t* creators, const char* name) {
+  auto creator = creators_find<layouter_creator_t<Layouter>>(creators, name);
+  return creator != NULL ? creator() : NULL;
 }
 
 template <typename Layouter, typename Factory>
 Factory* factory_create() {
   Factory* factory = VE_ZALLOC(Factory);
   return_value_if_fail(factory != NULL, NULL);
-  return creators_init<Layouter>(&factory->creators) != NULL ? factory : NULL;
+  return creators_init<layouter_creator_t<Layouter>>(&factory->creators) != NULL ? factory : NULL;
 }
 
 template <typename Factory>
@@ -148,7 +122,8 @@ self_layouter_factory_t* self_layouter_factory_create(void) {
 
 self_layouter_factory_t* self_layouter_factory_init(self_layouter_factory_t* factory) {
   return_value_if_fail(factory != NULL, NULL);
-  return creators_init<self_layouter_t>(&factory->creators) != NULL ? factory : NULL;
+  return creators_init<self_layouter_create_t>(&factory->creators) != NULL ? factory
+                                                                                : NULL;
 }
 
 ret_t self_layouter_factory_register(self_layouter_factory_t* factory, const char* name,
@@ -160,7 +135,7 @@ ret_t self_layouter_factory_register(self_layouter_factory_t* factory, const cha
 self_layouter_t* self_layouter_factory_create_layouter(self_layouter_factory_t* factory,
                                                        const char* name) {
   return_value_if_fail(factory != NULL, NULL);
-  return creators_create<self_layouter_t>(&factory->creators, name);
+  return create_layouter<self_layouter_t>(&factory->creators, name);
 }
 
 ret_t self_layouter_factory_deinit(self_layouter_factory_t* factory) {
@@ -187,7 +162,8 @@ children_layouter_factory_t* children_layouter_factory_create(void) {
 
 children_layouter_factory_t* children_layouter_factory_init(children_layouter_factory_t* factory) {
   return_value_if_fail(factory != NULL, NULL);
-  return creators_init<children_layouter_t>(&factory->creators) != NULL ? factory : NULL;
+  return creators_init<children_layouter_create_t>(&factory->creators) != NULL ? factory
+                                                                                    : NULL;
 }
 
 ret_t children_layouter_factory_register(children_layouter_factory_t* factory, const char* name,
@@ -199,7 +175,7 @@ ret_t children_layouter_factory_register(children_layouter_factory_t* factory, c
 children_layouter_t* children_layouter_factory_create_layouter(
     children_layouter_factory_t* factory, const char* name) {
   return_value_if_fail(factory != NULL, NULL);
-  return creators_create<children_layouter_t>(&factory->creators, name);
+  return create_layouter<children_layouter_t>(&factory->creators, name);
 }
 
 ret_t children_layouter_factory_deinit(children_layouter_factory_t* factory) {

@@ -103,7 +103,7 @@ ret_t on_quit(main_loop_simple_t* loop) {
 }
 
 ret_t on_native_resize(main_loop_simple_t* loop, const SDL_Event* sdl) {
-  event_t e = event_init(EVT_POINTER_DOWN, nullptr);  // the native-window-resized number
+  event_t e = event_init(EVT_NATIVE_WINDOW_RESIZED, nullptr);
   void* handle = window_of(sdl->window.windowID);
   native_window_t* nw = NATIVE_WINDOW(widget_get_prop_pointer(loop->wm, "native_window"));
   native_window_info_t info;

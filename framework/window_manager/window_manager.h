@@ -6,6 +6,10 @@
 #include "framework/widget/widget.h"
 
 typedef struct _window_manager_t window_manager_t;
+
+// The native window changed its size. It shares its number with pointer down but travels only
+// through window_manager_dispatch_native_window_event, never through input dispatch.
+enum { EVT_NATIVE_WINDOW_RESIZED = 255 };
 typedef struct _bitmap_t bitmap_t;
 typedef struct _dialog_highlighter_t dialog_highlighter_t;
 

@@ -20,6 +20,10 @@
 #include "graphics/canvas/canvas.h"
 #include "graphics/image/image_manager.h"
 #include "pixels/bitmap.h"
+#include "framework/dialog_highlighters/dialog_highlighter_factory.h"
+#include "framework/window_animators/window_animator.h"
+#include "graphics/canvas/canvas_offline.h"
+#include "io/resources/locale_info.h"
 
 namespace {
 
@@ -37,6 +41,16 @@ int32_t child_count(widget_t* wm) { return widget_count_children(wm); }
 // The first normal window, dialog or popup under the top of the stack, visible or not.
 widget_t* window_below_top(widget_t* wm) {
   for (int32_t i = child_count(wm) - 2; i >= 0; i--) {
+    widget_t* w = widget_get_child(wm, i);
+    if (widget_is_normal_window(w) || widget_is_dialog(w) || widget_is_popup(w)) return w;
+  }
+  return NULL;
+}
+
+// The same under window: opens queued behind an animation lie above the animated window.
+widget_t* window_below(widget_t* wm, widget_t* window) {
+  int32_t index = window->parent == wm ? widget_index_of(window) : child_count(wm) - 1;
+  for (int32_t i = index - 1; i >= 0; i--) {
     widget_t* w = widget_get_child(wm, i);
     if (widget_is_normal_window(w) || widget_is_dialog(w) || widget_is_popup(w)) return w;
   }
@@ -62,24 +76,67 @@ ret_t forget_window(widget_t* wm, widget_t* window) {
   return RET_OK;
 }
 
-// Window animations come from the window animator kinds; until one is registered for a hint a
-// window opens and closes at once, which the failure rule allows.
-ret_t try_create_animation(widget_t* wm, widget_t* window, bool open) {
-  (void)open;
-  window_manager_default_t* d = wmd(wm);
-  widget_t* prev = normal_window_below_top(wm);
-  if (prev == NULL || prev == window || d->animator != NULL) return RET_FAIL;
-  widget_invalidate_force(prev, NULL);
-  return RET_FAIL;
+const char* highlight_of(widget_t* window) {
+  const char* args = window != NULL ? widget_get_prop_str(window, "highlight", NULL) : NULL;
+  return args != NULL && args[0] != '\0' ? args : NULL;
 }
+
+const char* anim_hint_of(widget_t* window, bool open) {
+  const char* hint = widget_get_prop_str(window, open ? "open_anim_hint" : "close_anim_hint", NULL);
+  return hint != NULL ? hint : widget_get_prop_str(window, "anim_hint", NULL);
+}
+
+// A normal window other than window lies above prev: the two cannot be animated.
+bool normal_window_above(widget_t* wm, widget_t* prev, widget_t* window) {
+  for (int32_t i = widget_index_of(prev) + 1; i < child_count(wm); i++) {
+    widget_t* w = widget_get_child(wm, i);
+    if (w != window && widget_is_normal_window(w)) return true;
+  }
+  return false;
+}
+
+ret_t invalidate_system_bars(widget_t* wm) {
+  for (int32_t i = 0; i < child_count(wm); i++) {
+    widget_t* w = widget_get_child(wm, i);
+    if (widget_is_system_bar(w)) widget_invalidate_force(w, NULL);
+  }
+  return RET_OK;
+}
+
+ret_t on_highlighter_destroy(void* ctx, event_t* e) {
+  window_manager_default_t* d = wmd(WIDGET(ctx));
+  if (d->dialog_highlighter == (dialog_highlighter_t*)e->target) d->dialog_highlighter = NULL;
+  return RET_REMOVE;
+}
+
+ret_t destroy_highlighter(widget_t* wm) {
+  dialog_highlighter_t* h = wmd(wm)->dialog_highlighter;
+  wmd(wm)->dialog_highlighter = NULL;
+  if (h == NULL) return RET_OK;
+  if (h->dialog != NULL) {
+    widget_off_by_func(h->dialog, EVT_DESTROY, dialog_highlighter_on_dialog_destroy, h);
+  }
+  return dialog_highlighter_destroy(h);
+}
+
+bool is_queued(darray_t* queue, widget_t* window) { return darray_find_index(queue, window) >= 0; }
 
 ret_t repaint_once(const timer_info_t* timer) {
   widget_invalidate_force(WIDGET(timer->ctx), NULL);
   return RET_REMOVE;
 }
 
+// A window destroyed before its open idle ran has left the stack: there is nothing to open.
+bool left_the_stack(widget_t* window) {
+  if (window->parent != NULL && widget_is_window_manager(window->parent)) return false;
+  widget_t* wm = window_manager();
+  if (wm != NULL) wmd(wm)->ready_to_open = 0;  // no open is waiting for it any more
+  return true;
+}
+
 ret_t open_first_on_idle(const idle_info_t* idle) {
   widget_t* window = WIDGET(idle->ctx);
+  if (left_the_stack(window)) return RET_REMOVE;
   wmd(window->parent)->ready_to_open = 0;
   window_manager_dispatch_window_event(window, EVT_WINDOW_WILL_OPEN);
   window_manager_dispatch_window_event(window, EVT_WINDOW_OPEN);
@@ -88,10 +145,11 @@ ret_t open_first_on_idle(const idle_info_t* idle) {
 
 ret_t open_on_idle(const idle_info_t* idle) {
   widget_t* window = WIDGET(idle->ctx);
+  if (left_the_stack(window)) return RET_REMOVE;
   widget_t* wm = window->parent;
   window_manager_dispatch_window_event(window, EVT_WINDOW_WILL_OPEN);
   wmd(wm)->ready_to_open = 0;
-  if (try_create_animation(wm, window, true) == RET_OK) return RET_REMOVE;
+  if (window_manager_default_try_create_animation(wm, window, true) == RET_OK) return RET_REMOVE;
   widget_t* below = window_below_top(wm);
   if (below != NULL && !widget_is_keyboard(window) && !widget_is_overlay(window)) {
     window_manager_dispatch_window_event(below, EVT_WINDOW_TO_BACKGROUND);
@@ -102,8 +160,10 @@ ret_t open_on_idle(const idle_info_t* idle) {
 }
 
 ret_t on_window_destroy(void* ctx, event_t* e) {
-  (void)e;
   widget_t* wm = WIDGET(ctx);
+  // A window destroyed while its open or close waited must not be taken up later.
+  darray_remove(&wmd(wm)->pending_open_windows, e->target);
+  darray_remove(&wmd(wm)->pending_close_windows, e->target);
   if (!wm->destroying) window_manager_dispatch_top_window_changed(wm);
   return RET_REMOVE;
 }
@@ -119,9 +179,11 @@ ret_t wm_open_window(widget_t* wm, widget_t* window) {
   return_value_if_fail(wm != NULL && window != NULL, RET_BAD_PARAMS);
   window_manager_default_t* d = wmd(wm);
   d->prev_win = window_manager_get_top_window(wm);
-  bool deferred = d->animating;
-  if (deferred) d->pending_open_window = window;
-  else add_open_idle(wm, window);
+  if (d->animating) {
+    darray_push_unique(&d->pending_open_windows, window);
+  } else {
+    add_open_idle(wm, window);
+  }
   if (widget_add_child(wm, window) != RET_OK) return RET_FAIL;
   window_manager_default_layout_window(wm, window);
   window->dirty = 0;
@@ -154,19 +216,19 @@ ret_t wm_close_window(widget_t* wm, widget_t* window) {
     }
     return RET_OK;
   }
-  return_value_if_fail(window != d->pending_close_window, RET_BAD_PARAMS);
+  return_value_if_fail(!is_queued(&d->pending_close_windows, window), RET_BAD_PARAMS);
   forget_window(wm, window);
   if (d->animating) {
-    d->pending_close_window = window;
-    return RET_OK;
+    return darray_push(&d->pending_close_windows, window);
   }
   window_manager_dispatch_window_event(window, EVT_WINDOW_CLOSE);
-  if (try_create_animation(wm, window, false) != RET_OK) {
+  if (window_manager_default_try_create_animation(wm, window, false) != RET_OK) {
     widget_remove_child(wm, window);
     idle_add(destroy_on_idle, window);
     widget_t* top = window_manager_get_top_window(wm);
     if (top != NULL && !widget_is_keyboard(window)) {
       window_manager_dispatch_window_event(top, EVT_WINDOW_TO_FOREGROUND);
+      window_manager_default_highlight_dialog(wm, top, normal_window_below_top(wm));
     }
   }
   if (child_count(wm) == 0) widget_invalidate_force(wm, NULL);
@@ -175,7 +237,12 @@ ret_t wm_close_window(widget_t* wm, widget_t* window) {
 
 ret_t wm_close_window_force(widget_t* wm, widget_t* window) {
   return_value_if_fail(wm != NULL && widget_is_window(window), RET_BAD_PARAMS);
-  return_value_if_fail(window != wmd(wm)->pending_close_window, RET_BAD_PARAMS);
+  window_manager_default_t* d = wmd(wm);
+  return_value_if_fail(!is_queued(&d->pending_close_windows, window), RET_BAD_PARAMS);
+  window_animator_t* wa = d->animator;
+  if (wa != NULL && (window == wa->prev_win || window == wa->curr_win)) {
+    return window_manager_default_on_animator_done(wm);
+  }
   forget_window(wm, window);
   window_manager_dispatch_window_event(window, EVT_WINDOW_CLOSE);
   widget_remove_child(wm, window);
@@ -196,7 +263,7 @@ ret_t wm_switch_to(widget_t* wm, widget_t* curr, widget_t* target, bool close) {
   wmd(wm)->ready_to_open = 0;
   widget_restack(target, 0xFFFFFF);
   if (close) widget_on(target, EVT_WINDOW_TO_FOREGROUND, close_curr_on_foreground, curr);
-  if (try_create_animation(wm, target, true) != RET_OK) {
+  if (window_manager_default_try_create_animation(wm, target, true) != RET_OK) {
     window_manager_dispatch_window_event(curr, EVT_WINDOW_TO_BACKGROUND);
     window_manager_dispatch_window_event(target, EVT_WINDOW_TO_FOREGROUND);
     widget_invalidate_force(target, NULL);
@@ -326,14 +393,57 @@ ret_t paint_cursor(widget_t* wm, canvas_t* c) {
   return canvas_draw_icon(c, &img, d->cursor_x, d->cursor_y);
 }
 
+const char* const DUMP_RULE = "===========================================================";
+
+ret_t outline(canvas_t* c, const rect_t* r) {
+  canvas_set_stroke_color_str(c, "red");
+  return canvas_stroke_rect(c, r->x + 1, r->y + 1, r->w - 2, r->h - 2);
+}
+
+void dump_dirty_rects(const dirty_rects_t* list) {
+  const rect_t* b = &list->bounds;
+  log_debug("max:(%d %d %d %d)\n%s\n", b->x, b->y, b->w, b->h, DUMP_RULE);
+  for (uint32_t i = 0; i < list->count; i++) {
+    const rect_t* r = &list->rects[i];
+    log_debug("(%d %d %d %d)\n", r->x, r->y, r->w, r->h);
+  }
+  log_debug("%s\n\n", DUMP_RULE);
+}
+
+// With the list's debug switch each painted rectangle is outlined in red and the list dumped;
+// with its profile switch the time of each pass is logged.
 ret_t paint_dirty_rects(widget_t* wm, canvas_t* c, dirty_rects_t* list) {
+  uint64_t start = time_now_us();
   if (list == NULL || list->count == 0) return RET_OK;
   bool supported = lcd_supports_dirty_rect(c->lcd);
   if (list->single_rect || !supported) {
     rect_t r = supported ? list->bounds : rect_init(0, 0, canvas_get_width(c), canvas_get_height(c));
-    return widget_paint_with_clip(wm, &r, c, widget_paint);
+    widget_paint_with_clip(wm, &r, c, widget_paint);
+    if (list->profile) {
+      log_debug("paint max rect(%d %d %d %d) cost=%u\n", r.x, r.y, r.w, r.h,
+                (uint32_t)(time_now_us() - start));
+    }
+    if (list->debug_outline) outline(c, &r);
+  } else {
+    if (list->debug_outline) dump_dirty_rects(list);
+    for (uint32_t i = 0; i < list->count; i++) {
+      const rect_t* r = &list->rects[i];
+      uint64_t pass = time_now_us();
+      widget_paint_with_clip(wm, r, c, widget_paint);
+      if (list->debug_outline) outline(c, r);
+      if (list->profile) {
+        log_debug("paint %u rect(%d %d %d %d) cost=%u\n", i, r->x, r->y, r->w, r->h,
+                  (uint32_t)(time_now_us() - pass));
+      }
+    }
+    if (list->profile) {
+      const rect_t* b = &list->bounds;
+      log_debug("paint total rect(%d %d %d %d) cost=%u\n", b->x, b->y, b->w, b->h,
+                (uint32_t)(time_now_us() - start));
+    }
   }
-  for (uint32_t i = 0; i < list->count; i++) widget_paint_with_clip(wm, &list->rects[i], c, widget_paint);
+  if (list->profile) log_debug("\n\n");
+  fflush(stdout);
   return RET_OK;
 }
 
@@ -379,16 +489,28 @@ ret_t wm_paint(widget_t* wm) {
   canvas_set_global_alpha(c, 0xFF);
   canvas_set_fps(c, WINDOW_MANAGER(wm)->show_fps, fps_counter_get(&d->fps));
   WINDOW_MANAGER(wm)->curr_expected_sleep_time = -1;
+  if (d->animator != NULL) return window_manager_default_paint_animation_frame(wm, c);
   if (d->ready_to_open) return RET_OK;
   return normal_paint(wm, c);
+}
+
+// The highlighter draws everything below its dialog from one snapshot; without a background
+// it has nothing to stand in for the windows below.
+dialog_highlighter_t* active_highlighter(widget_t* wm) {
+  dialog_highlighter_t* h = wmd(wm)->dialog_highlighter;
+  if (h == NULL || h->dialog == NULL || h->dialog->parent != wm || h->img.buffer == NULL) {
+    return NULL;
+  }
+  return h;
 }
 
 // Paints from the topmost visible normal window upwards; windows under it are hidden.
 ret_t wm_on_paint_children(widget_t* wm, canvas_t* c) {
   return_value_if_fail(wm != NULL && c != NULL, RET_BAD_PARAMS);
   int32_t n = child_count(wm);
+  dialog_highlighter_t* h = active_highlighter(wm);
   int32_t start = 0;
-  for (int32_t i = n - 1; i >= 0; i--) {
+  for (int32_t i = n - 1; i >= 0 && h == NULL; i--) {
     widget_t* w = widget_get_child(wm, i);
     if (w->visible && widget_is_normal_window(w)) {
       start = i;
@@ -396,28 +518,26 @@ ret_t wm_on_paint_children(widget_t* wm, canvas_t* c) {
     }
   }
   int32_t i = start;
-  for (; i < n; i++) {
+  if (h != NULL) {
+    i = widget_index_of(h->dialog);
+    dialog_highlighter_draw(h, 1.0f);
+  }
+  for (; i < n && h == NULL; i++) {
     widget_t* w = widget_get_child(wm, i);
     if (!w->visible || !widget_is_normal_window(w)) continue;
     widget_paint(w, c);
     if (!widget_get_prop_bool(w, "fullscreen", false)) {
-      for (int32_t b = n - 1; b >= 0; b--) {
-        widget_t* bar = widget_get_child(wm, b);
-        if (bar->visible && widget_is_system_bar(bar)) widget_paint(bar, c);
-      }
+      window_manager_default_paint_system_bars(wm, c);
     }
     i++;
     break;
   }
   for (; i < n; i++) {
     widget_t* w = widget_get_child(wm, i);
-    if (w->visible && !widget_is_system_bar(w) && !widget_is_normal_window(w)) widget_paint(w, c);
+    if (!w->visible || widget_is_system_bar(w)) continue;
+    if (!widget_is_normal_window(w) || h != NULL) widget_paint(w, c);
   }
-  for (int32_t k = 0; k < n; k++) {
-    widget_t* w = widget_get_child(wm, k);
-    if (w->visible && widget_get_prop_bool(w, "always_on_top", false)) widget_paint(w, c);
-  }
-  return RET_OK;
+  return window_manager_default_paint_always_on_top(wm, c);
 }
 
 ret_t wm_invalidate(widget_t* wm, const rect_t* r) {
@@ -494,7 +614,33 @@ ret_t wm_on_event(widget_t* wm, event_t* e) {
     input_device_status_abort_all_pressed_keys(&wmd(wm)->input_device_status);
   } else if (e->type == EVT_THEME_CHANGED) {
     window_manager_on_theme_changed(wm);
+    window_manager_default_renew_snapshots(wm);
+  } else if (e->type == EVT_ORIENTATION_WILL_CHANGE) {
+    window_manager_default_on_orientation_will_change(wm, e);
   }
+  return RET_OK;
+}
+
+ret_t wm_dispatch_native_window_event(widget_t* wm, event_t* e, void* handle) {
+  (void)handle;
+  if (e->type == EVT_NATIVE_WINDOW_RESIZED) window_manager_default_on_native_window_resized(wm);
+  return RET_OK;
+}
+
+ret_t on_locale_changed(void* ctx, event_t* e) {
+  (void)e;
+  window_manager_default_renew_snapshots(WIDGET(ctx));
+  return RET_OK;
+}
+
+// Offline canvases draw with the fonts and assets of the screen's canvas.
+ret_t offline_canvas_host(font_manager_t** fm, assets_manager_t** am) {
+  widget_t* wm = window_manager();
+  if (wm == NULL || !widget_is_window_manager(wm)) return RET_FAIL;
+  canvas_t* c = native_window_get_canvas(wmd(wm)->native_window);
+  if (c == NULL) return RET_FAIL;
+  *fm = c->font_manager;
+  *am = c->assets_manager;
   return RET_OK;
 }
 
@@ -527,6 +673,16 @@ widget_t* wm_find_target(widget_t* wm, int32_t x, int32_t y) {
 
 ret_t wm_on_destroy(widget_t* wm) {
   window_manager_default_t* d = wmd(wm);
+  if (d->animator != NULL) {
+    // Its windows are gone with the window manager's children.
+    d->animator->prev_win = NULL;
+    d->animator->curr_win = NULL;
+    window_animator_destroy(d->animator);
+    d->animator = NULL;
+  }
+  destroy_highlighter(wm);
+  darray_deinit(&d->pending_open_windows);
+  darray_deinit(&d->pending_close_windows);
   if (d->screen_saver_timer_id != 0) timer_remove(d->screen_saver_timer_id);
   input_device_status_deinit(&d->input_device_status);
   if (d->native_window != NULL) ve_object_unref(VE_OBJECT(d->native_window));
@@ -584,12 +740,12 @@ const window_manager_vtable_t s_wm_ops = {
     .close_window_force = wm_close_window_force,
     .get_top_main_window = NULL,
     .dispatch_input_event = wm_dispatch_input_event,
-    .dispatch_native_window_event = NULL,
+    .dispatch_native_window_event = wm_dispatch_native_window_event,
     .set_screen_saver_time = wm_set_screen_saver_time,
     .get_pointer = wm_get_pointer,
     .is_animating = wm_is_animating,
-    .snap_curr_window = NULL,
-    .snap_prev_window = NULL,
+    .snap_curr_window = window_manager_default_snap_curr_window,
+    .snap_prev_window = window_manager_default_snap_prev_window,
     .get_dialog_highlighter = wm_get_dialog_highlighter,
     .resize = wm_resize,
 };
@@ -636,9 +792,13 @@ widget_t* window_manager_create(void) {
   window_manager_default_t* d = (window_manager_default_t*)widget_real_create(&s_wm_vtable);
   return_value_if_fail(d != NULL, NULL);
   d->ready_to_open = 0;
+  darray_init(&d->pending_open_windows, 0, NULL, NULL);
+  darray_init(&d->pending_close_windows, 0, NULL, NULL);
   widget_t* wm = window_manager_init(&d->window_manager, &s_wm_vtable, &s_wm_ops);
   WINDOW_MANAGER(wm)->max_fps = 60;
   input_device_status_init(&d->input_device_status);
+  if (locale_info() != NULL) locale_info_on(locale_info(), EVT_LOCALE_CHANGED, on_locale_changed, wm);
+  canvas_offline_set_host(offline_canvas_host);
   return wm;
 }
 
@@ -656,4 +816,169 @@ ret_t window_manager_default_layout_window(widget_t* wm, widget_t* window) {
   if (widget_is_system_bar(window)) return layout_system_bar(wm, window);
   rect_t client = client_area(wm);
   return layout_in(wm, window, &client);
+}
+
+ret_t window_manager_default_prepare_highlighter(widget_t* wm, widget_t* window) {
+  return_value_if_fail(wm != NULL && window != NULL, RET_BAD_PARAMS);
+  window_manager_default_t* d = wmd(wm);
+  const char* args = highlight_of(window);
+  if (d->dialog_highlighter != NULL && d->dialog_highlighter->dialog != window && args != NULL) {
+    destroy_highlighter(wm);
+  }
+  ret_t ret = RET_FAIL;
+  if (d->dialog_highlighter == NULL && widget_is_dialog(window) && args != NULL) {
+    dialog_highlighter_t* h =
+        dialog_highlighter_factory_create_highlighter(dialog_highlighter_factory(), args, window);
+    if (h != NULL) {
+      d->dialog_highlighter = h;
+      emitter_on(&h->emitter, EVT_DESTROY, on_highlighter_destroy, wm);
+      ret = RET_OK;
+    }
+  }
+  // Only a dialog keeps one; another dialog's highlighter still goes with that dialog.
+  if (!widget_is_dialog(window)) d->dialog_highlighter = NULL;
+  return ret;
+}
+
+ret_t window_manager_default_highlight_dialog(widget_t* wm, widget_t* dialog, widget_t* below) {
+  return_value_if_fail(wm != NULL && dialog != NULL, RET_BAD_PARAMS);
+  window_manager_default_prepare_highlighter(wm, dialog);
+  window_manager_default_t* d = wmd(wm);
+  if (d->dialog_highlighter == NULL || below == NULL) return RET_OK;
+  widget_t* saved = d->curr_win;
+  d->curr_win = dialog;
+  bitmap_t img = {};
+  // The snapshot becomes the highlighter's background.
+  ret_t ret = window_manager_default_snap_prev_window(wm, below, &img);
+  if (saved != dialog) d->curr_win = saved;
+  return ret;
+}
+
+ret_t window_manager_default_try_create_animation(widget_t* wm, widget_t* window, bool open) {
+  return_value_if_fail(wm != NULL && window != NULL, RET_BAD_PARAMS);
+  window_manager_default_t* d = wmd(wm);
+  widget_t* prev = normal_window_below_top(wm);
+  if (prev == NULL || prev == window || d->animator != NULL) return RET_FAIL;
+  if (normal_window_above(wm, prev, window)) return RET_FAIL;
+  const char* hint = anim_hint_of(window, open);
+  if (hint != NULL && hint[0] != '\0') {
+    window_manager_default_prepare_highlighter(wm, window);
+    d->curr_win = window;
+    canvas_t* c = native_window_get_canvas(d->native_window);
+    d->animator = open ? window_animator_create_for_open(hint, c, prev, window)
+                       : window_animator_create_for_close(hint, c, prev, window);
+    if (d->animator != NULL) {
+      d->animating = 1;
+      d->ignore_input_while_animating = 1;
+      log_debug("ignore_user_input\n");
+      return RET_OK;
+    }
+  }
+  // No animation (none asked, or its animator could not be made): the change shows at once.
+  widget_invalidate_force(prev, NULL);
+  if (highlight_of(window) != NULL) {
+    d->curr_win = window;
+    invalidate_system_bars(wm);
+    window_manager_default_highlight_dialog(wm, window, prev);
+  }
+  return RET_FAIL;
+}
+
+namespace {
+
+// The topmost dialog with a highlight among the children from index to the top.
+widget_t* highlighted_dialog_above(widget_t* wm, int32_t index, widget_t* except) {
+  for (int32_t i = child_count(wm) - 1; i > index; i--) {
+    widget_t* w = widget_get_child(wm, i);
+    if (w != except && widget_is_dialog(w) && highlight_of(w) != NULL) return w;
+  }
+  return NULL;
+}
+
+widget_t* dialog_to_highlight_after_open(widget_t* wm, widget_t* curr, widget_t* below) {
+  if (widget_is_normal_window(curr)) return NULL;
+  int32_t stop = below != NULL ? widget_index_of(below) : -1;
+  for (int32_t i = child_count(wm) - 1; i > stop; i--) {
+    widget_t* w = widget_get_child(wm, i);
+    if (widget_is_keyboard(w)) continue;
+    if (widget_is_dialog(w) && highlight_of(w) != NULL) return w;
+  }
+  return NULL;
+}
+
+ret_t foreground_from(widget_t* wm, widget_t* prev) {
+  int32_t n = child_count(wm);
+  for (int32_t i = prev != NULL ? widget_index_of(prev) : n; i >= 0 && i < n; i++) {
+    widget_t* w = widget_get_child(wm, i);
+    if (widget_is_normal_window(w) || i == n - 1) {
+      window_manager_dispatch_window_event(w, EVT_WINDOW_TO_FOREGROUND);
+    }
+  }
+  return RET_OK;
+}
+
+// Carries out, in order, what was asked while the animation ran. When opens wait too, the
+// closes are forced so that no new animation holds the opens back.
+ret_t take_pending(widget_t* wm) {
+  window_manager_default_t* d = wmd(wm);
+  darray_t closes = d->pending_close_windows;
+  darray_t opens = d->pending_open_windows;
+  darray_init(&d->pending_close_windows, 0, NULL, NULL);
+  darray_init(&d->pending_open_windows, 0, NULL, NULL);
+  for (uint32_t i = 0; i < closes.size; i++) {
+    widget_t* w = WIDGET(closes.elms[i]);
+    if (w->parent != wm) continue;
+    if (opens.size > 0) {
+      window_manager_close_window_force(wm, w);
+    } else {
+      window_manager_close_window(wm, w);
+    }
+  }
+  for (uint32_t i = 0; i < opens.size; i++) {
+    widget_t* w = WIDGET(opens.elms[i]);
+    if (w->parent == wm) add_open_idle(wm, w);
+  }
+  darray_deinit(&closes);
+  darray_deinit(&opens);
+  return RET_OK;
+}
+
+}  // namespace
+
+ret_t window_manager_default_on_animator_done(widget_t* wm) {
+  return_value_if_fail(wm != NULL, RET_BAD_PARAMS);
+  window_manager_default_t* d = wmd(wm);
+  window_animator_t* wa = d->animator;
+  return_value_if_fail(wa != NULL, RET_FAIL);
+  widget_t* curr = wa->curr_win;
+  widget_t* prev = wa->prev_win;
+  bool open = wa->open;
+  bool curr_is_keyboard = curr != NULL && widget_is_keyboard(curr);
+  d->animator = NULL;
+  // A closing animator destroys the closed window: curr is not to be touched after this.
+  window_animator_destroy(wa);
+  d->animating = 0;
+  d->ignore_input_while_animating = 0;
+
+  widget_t* to_highlight = NULL;
+  if (open && curr != NULL) {
+    widget_t* below = window_below(wm, curr);
+    if (below != NULL && !curr_is_keyboard && below != curr) {
+      window_manager_dispatch_window_event(below, EVT_WINDOW_TO_BACKGROUND);
+    }
+    to_highlight = dialog_to_highlight_after_open(wm, curr, below);
+    window_manager_dispatch_window_event(curr, is_opened(curr) ? EVT_WINDOW_TO_FOREGROUND
+                                                                : EVT_WINDOW_OPEN);
+  } else if (!open) {
+    if (!curr_is_keyboard) foreground_from(wm, prev != NULL && prev->parent == wm ? prev : NULL);
+    int32_t from = prev != NULL && prev->parent == wm ? widget_index_of(prev) : -1;
+    to_highlight = highlighted_dialog_above(wm, from, curr);
+  }
+  if (to_highlight != NULL) {
+    widget_t* saved = d->curr_win;
+    window_manager_default_highlight_dialog(wm, to_highlight, normal_window_below_top(wm));
+    d->curr_win = saved;
+  }
+  take_pending(wm);
+  return widget_invalidate_force(wm, NULL);
 }

@@ -18,132 +18,21 @@
 #include "graphics/font/font_manager.h"
 #include "pixels/lcd.h"
 #include "pixels/lcd_mem.h"
+#include "framework/window_animators/window_animator.h"
+#include "support/wm_fixture.h"
 
 namespace {
 
-const int32_t W = 320;
-const int32_t H = 240;
+const int32_t W = WM_TEST_W;
+const int32_t H = WM_TEST_H;
 
-// A native window over an in-memory RGBA8888 display.
-typedef struct _mem_window_t {
-  native_window_t native_window;
-  canvas_t canvas;
-  lcd_t* lcd;
-  uint32_t* fb;
-  int32_t set_cursor_answer;
-} mem_window_t;
+class WindowManagerDefaultTest : public WindowManagerFixture {};
 
-canvas_t* mem_get_canvas(native_window_t* nw) { return &((mem_window_t*)nw)->canvas; }
+int32_t stage(widget_t* w) { return window_stage(w); }
 
-ret_t mem_set_cursor(native_window_t* nw, const char*, bitmap_t*) {
-  return (ret_t)((mem_window_t*)nw)->set_cursor_answer;
+bool has_seen(const std::vector<std::string>& seen, const char* what) {
+  return std::find(seen.begin(), seen.end(), what) != seen.end();
 }
-
-ret_t mem_on_destroy(ve_object_t* obj) {
-  mem_window_t* m = (mem_window_t*)obj;
-  canvas_deinit(&m->canvas);
-  lcd_destroy(m->lcd);
-  delete[] m->fb;
-  return RET_OK;
-}
-
-const native_window_vtable_t s_mem_ops = {.type = "native_window_mem",
-                                          .move = NULL,
-                                          .resize = NULL,
-                                          .get_info = NULL,
-                                          .get_canvas = mem_get_canvas,
-                                          .preprocess_event = NULL,
-                                          .center = NULL,
-                                          .restore = NULL,
-                                          .minimize = NULL,
-                                          .maximize = NULL,
-                                          .show_border = NULL,
-                                          .set_fullscreen = NULL,
-                                          .set_cursor = mem_set_cursor,
-                                          .set_orientation = NULL};
-
-const object_vtable_t s_mem_object = {.type = "native_window_mem",
-                                      .desc = "native_window_mem",
-                                      .size = sizeof(mem_window_t),
-                                      .on_destroy = mem_on_destroy,
-                                      .compare = NULL,
-                                      .get_prop = NULL,
-                                      .set_prop = NULL,
-                                      .remove_prop = NULL,
-                                      .foreach_prop = NULL,
-                                      .can_exec = NULL,
-                                      .exec = NULL,
-                                      .clone = NULL};
-
-mem_window_t* mem_window_create(void) {
-  mem_window_t* m = (mem_window_t*)ve_object_create(&s_mem_object);
-  m->fb = new uint32_t[W * H]();
-  m->lcd = lcd_mem_rgba8888_create_single_fb(W, H, (uint8_t*)m->fb);
-  canvas_init(&m->canvas, m->lcd, font_manager());
-  m->native_window.vt = &s_mem_ops;
-  m->native_window.rect = rect_init(0, 0, W, H);
-  dirty_rects_init(&m->native_window.dirty_rects);
-  return m;
-}
-
-struct event_log_t {
-  std::vector<std::string> seen;
-};
-
-ret_t log_window_event(void* ctx, event_t* e) {
-  window_event_t* we = (window_event_t*)e;
-  const char* name = we->window->name != NULL ? we->window->name : "?";
-  ((event_log_t*)ctx)->seen.push_back(std::string(name) + ":" + std::to_string(e->type));
-  return RET_OK;
-}
-
-class WindowManagerDefaultTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    log_set_level(LOG_LEVEL_INFO);
-    idle_manager_set(idle_manager_create());
-    timer_prepare(time_now_ms);
-    font_manager_set(font_manager_create(NULL));
-    wm = window_manager_create();
-    ASSERT_NE(wm, nullptr);
-    window_manager_set(wm);
-    mem = mem_window_create();
-    window_manager_default_set_native_window(wm, &mem->native_window);
-    ve_object_unref(VE_OBJECT(mem));  // the window manager holds it now
-    widget_move_resize(wm, 0, 0, W, H);
-    for (uint32_t type : {EVT_WINDOW_WILL_OPEN, EVT_WINDOW_OPEN, EVT_WINDOW_TO_BACKGROUND,
-                          EVT_WINDOW_TO_FOREGROUND, EVT_WINDOW_CLOSE}) {
-      widget_on(wm, type, log_window_event, &log);
-    }
-  }
-  void TearDown() override {
-    idle_dispatch();
-    window_manager_close_all(wm);
-    idle_dispatch();
-    window_manager_destroy(wm);
-    window_manager_set(NULL);
-    idle_dispatch();
-    timer_manager_destroy(timer_manager());
-    timer_manager_set(NULL);
-    idle_manager_destroy(idle_manager());
-    idle_manager_set(NULL);
-    font_manager_destroy(font_manager());
-    font_manager_set(NULL);
-  }
-  widget_t* open(const char* name, int32_t w = W, int32_t h = H) {
-    widget_t* win = window_create(NULL, 0, 0, w, h);
-    widget_set_name(win, name);
-    return win;
-  }
-  window_manager_default_t* d() { return WINDOW_MANAGER_DEFAULT(wm); }
-  uint32_t pixel(int32_t x, int32_t y) { return mem->fb[y * W + x]; }
-
-  widget_t* wm = NULL;
-  mem_window_t* mem = NULL;
-  event_log_t log;
-};
-
-int32_t stage(widget_t* w) { return widget_get_prop_int(w, "stage", -1); }
 
 TEST_F(WindowManagerDefaultTest, OpenAndCloseSendTheWindowEventsInOrder) {
   widget_t* main = open("main");
@@ -191,6 +80,20 @@ TEST_F(WindowManagerDefaultTest, CloseBeforeOpenIsRetriedUntilTheWindowOpened) {
   EXPECT_NE(std::find(log.seen.begin(), log.seen.end(), "page:303"), log.seen.end());
 }
 
+TEST_F(WindowManagerDefaultTest, AWindowDestroyedBeforeItsOpenIsNeverOpened) {
+  for (int windows_below : {0, 1}) {
+    if (windows_below > 0) {
+      open("main");
+      idle_dispatch();
+    }
+    widget_t* gone = open("gone");
+    widget_destroy(gone);  // its open idle is still waiting
+    idle_dispatch();
+    EXPECT_FALSE(d()->ready_to_open);
+  }
+  EXPECT_FALSE(has_seen(log.seen, "gone:299"));
+}
+
 TEST_F(WindowManagerDefaultTest, ForceCloseSendsNoForeground) {
   open("main");
   idle_dispatch();
@@ -206,10 +109,10 @@ TEST_F(WindowManagerDefaultTest, CloseAllEndsWhenAWindowRefusesItsForcedClose) {
   open("main");
   widget_t* stuck = open("stuck");
   idle_dispatch();
-  d()->pending_close_window = stuck;  // as when its close waits behind an animation
+  darray_push(&d()->pending_close_windows, stuck);  // as when its close waits behind an animation
   EXPECT_EQ(window_manager_close_all(wm), RET_OK);
   EXPECT_EQ(widget_count_children(wm), 2);
-  d()->pending_close_window = NULL;
+  darray_clear(&d()->pending_close_windows);
   EXPECT_EQ(window_manager_close_all(wm), RET_OK);
   EXPECT_EQ(widget_count_children(wm), 0);
 }
@@ -318,6 +221,284 @@ TEST_F(WindowManagerDefaultTest, ResizeLaysOutAndRepaintsOnlyOnChange) {
   native_window_clear_dirty_rect(&mem->native_window);
   EXPECT_EQ(window_manager_resize(wm, 200, 100), RET_OK);
   EXPECT_EQ(mem->native_window.dirty_rects.count, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+const color_t RED = color_init(0xFF, 0, 0, 0xFF);
+const color_t BLUE = color_init(0, 0, 0xFF, 0xFF);
+const color_t GREEN = color_init(0, 0xFF, 0, 0xFF);
+
+bool has(const std::vector<std::string>& seen, const char* what) {
+  return std::find(seen.begin(), seen.end(), what) != seen.end();
+}
+
+class WindowAnimationTest : public WindowManagerFixture {
+ protected:
+  // main (red) opened and painted, then page (blue) opening with a running animation.
+  widget_t* open_animated_page(const char* hint = "fade(duration=20)") {
+    main = open("main");
+    paint_solid(main, RED);
+    idle_dispatch();
+    page = open("page");
+    paint_solid(page, BLUE);
+    widget_set_prop_str(page, "open_anim_hint", hint);
+    log.seen.clear();
+    idle_dispatch();
+    return page;
+  }
+  // Compares pointers only: a closed window may be gone.
+  bool in_stack(widget_t* w) {
+    for (int32_t i = 0; i < widget_count_children(wm); i++) {
+      if (widget_get_child(wm, i) == w) return true;
+    }
+    return false;
+  }
+  widget_t* main = NULL;
+  widget_t* page = NULL;
+};
+
+TEST_F(WindowAnimationTest, AnOpenAnimationHoldsTheOpenEventsUntilItEnds) {
+  open_animated_page();
+  EXPECT_EQ(log.seen, (std::vector<std::string>{"page:299"}));
+  EXPECT_TRUE(window_manager_is_animating(wm));
+  EXPECT_TRUE(d()->ignore_input_while_animating);
+
+  std::vector<uint32_t> paints;
+  auto rec = [](void* ctx, event_t* e) {
+    ((std::vector<uint32_t>*)ctx)->push_back(e->type);
+    return RET_OK;
+  };
+  widget_on(wm, EVT_BEFORE_PAINT, rec, &paints);
+  widget_on(wm, EVT_AFTER_PAINT, rec, &paints);
+  finish_animation();
+  EXPECT_EQ(log.seen, (std::vector<std::string>{"page:299", "main:301", "page:300"}));
+  EXPECT_FALSE(window_manager_is_animating(wm));
+  EXPECT_FALSE(d()->ignore_input_while_animating);
+  // Every animation frame is bracketed by the two paint events on the window manager.
+  ASSERT_GE(paints.size(), 2u);
+  EXPECT_EQ(paints.size() % 2, 0u);
+  EXPECT_EQ(paints[0], (uint32_t)EVT_BEFORE_PAINT);
+  EXPECT_EQ(paints[1], (uint32_t)EVT_AFTER_PAINT);
+  EXPECT_TRUE(same_colour(colour_at(10, 10), BLUE));
+}
+
+TEST_F(WindowAnimationTest, FramesDrawTheSnapshotsOfBothWindows) {
+  open_animated_page("popdown(duration=100000,easing=linear)");
+  WINDOW_MANAGER(wm)->max_fps = 0;
+  window_manager_paint(wm);  // the first frame: nothing of the new window yet
+  EXPECT_TRUE(same_colour(colour_at(10, 10), RED));
+  d()->animator->start_time -= 50000;  // half way: the lower half of page covers the top half
+  window_manager_paint(wm);
+  EXPECT_TRUE(same_colour(colour_at(10, WM_TEST_H / 2 - 1), BLUE));
+  EXPECT_TRUE(same_colour(colour_at(10, WM_TEST_H / 2), RED));
+}
+
+TEST_F(WindowAnimationTest, OpensAndClosesAskedDuringAnAnimationAreAllCarriedOut) {
+  open_animated_page();
+  widget_t* second = open("second");
+  widget_t* third = open("third");
+  EXPECT_EQ(window_manager_close_window(wm, main), RET_OK);
+  EXPECT_EQ(window_manager_close_window(wm, main), RET_BAD_PARAMS);  // already waiting
+  idle_dispatch();
+  EXPECT_EQ(window_stage(second), WINDOW_STAGE_NONE);  // nothing happens behind the animation
+  EXPECT_EQ(widget_count_children(wm), 4);
+
+  finish_animation();
+  for (int i = 0; i < 3; i++) idle_dispatch();
+  finish_animation();
+  // The close was forced (opens waited too), then both opens ran: none is left half open.
+  EXPECT_FALSE(in_stack(main));
+  EXPECT_EQ(window_stage(second), WINDOW_STAGE_BACKGROUND);
+  EXPECT_EQ(window_stage(third), WINDOW_STAGE_OPENED);
+  EXPECT_TRUE(has(log.seen, "main:303"));
+  EXPECT_TRUE(has(log.seen, "second:300"));
+  EXPECT_TRUE(has(log.seen, "third:300"));
+}
+
+TEST_F(WindowAnimationTest, TwoClosesAskedDuringAnAnimationBothClose) {
+  widget_t* bottom = open("bottom");
+  idle_dispatch();
+  widget_t* middle = open("middle");
+  idle_dispatch();
+  (void)middle;
+  open_animated_page();
+  EXPECT_EQ(window_manager_close_window(wm, page), RET_OK);
+  EXPECT_EQ(window_manager_close_window(wm, main), RET_OK);
+  finish_animation();
+  for (int i = 0; i < 3; i++) {
+    idle_dispatch();
+    finish_animation();
+  }
+  EXPECT_FALSE(in_stack(page));
+  EXPECT_FALSE(in_stack(main));
+  EXPECT_EQ(window_manager_get_top_window(wm), middle);
+  EXPECT_EQ(window_stage(bottom), WINDOW_STAGE_BACKGROUND);
+}
+
+TEST_F(WindowAnimationTest, ForceClosingTheAnimatedWindowEndsTheAnimation) {
+  open_animated_page("fade(duration=100000)");
+  EXPECT_EQ(window_manager_close_window_force(wm, page), RET_OK);
+  EXPECT_FALSE(window_manager_is_animating(wm));
+  EXPECT_EQ(window_stage(page), WINDOW_STAGE_OPENED);  // the open was completed, not cut
+  EXPECT_EQ(window_manager_close_window_force(wm, page), RET_OK);
+  EXPECT_EQ(widget_count_children(wm), 1);
+}
+
+TEST_F(WindowAnimationTest, ACloseAnimationDestroysTheWindowAndRaisesTheOneBelow) {
+  open_animated_page("fade(duration=1)");
+  finish_animation();
+  widget_set_prop_str(page, "close_anim_hint", "slide_down(duration=20)");
+  int destroyed = 0;
+  auto count = [](void* ctx, event_t*) {
+    (*(int*)ctx)++;
+    return RET_OK;
+  };
+  widget_on(page, EVT_DESTROY, count, &destroyed);
+  log.seen.clear();
+  EXPECT_EQ(window_manager_close_window(wm, page), RET_OK);
+  EXPECT_TRUE(window_manager_is_animating(wm));
+  EXPECT_EQ(log.seen, (std::vector<std::string>{"page:303"}));
+  finish_animation();
+  idle_dispatch();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(log.seen, (std::vector<std::string>{"page:303", "main:302"}));
+  window_manager_paint(wm);
+  EXPECT_TRUE(same_colour(colour_at(10, 10), RED));
+}
+
+TEST_F(WindowAnimationTest, AnUnknownHintOpensWithoutAnimation) {
+  open_animated_page("no_such_kind(duration=20)");
+  EXPECT_FALSE(window_manager_is_animating(wm));
+  EXPECT_EQ(log.seen, (std::vector<std::string>{"page:299", "main:301", "page:300"}));
+}
+
+TEST_F(WindowAnimationTest, AHighlightedDialogDimsTheScreenBelowFromOneSnapshot) {
+  main = open("main");
+  paint_solid(main, RED);
+  idle_dispatch();
+  widget_t* dlg = dialog_create(NULL, 100, 60, 100, 80);
+  paint_solid(dlg, GREEN);
+  widget_set_prop_str(dlg, "highlight", "default(alpha=100)");
+  idle_dispatch();
+  ASSERT_NE(window_manager_get_dialog_highlighter(wm), nullptr);
+
+  int main_paints = 0;
+  auto count = [](void* ctx, event_t*) {
+    (*(int*)ctx)++;
+    return RET_OK;
+  };
+  widget_on(main, EVT_PAINT, count, &main_paints);
+  WINDOW_MANAGER(wm)->max_fps = 0;
+  rect_t all = rect_init(0, 0, WM_TEST_W, WM_TEST_H);
+  widget_invalidate_force(wm, &all);
+  window_manager_paint(wm);
+  EXPECT_EQ(main_paints, 0);  // the snapshot stands in for it
+  // Red under a black mask of alpha 100: 255 x 155 / 255.
+  EXPECT_TRUE(same_colour(colour_at(10, 10), color_init(155, 0, 0, 0xFF), 1));
+  EXPECT_TRUE(same_colour(colour_at(150, 100), GREEN));
+
+  // Closing the dialog destroys its highlighter once and the screen is painted as before.
+  window_manager_close_window(wm, dlg);
+  idle_dispatch();
+  EXPECT_EQ(window_manager_get_dialog_highlighter(wm), nullptr);
+  window_manager_paint(wm);
+  EXPECT_TRUE(same_colour(colour_at(10, 10), RED));
+}
+
+TEST_F(WindowAnimationTest, AThemeChangeRenewsTheHighlighterBackground) {
+  main = open("main");
+  color_t* colour = new color_t(RED);
+  auto fill = [](void* ctx, event_t* e) {
+    paint_event_t* pe = (paint_event_t*)e;
+    canvas_set_fill_color(pe->canvas, *(color_t*)ctx);
+    canvas_fill_rect(pe->canvas, 0, 0, WIDGET(e->target)->w, WIDGET(e->target)->h);
+    return RET_OK;
+  };
+  widget_on(main, EVT_PAINT, fill, colour);
+  idle_dispatch();
+  widget_t* dlg = dialog_create(NULL, 100, 60, 100, 80);
+  widget_set_prop_str(dlg, "highlight", "default(alpha=0)");
+  idle_dispatch();
+  *colour = GREEN;
+  event_t e = event_init(EVT_THEME_CHANGED, wm);
+  widget_dispatch(wm, &e);
+  WINDOW_MANAGER(wm)->max_fps = 0;
+  rect_t all = rect_init(0, 0, WM_TEST_W, WM_TEST_H);
+  widget_invalidate_force(wm, &all);
+  window_manager_paint(wm);
+  EXPECT_TRUE(same_colour(colour_at(10, 10), GREEN));
+  window_manager_close_window_force(wm, dlg);
+  window_manager_close_window_force(wm, main);
+  idle_dispatch();
+  delete colour;
+}
+
+class NativeWindowEventTest : public WindowManagerFixture {};
+
+TEST_F(NativeWindowEventTest, ANativeResizeResizesAndNeverReachesInputHandlers) {
+  widget_t* main = open("main");
+  idle_dispatch();
+  std::vector<uint32_t> input;
+  auto rec = [](void* ctx, event_t* e) {
+    ((std::vector<uint32_t>*)ctx)->push_back(e->type);
+    return RET_OK;
+  };
+  widget_on(main, EVT_POINTER_DOWN, rec, &input);
+  widget_on(wm, EVT_POINTER_DOWN, rec, &input);
+  emitter_on(WINDOW_MANAGER(wm)->global_emitter, EVT_POINTER_DOWN, rec, &input);
+  mem->native_window.rect = rect_init(0, 0, 200, 100);
+  event_t e = event_init(EVT_NATIVE_WINDOW_RESIZED, NULL);
+  EXPECT_EQ(window_manager_dispatch_native_window_event(wm, &e, &mem->native_window), RET_OK);
+  EXPECT_EQ(wm->w, 200);
+  EXPECT_EQ(main->h, 100);
+  EXPECT_TRUE(input.empty());
+  emitter_off_by_ctx(WINDOW_MANAGER(wm)->global_emitter, &input);
+}
+
+TEST_F(NativeWindowEventTest, AnOrientationChangeSwapsTheScreenAndAnnouncesIt) {
+  widget_t* main = open("main");
+  idle_dispatch();
+  std::vector<uint32_t> seen;
+  auto rec = [](void* ctx, event_t* e) {
+    ((std::vector<uint32_t>*)ctx)->push_back(e->type);
+    return RET_OK;
+  };
+  widget_on(wm, EVT_ORIENTATION_CHANGED, rec, &seen);
+  orientation_event_t e;
+  orientation_event_init(&e, EVT_ORIENTATION_WILL_CHANGE, wm, 0, 90);
+  widget_dispatch(wm, &e.e);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{EVT_ORIENTATION_CHANGED}));
+  EXPECT_EQ(wm->w, WM_TEST_H);
+  EXPECT_EQ(wm->h, WM_TEST_W);
+  EXPECT_EQ(main->w, WM_TEST_H);
+  EXPECT_EQ(e.e.type, (uint32_t)EVT_ORIENTATION_WILL_CHANGE);
+}
+
+TEST_F(NativeWindowEventTest, TheDebugSwitchOutlinesEachPaintedRectangle) {
+  widget_t* main = open("main");
+  paint_solid(main, BLUE);
+  idle_dispatch();
+  WINDOW_MANAGER(wm)->max_fps = 0;
+  window_manager_paint(wm);
+  rect_t r = rect_init(20, 20, 30, 30);
+  widget_invalidate_force(main, &r);
+  // The in-memory display keeps its own list of what each frame buffer lacks.
+  dirty_rects_t* list = lcd_get_dirty_rects(mem->lcd);
+  ASSERT_NE(list, nullptr);
+  list->debug_outline = 1;
+  list->profile = 1;
+  log_set_level(LOG_LEVEL_DEBUG);
+  testing::internal::CaptureStdout();
+  window_manager_paint(wm);
+  std::string out = testing::internal::GetCapturedStdout();
+  log_set_level(LOG_LEVEL_INFO);
+  EXPECT_TRUE(same_colour(colour_at(21, 21), RED));
+  EXPECT_TRUE(same_colour(colour_at(25, 25), BLUE));
+  EXPECT_NE(out.find("max:(20 20 30 30)"), std::string::npos) << out;
+  EXPECT_NE(out.find("paint total rect(20 20 30 30) cost="), std::string::npos) << out;
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+ve_add_fuzz(window_anim_desc framework)
