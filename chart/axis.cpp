@@ -62,6 +62,9 @@ series_fifo_t* series_fifo_of(widget_t* series) {
 
 ret_t clear_labels(darray_t* data) { return darray_clear(data); }
 
+// The label array's element destructor, in the shape the array calls.
+ret_t destroy_label(void* label) { return axis_data_destroy((axis_data_t*)label); }
+
 // --- sub-property setters: each value arrives as a string ---
 
 ret_t set_split_line_sub(void* ctx, const char* key, const value_t* v) {
@@ -175,7 +178,7 @@ const widget_vtable_t* axis_base_vt(void) { return &s_axis_base_vtable; }
 widget_t* axis_create(widget_t* parent, const axis_class_t* klass, int32_t x, int32_t y,
                       int32_t w, int32_t h) {
   return_value_if_fail(klass != NULL, NULL);
-  darray_t* data = darray_create(LABELS_INITIAL_CAPACITY, (ve_destroy_t)axis_data_destroy, NULL);
+  darray_t* data = darray_create(LABELS_INITIAL_CAPACITY, destroy_label, NULL);
   return_value_if_fail(data != NULL, NULL);
   widget_t* widget = widget_create(parent, &klass->widget, x, y, w, h);
   if (widget == NULL) {
@@ -260,7 +263,7 @@ ret_t axis_set_data(widget_t* widget, const char* text) {
   axis_t* axis = axis_of(widget);
   return_value_if_fail(axis != NULL && text != NULL && axis->data != NULL, RET_BAD_PARAMS);
   // Built apart and swapped in, so that a label that cannot be allocated leaves the old ones.
-  darray_t* fresh = darray_create(LABELS_INITIAL_CAPACITY, (ve_destroy_t)axis_data_destroy, NULL);
+  darray_t* fresh = darray_create(LABELS_INITIAL_CAPACITY, destroy_label, NULL);
   return_value_if_fail(fresh != NULL, RET_OOM);
   ret_t ret = RET_OK;
   tokenizer_t t;

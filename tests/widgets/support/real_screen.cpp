@@ -5,6 +5,7 @@
 #include "core/object.h"
 #include "core/timer.h"
 #include "framework/events/events.h"
+#include "framework/layout/layouter_factory.h"
 #include "framework/native_window/native_window.h"
 #include "framework/window_manager/window_manager.h"
 #include "framework/window_manager/window_manager_default.h"
@@ -119,6 +120,10 @@ void RealScreenTest::SetUp() {
   idle_manager_set(idle_manager_create());
   timer_prepare(fake_now);
   font_manager_set(font_manager_create(NULL));
+  self_layouter_factory_set(self_layouter_factory_create());
+  children_layouter_factory_set(children_layouter_factory_create());
+  self_layouter_register_builtins();
+  children_layouter_register_builtins();
   wm = window_manager_create();
   ASSERT_NE(wm, nullptr);
   window_manager_set(wm);
@@ -140,6 +145,10 @@ void RealScreenTest::TearDown() {
   window_manager_set(NULL);
   idle_dispatch();
   main_loop_set(NULL);
+  self_layouter_factory_destroy(self_layouter_factory());
+  self_layouter_factory_set(NULL);
+  children_layouter_factory_destroy(children_layouter_factory());
+  children_layouter_factory_set(NULL);
   timer_manager_destroy(timer_manager());
   timer_manager_set(NULL);
   idle_manager_destroy(idle_manager());
