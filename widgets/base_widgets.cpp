@@ -26,9 +26,11 @@
 #include "widgets/label.h"
 #include "widgets/overlay.h"
 #include "widgets/pages.h"
+#include "widgets/popup.h"
 #include "widgets/progress_bar.h"
 #include "widgets/row.h"
 #include "widgets/slider.h"
+#include "widgets/system_bar.h"
 #include "widgets/tab_button.h"
 #include "widgets/tab_button_group.h"
 #include "widgets/tab_control.h"
@@ -41,7 +43,9 @@ const widget_factory_table_item_t s_base_widgets[] = {
     {"window", window_create},
     {"button", button_create},
     {"label", label_create},
-    {"edit", edit_create},
+    {"popup", popup_create},
+    {"system_bar", system_bar_create},
+    {"system_bar_bottom", system_bar_bottom_create},
     {"slider", slider_create},
     {"check_button", check_button_create},
     {"radio_button", radio_button_create},
@@ -52,6 +56,7 @@ const widget_factory_table_item_t s_base_widgets[] = {
     {"view", view_create},
     {"page", view_create},
     {"overlay", overlay_create},
+    {"edit", edit_create},
     {"tab_control", tab_control_create},
     {"tab_button", tab_button_create},
     {"tab_button_group", tab_button_group_create},
