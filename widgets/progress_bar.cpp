@@ -3,6 +3,7 @@
 #include "widgets/progress_bar.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 #include "core/mem.h"
@@ -17,6 +18,8 @@ namespace {
 const double DEFAULT_MAX = 100.0;
 // The text holds at most this many characters.
 const size_t TEXT_MAX = 30;
+// Widths and precisions of a format have at most this many digits.
+const ptrdiff_t FIELD_DIGITS_MAX = 2;
 
 progress_bar_t* progress_bar_of(widget_t* widget) {
   return (progress_bar_t*)progress_bar_cast(widget);
@@ -32,18 +35,27 @@ double progress_ratio(progress_bar_t* bar) {
 
 enum conversion_kind_t { CONVERSION_NONE, CONVERSION_INT, CONVERSION_DOUBLE, CONVERSION_BAD };
 
+// Skips a width or precision; false when it has more digits than any text here can use (the
+// formatter would build a field that large before cutting it).
+bool skip_digits(const char** p) {
+  const char* start = *p;
+  while (**p >= '0' && **p <= '9') (*p)++;
+  return *p - start <= FIELD_DIGITS_MAX;
+}
+
 // Reads one conversion after its '%': flags, width and precision digits, then the letter. A
 // length modifier, '*' or '%n' would take another argument or write memory: such a
 // conversion is bad.
 conversion_kind_t read_conversion(const char** p) {
   const char* s = *p;
   while (*s != '\0' && strchr("-+ #0'", *s) != nullptr) s++;
-  while (*s >= '0' && *s <= '9') s++;
+  bool usable = skip_digits(&s);
   if (*s == '.') {
     s++;
-    while (*s >= '0' && *s <= '9') s++;
+    usable = skip_digits(&s) && usable;
   }
   char letter = *s;
+  if (!usable) letter = '\0';
   *p = letter != '\0' ? s + 1 : s;
   if (letter != '\0' && strchr("diouxX", letter) != nullptr) return CONVERSION_INT;
   if (letter != '\0' && strchr("fFeEgGaA", letter) != nullptr) return CONVERSION_DOUBLE;
@@ -73,13 +85,13 @@ void format_text(progress_bar_t* bar, char* text, size_t size) {
   const char* format = bar->format;
   bool wants_int = strpbrk(format, "dxX") != nullptr;
   conversion_kind_t kind = format_conversion(format);
+  int written = -1;
   if (wants_int && kind == CONVERSION_INT) {
-    snprintf(text, size, format, (int)std::round(bar->value));
+    written = snprintf(text, size, format, (int)std::round(bar->value));
   } else if (!wants_int && kind == CONVERSION_DOUBLE) {
-    snprintf(text, size, format, bar->value);
-  } else {
-    snprintf(text, size, "%s", format);
+    written = snprintf(text, size, format, bar->value);
   }
+  if (written < 0) snprintf(text, size, "%s", format);
 }
 
 ret_t update_text(widget_t* widget) {

@@ -314,6 +314,10 @@ widget_t* widget_get_focus_root(widget_t* widget) {
   return NULL;
 }
 
+ret_t widget_collect_focusable_visit(void* ctx, widget_t* widget) {
+  return collect_visit(ctx, widget);
+}
+
 ret_t widget_collect_focusable_widgets(widget_t* widget, darray_t* all) {
   widget_t* root = widget_get_focus_root(widget);
   return_value_if_fail(root != NULL && all != NULL, RET_BAD_PARAMS);

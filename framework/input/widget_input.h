@@ -37,6 +37,8 @@ widget_t* widget_get_focused_widget(widget_t* widget);
 bool widget_window_has_focused_focusable(widget_t* widget);
 widget_t* widget_get_focus_root(widget_t* widget);
 ret_t widget_collect_focusable_widgets(widget_t* widget, darray_t* all);
+// The visitor of that collection, for widget_foreach over a subtree (ctx: the darray_t*).
+ret_t widget_collect_focusable_visit(void* ctx, widget_t* widget);
 widget_t* widget_get_first_focusable(widget_t* widget);
 ret_t widget_focus_first(widget_t* widget);
 ret_t widget_move_focus(widget_t* widget, widget_focus_chooser_t chooser);

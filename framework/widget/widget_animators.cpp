@@ -1,11 +1,28 @@
 // A widget's animators, kept by the widget animator manager and found by widget and name.
-// Creating one from a descriptor text belongs to the descriptor reader, installed elsewhere.
+#include <cstring>
+
+#include "core/tokenizer.h"
+#include "framework/animators/widget_animator_factory.h"
 #include "framework/animators/widget_animator_manager.h"
 #include "framework/widget/widget.h"
 
+// One animator per ";"-separated descriptor; the first that cannot be made stops the rest.
 ret_t widget_create_animator(widget_t* widget, const char* animation) {
   return_value_if_fail(widget != NULL && animation != NULL, RET_BAD_PARAMS);
-  return RET_BAD_PARAMS;
+  tokenizer_t t;
+  if (tokenizer_init(&t, animation, (uint32_t)strlen(animation), ";") == NULL) return RET_OOM;
+  ret_t ret = RET_OK;
+  while (tokenizer_has_more(&t)) {
+    const char* desc = tokenizer_next(&t);
+    if (desc == NULL) break;
+    if (widget_animator_create_from_desc(widget, desc) == NULL) {
+      ret = RET_BAD_PARAMS;
+      break;
+    }
+  }
+  tokenizer_deinit(&t);
+  widget_invalidate(widget, NULL);
+  return ret;
 }
 
 ret_t widget_start_animator(widget_t* widget, const char* name) {

@@ -79,8 +79,10 @@ TEST_F(WidgetProps, WritesAreAnnouncedBeforeAndAfter) {
   EXPECT_EQ(log.types, (std::vector<int32_t>{EVT_PROP_WILL_CHANGE}));
   EXPECT_STREQ(widget_get_prop_str(w, "style", NULL), "big");
   log.types.clear();
-  EXPECT_NE(widget_set_prop_int(w, "animate:opacity", 0), RET_OK);  // no animators here
-  EXPECT_EQ(log.types, (std::vector<int32_t>{EVT_PROP_WILL_CHANGE}));
+  EXPECT_EQ(widget_set_prop_int(w, "animate:opacity", 0), RET_OK);  // an animator toward 0
+  // the animate write is announced; then the animator, started at once, writes its start value
+  EXPECT_EQ(log.types, (std::vector<int32_t>{EVT_PROP_WILL_CHANGE, EVT_PROP_WILL_CHANGE,
+                                             EVT_PROP_CHANGED}));
   log.types.clear();
   EXPECT_EQ(widget_set_prop_int(w, "animate:opacity", 255), RET_OK);  // already there
 }

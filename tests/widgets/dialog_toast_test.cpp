@@ -78,6 +78,19 @@ TEST_F(DialogToastTest, AClickOnTheToastEndsItAndASecondClickDoesNothing) {
   }
 }
 
+TEST_F(DialogToastTest, AToastQueuedWhileTheWindowClosesGetsAWindowOfItsOwn) {
+  toast("first", 100);
+  widget_t* first_window = toast_window();
+  ASSERT_TRUE(dialog_toast_manager()->closing);
+  toast("second", 200);  // queued while the first window is closing
+  EXPECT_NEAR((double)(returns[1].at - returns[0].at), 200, 60);
+  EXPECT_EQ(widget_count_children(wm), 1);
+  EXPECT_NE(widget_get_child(wm, 0), first_window);
+  settle();
+  advance(100);
+  EXPECT_EQ(widget_count_children(wm), 0);
+}
+
 // Fails every allocation made for a toast message, as when memory runs out.
 mem_allocator_vtable_t s_failing;
 const mem_allocator_vtable_t* s_real = NULL;

@@ -3,6 +3,7 @@
 #include "core/date_time.h"
 #include "core/timer.h"
 #include "fake_widgets.h"
+#include "io/resources/locale_info.h"
 
 namespace {
 
@@ -66,6 +67,20 @@ TEST_F(DigitClockTest, RefreshesEverySecondUntilDestroyed) {
   s_ms = 5000;
   EXPECT_EQ(timer_dispatch(), RET_OK);
   EXPECT_EQ(timer_count(), 0u);
+}
+
+TEST_F(DigitClockTest, ALocaleChangeRefreshesAndDestroyingUnsubscribes) {
+  locale_info_t* locale = locale_info_create("en", "US");
+  locale_info_set(locale);
+  widget_t* clock = digit_clock_create(wm, 0, 0, 100, 20);
+  s_now.minute = 8;
+  locale_info_change(locale, "zh", "CN");
+  EXPECT_EQ(text_of(clock), "2024-3-5 9:8:5");
+  widget_destroy(clock);
+  run_idles();
+  EXPECT_EQ(locale_info_change(locale, "en", "US"), RET_OK);  // no handler of a freed clock
+  locale_info_set(NULL);
+  locale_info_destroy(locale);
 }
 
 }  // namespace

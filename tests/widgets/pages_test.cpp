@@ -180,6 +180,25 @@ TEST_F(PagesTest, ASavedFocusNamesWidgetsByNumbersOfTheirOwnNotByAddress) {
   EXPECT_TRUE(widget_get_child(pages, 0)->focused);
 }
 
+TEST_F(PagesTest, RestoringGoesOnInsidePagesOnAPage) {
+  widget_t* outer = make_pages(2);
+  widget_t* page1 = widget_get_child(outer, 1);
+  widget_t* inner = pages_create(page1, 0, 0, 100, 100);
+  for (int32_t i = 0; i < 2; i++) {
+    widget_t* page = view_create(inner, 0, 0, 100, 100);
+    widget_t* b = check_button_create(page, 0, 0, 10, 10);
+    widget_set_focusable(b, true);
+  }
+  widget_set_prop_str(page1, "default_focused_child", "pages");
+  pages_set_active(inner, 1);
+  widget_t* target = widget_get_child(widget_get_child(inner, 1), 0);
+  widget_set_prop_str(widget_get_child(inner, 1), "default_focused_child", "check_button");
+  run_idles();
+  pages_set_active(outer, 1);
+  run_idles();
+  EXPECT_TRUE(target->focused);
+}
+
 TEST_F(PagesTest, PointerInputAndKeyFocusReachOnlyTheActivePage) {
   widget_t* pages = make_pages(3);
   widget_t* page1 = widget_get_child(pages, 1);

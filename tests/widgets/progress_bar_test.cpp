@@ -62,6 +62,9 @@ TEST_F(ProgressBarTest, AFormatReachesTheFormatterOnlyWithOneMatchingConversion)
       {"%d and %f", "%d and %f"},
       {"no conversion", "no conversion"},
       {"100%", "100%"},
+      {"%999999999.1f", "%999999999.1f"},  // a field no text here can hold
+      {"%.123f", "%.123f"},
+      {"%12.1f", "        33.5"},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(widget_set_prop_str(bar, "format", c.format), RET_OK);

@@ -1,0 +1,33 @@
+// The table of extended widget kinds, in the order the toolkit has always listed them; kinds
+// not built yet join it as they arrive.
+#include "ext_widgets/ext_widgets.h"
+
+#include "ext_widgets/children_layouter_list_view.h"
+#include "ext_widgets/list_item.h"
+#include "ext_widgets/list_item_seperator.h"
+#include "ext_widgets/list_view.h"
+#include "ext_widgets/scroll_bar.h"
+#include "ext_widgets/scroll_view.h"
+#include "framework/widget/widget_factory.h"
+
+namespace {
+
+const widget_factory_table_item_t s_ext_widgets[] = {
+    {"scroll_view", scroll_view_create},
+    {"list_view", list_view_create},
+    {"list_item", list_item_create},
+    {"list_item_seperator", list_item_seperator_create},
+    {"scroll_bar", scroll_bar_create},
+    {"scroll_bar_d", scroll_bar_create_desktop},
+    {"scroll_bar_m", scroll_bar_create_mobile},
+    {NULL, NULL},
+};
+
+}  // namespace
+
+ret_t ext_widgets_register(void) {
+  widget_factory_t* factory = widget_factory();
+  children_layouter_list_view_register();
+  if (factory == NULL) return RET_BAD_PARAMS;
+  return widget_factory_register_table(factory, s_ext_widgets);
+}

@@ -1,0 +1,1 @@
+ve_add_fuzz(basic_widget_texts widgets)

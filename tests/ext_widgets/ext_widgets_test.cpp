@@ -1,0 +1,54 @@
+#include "ext_widgets/ext_widgets.h"
+
+#include "fake_widgets.h"
+#include "framework/layout/layouter_factory.h"
+#include "framework/widget/widget_factory.h"
+
+namespace {
+
+class ExtRegistrationTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    factory = widget_factory_create();
+    widget_factory_set(factory);
+    win = fake_window_create(wm, 3);
+  }
+  void TearDown() override {
+    WidgetTest::TearDown();
+    widget_factory_destroy(factory);
+    widget_factory_set(NULL);
+  }
+  widget_factory_t* factory = NULL;
+  widget_t* win = NULL;
+};
+
+TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
+  EXPECT_EQ(ext_widgets_register(), RET_OK);
+  EXPECT_EQ(ext_widgets_register(), RET_OK);  // a second run replaces the entries with themselves
+  struct {
+    const char* name;
+    const char* type;
+  } cases[] = {{"scroll_view", "scroll_view"}, {"list_view", "list_view"},
+               {"list_item", "list_item"},     {"scroll_bar", "scroll_bar_d"},
+               {"scroll_bar_d", "scroll_bar_d"}, {"scroll_bar_m", "scroll_bar_m"}};
+  for (const auto& c : cases) {
+    widget_t* w = widget_factory_create_widget(factory, c.name, win, 0, 0, 10, 100);
+    ASSERT_NE(w, nullptr) << c.name;
+    EXPECT_STREQ(widget_get_type(w), c.type);
+  }
+  widget_t* bar = widget_factory_create_widget(factory, "scroll_bar", win, 0, 0, 10, 100);
+  for (const char* child : {"up", "down", "dragger"}) {
+    EXPECT_NE(widget_find_child(bar, child), nullptr) << child;
+  }
+  children_layouter_t* l = children_layouter_create("list_view(m=0,s=0)");
+  ASSERT_NE(l, nullptr);
+  EXPECT_STREQ(l->vt->type, "list_view");
+  children_layouter_destroy(l);
+
+  widget_factory_set(NULL);
+  EXPECT_EQ(ext_widgets_register(), RET_BAD_PARAMS);
+  widget_factory_set(factory);
+}
+
+}  // namespace
