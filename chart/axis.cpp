@@ -6,14 +6,11 @@
 #include <cstring>
 
 #include "chart/chart_utils.h"
+#include "chart/series.h"
 #include "core/mem.h"
 #include "core/tokenizer.h"
 #include "framework/base/date_time_format.h"
 #include "framework/style/style.h"
-
-// Provided by the series widgets; weak so that the axes can be built and tested before them.
-ret_t series_get_visible_range(widget_t* widget, uint32_t* first, uint32_t* last,
-                               uint32_t* period_start) __attribute__((weak));
 
 namespace {
 
@@ -41,23 +38,6 @@ const char* class_type(widget_t* widget) {
 bool is_x_axis(widget_t* widget) {
   const char* type = class_type(widget);
   return type != NULL && strcmp(type, "x_axis") == 0;
-}
-
-// A series is any widget whose kind name holds "_series".
-bool is_series_kind(widget_t* widget) {
-  const char* type = class_type(widget);
-  return type != NULL && strstr(type, "_series") != NULL;
-}
-
-series_fifo_t* series_fifo_of(widget_t* series) {
-  value_t v;
-  if (widget_get_prop(series, "fifo", &v) != RET_OK) return NULL;
-  ve_object_t* obj = value_object(&v);
-  if (obj == NULL || obj->vt == NULL || obj->vt->type == NULL ||
-      strncmp(obj->vt->type, "series_fifo", 11) != 0) {
-    return NULL;
-  }
-  return SERIES_FIFO(obj);
 }
 
 ret_t clear_labels(darray_t* data) { return darray_clear(data); }
@@ -310,22 +290,17 @@ ret_t axis_update_data_from_series(widget_t* widget) {
   axis_t* axis = axis_of(widget);
   return_value_if_fail(axis != NULL && axis->data != NULL, RET_BAD_PARAMS);
   widget_t* series = axis_get_series(widget);
-  return_value_if_fail(series != NULL, RET_BAD_PARAMS);
-  series_fifo_t* fifo = series_fifo_of(series);
-  return_value_if_fail(fifo != NULL, RET_BAD_PARAMS);
-  uint32_t size = series_fifo_get_size(fifo);
+  return_value_if_fail(series != NULL && SERIES(series)->fifo != NULL, RET_BAD_PARAMS);
+  uint32_t size = series_fifo_get_size(SERIES(series)->fifo);
   if (size == 0) return RET_OK;
 
   uint32_t first = 0, last = 0, period_start = 0;
-  if (series_get_visible_range == NULL ||
-      series_get_visible_range(series, &first, &last, &period_start) != RET_OK) {
-    return RET_FAIL;
-  }
+  if (series_get_visible_range(series, &first, &last, &period_start) != RET_OK) return RET_FAIL;
   clear_labels(axis->data);
   float step = axis_get_step(widget);
   if (axis->data_gen == NULL) return RET_OK;
-  ret_t ret = axis->data_gen(widget, size - 1, first, last, period_start, step, axis->data,
-                             axis->data_gen_ctx);
+  ret_t ret = axis->data_gen(widget, series_count(series) - 1, first, last, period_start, step,
+                             axis->data, axis->data_gen_ctx);
   // The generator's verdict is not the rebuild's (one sample gives no time labels and that is
   // final), except a label that could not be allocated: the next paint tries again.
   return ret == RET_OOM ? RET_OOM : RET_OK;
@@ -377,7 +352,7 @@ widget_t* axis_get_series(widget_t* widget) {
   if (children == NULL) return NULL;
   for (uint32_t i = 0; i < children->size; i++) {
     widget_t* child = (widget_t*)children->elms[i];
-    if (is_series_kind(child) && widget_get_prop_pointer(child, "series_axis_obj") == widget) {
+    if (widget_is_series(child) && widget_get_prop_pointer(child, "series_axis_obj") == widget) {
       return child;
     }
   }

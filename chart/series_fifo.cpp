@@ -19,7 +19,24 @@ ret_t dispatch(series_fifo_t* fifo, event_t* e) {
   return emitter_dispatch(&fifo->object.emitter, e);
 }
 
+extern const object_vtable_t s_series_fifo_default_vtable;
+
+// The default kind answers its properties straight from its fields, so they are read there
+// directly: painting reads them for every sample, and the name look-up would dominate.
+series_fifo_default_t* default_kind(series_fifo_t* fifo) {
+  bool is_default = fifo != NULL && VE_OBJECT(fifo)->vt == &s_series_fifo_default_vtable &&
+                    VE_OBJECT(fifo)->ref_count > 0;
+  return is_default ? self(fifo) : NULL;
+}
+
 ret_t write_size_and_cursor(series_fifo_t* fifo, uint32_t size, uint32_t cursor) {
+  // Without listeners the property writes would only store the fields.
+  series_fifo_default_t* f = default_kind(fifo);
+  if (f != NULL && fifo->object.emitter.items == NULL) {
+    f->size = size;
+    f->cursor = cursor;
+    return RET_OK;
+  }
   ret_t ret = ve_object_set_prop_uint32(VE_OBJECT(fifo), "size", size);
   if (ret != RET_OK) return ret;
   return ve_object_set_prop_uint32(VE_OBJECT(fifo), "cursor", cursor);
@@ -143,7 +160,7 @@ const series_fifo_vtable_t s_series_fifo_default_table = {
     .set_capacity = default_set_capacity,
 };
 
-const object_vtable_t s_series_fifo_default_vtable = {
+extern const object_vtable_t s_series_fifo_default_vtable = {
     .type = SERIES_FIFO_DEFAULT_TYPE,
     .desc = SERIES_FIFO_DEFAULT_TYPE,
     .size = sizeof(series_fifo_default_t),
@@ -235,18 +252,26 @@ series_fifo_t* series_fifo_default_create(uint32_t capacity, uint32_t unit_size)
 }
 
 uint32_t series_fifo_get_size(series_fifo_t* fifo) {
+  series_fifo_default_t* f = default_kind(fifo);
+  if (f != NULL) return f->size;
   return ve_object_get_prop_uint32(VE_OBJECT(fifo), "size", 0);
 }
 
 uint32_t series_fifo_get_capacity(series_fifo_t* fifo) {
+  series_fifo_default_t* f = default_kind(fifo);
+  if (f != NULL) return f->capacity;
   return ve_object_get_prop_uint32(VE_OBJECT(fifo), "capacity", 0);
 }
 
 uint32_t series_fifo_get_cursor(series_fifo_t* fifo) {
+  series_fifo_default_t* f = default_kind(fifo);
+  if (f != NULL) return f->cursor;
   return ve_object_get_prop_uint32(VE_OBJECT(fifo), "cursor", 0);
 }
 
 uint32_t series_fifo_get_unit_size(series_fifo_t* fifo) {
+  series_fifo_default_t* f = default_kind(fifo);
+  if (f != NULL) return f->unit_size;
   return ve_object_get_prop_uint32(VE_OBJECT(fifo), "unit_size", 0);
 }
 
@@ -335,6 +360,14 @@ ret_t series_fifo_set_from_end(series_fifo_t* fifo, uint32_t n, const void* data
 
 void* series_fifo_get(series_fifo_t* fifo, uint32_t index) {
   return_value_if_fail(has_table(fifo), NULL);
+  series_fifo_default_t* f = default_kind(fifo);
+  if (f != NULL && fifo->vt == &s_series_fifo_default_table) {
+    // The slot formula of series_fifo_index_to_slot without its two divisions.
+    if (index >= f->size || f->capacity == 0 || f->buffer == NULL) return NULL;
+    uint64_t slot = (uint64_t)f->cursor + 1 + (f->capacity - f->size % f->capacity) + index;
+    if (slot >= f->capacity) slot = slot < 2 * (uint64_t)f->capacity ? slot - f->capacity : slot % f->capacity;
+    return f->buffer + (size_t)slot * f->unit_size;
+  }
   if (fifo->vt->get == NULL || !series_fifo_is_index_valid(fifo, index)) return NULL;
   if (series_fifo_get_capacity(fifo) == 0) return NULL;
   return fifo->vt->get(fifo, series_fifo_index_to_slot(fifo, index));

@@ -14,6 +14,7 @@
 #include "framework/native_window/native_window.h"
 #include "framework/native_window/native_window_sdl.h"
 #include "core/system_info.h"
+#include "framework/startup/toolkit.h"
 #include "framework/widget/widget_paint.h"
 #include "framework/widget/widget_resources.h"
 #include "framework/window/window_base.h"
@@ -497,6 +498,7 @@ ret_t normal_paint(widget_t* wm, canvas_t* c) {
 }
 
 ret_t wm_paint(widget_t* wm) {
+  ve_clear_cache_between_frames();  // the last frame is done with its images and glyphs
   window_manager_default_t* d = wmd(wm);
   canvas_t* c = d != NULL ? native_window_get_canvas(d->native_window) : NULL;
   return_value_if_fail(c != NULL, RET_BAD_PARAMS);

@@ -9,6 +9,8 @@
 #include "core/object.h"
 #include "core/platform.h"
 #include "fake_widgets.h"
+#include "chart/line_series.h"
+#include "chart/series.h"
 #include "chart/x_axis.h"
 #include "chart/y_axis.h"
 
@@ -290,6 +292,34 @@ TEST_F(AxisTest, RebuildWithoutASeriesIsRetriedAtTheNextPaint) {
   EXPECT_EQ(AXIS(x)->data_gen, axis_time_data_generator);  // installed on the way
   EXPECT_TRUE(AXIS(x)->need_update_data);
   EXPECT_EQ(axis_get_series(x), nullptr);
+}
+
+// The time axis spaces the samples of a series: one sample gives no labels and that is final
+// (the flag is cleared); with 50 samples a label every 10 falls on whole seconds.
+TEST_F(AxisTest, TimeAxisLabelsTheBoundSeries) {
+  widget_set_prop_str(x, "axis_type", "time");
+  widget_set_prop_str(x, "time", "{recent_time:1000,div:1000,sampling_rate:100}");
+  widget_set_prop_str(x, "time:format", "mm:ss");
+  axis_set_range(x, 0, 49);
+  AXIS(x)->draw = rect_init(0, 0, 99, 1);  // step 2
+  axis_set_range(y, 0, 100);
+  widget_t* s = line_series_create(chart, 0, 0, 300, 240);
+  widget_set_prop_int(s, "value_animation", 0);
+  widget_set_prop_int(s, "capacity", 50);
+  EXPECT_EQ(axis_get_series(x), s);
+  float one = 5;
+  series_push(s, &one, 1);
+  axis_invalidate_data(x);
+  EXPECT_EQ(widget_get_vtable(x)->on_paint_begin(x, NULL), RET_OK);
+  EXPECT_EQ(AXIS(x)->data->size, 0u);
+  EXPECT_FALSE(AXIS(x)->need_update_data);
+
+  std::vector<float> more(49, 5.0f);
+  series_push(s, more.data(), 49);
+  axis_invalidate_data(x);
+  EXPECT_EQ(widget_get_vtable(x)->on_paint_begin(x, NULL), RET_OK);
+  EXPECT_EQ(texts(x), (std::vector<std::string>{"16:36", "16:37", "16:38", "16:39", "16:40"}));
+  EXPECT_EQ(values(x), (std::vector<float>{18, 38, 58, 78, 98}));
 }
 
 }  // namespace

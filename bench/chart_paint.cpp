@@ -1,0 +1,263 @@
+// A chart view painted into a 1400 x 730 BGR565 display: two axes with split lines and 8 line
+// series of noisy samples (±20 px), at 1,400 and at 48,000 samples a series, with lines of width
+// 1 (the canvas path) and 2 (the vector path; style widths are whole pixels), beside cairo
+// stroking the same 8 polylines into a 16-bit surface at widths 1, 1.5 and 2; and a batch of 250
+// records pushed into 7 series with only the changed part repainted, in push and cover mode.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "chart/axis.h"
+#include "chart/chart_view.h"
+#include "chart/line_series.h"
+#include "chart/series.h"
+#include "chart/x_axis.h"
+#include "chart/y_axis.h"
+#include "core/idle.h"
+#include "core/idle_manager.h"
+#include "core/time_now.h"
+#include "core/timer.h"
+#include "framework/style/style_factory.h"
+#include "framework/widget/widget_paint.h"
+#include "framework/widget/widget_resources.h"
+#include "framework/window_manager/window_manager.h"
+#include "graphics/font/font_manager.h"
+#include "graphics/font/font_stb.h"
+#include "graphics/vgcanvas.h"
+#include "pixels/lcd_mem.h"
+#include "framework/support/test_style.h"
+
+namespace {
+
+const int32_t SCREEN_W = 1400;
+const int32_t SCREEN_H = 730;
+const int SERIES = 8;
+const int BATCH_SERIES = 7;
+const uint32_t BATCH = 250;
+const float NOISE = 20;  // pixels either side of a series' base line
+const char* const FONT_FILE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const uint32_t COLORS[SERIES] = {0xff0000ffu, 0xff00a000u, 0xffff0000u, 0xff00a0a0u,
+                                 0xffa000a0u, 0xffa0a000u, 0xff404040u, 0xff0080ffu};
+
+std::vector<uint8_t> read_file(const char* path) {
+  std::vector<uint8_t> data;
+  FILE* f = fopen(path, "rb");
+  if (f == NULL) return data;
+  uint8_t chunk[65536];
+  size_t n = 0;
+  while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) data.insert(data.end(), chunk, chunk + n);
+  fclose(f);
+  return data;
+}
+
+dirty_rects_t s_dirty;
+
+ret_t collect_dirty(widget_t*, const rect_t* r) {
+  dirty_rects_add(&s_dirty, r);
+  return RET_OK;
+}
+
+const widget_vtable_t s_root_vt = {
+    .size = sizeof(widget_t),
+    .type = "window_manager",
+    .flags = WIDGET_FLAG_WINDOW_MANAGER,
+    .invalidate = collect_dirty,
+};
+
+canvas_t* s_canvas = NULL;
+
+const widget_vtable_t s_window_vt = {
+    .size = sizeof(widget_t),
+    .type = "window",
+    .flags = WIDGET_FLAG_WINDOW,
+    .get_prop =
+        [](widget_t*, const char* name, value_t* v) {
+          if (strcmp(name, "stage") == 0) {
+            value_set_int(v, 3);
+            return RET_OK;
+          }
+          if (strcmp(name, "canvas") == 0) {
+            value_set_pointer(v, s_canvas);
+            return RET_OK;
+          }
+          return RET_NOT_FOUND;
+        },
+};
+
+// The values of series s (0..100 on the y axis), the same every run: each series has its own
+// base line and ±20 pixels of noise around it.
+std::vector<float> noisy_values(int s, uint32_t n, float px_per_unit) {
+  std::vector<float> v(n);
+  unsigned seed = 1234u + (unsigned)s * 77u;
+  float base = 10.0f + (float)s * 10.0f;
+  for (uint32_t i = 0; i < n; i++) {
+    seed = seed * 1103515245u + 12345u;
+    float noise_px = (float)((seed >> 8) % 4001) / 100.0f - NOISE;
+    v[i] = base + noise_px / px_per_unit;
+  }
+  return v;
+}
+
+struct chart_screen_t {
+  TestStyleFactory factory;
+  std::vector<uint8_t> font_data = read_file(FONT_FILE);
+  font_manager_t* fonts = font_manager_create(NULL);
+  lcd_t* lcd = NULL;
+  canvas_t canvas;
+  widget_t* root = NULL;
+  widget_t* win = NULL;
+  widget_t* chart = NULL;
+  widget_t* x = NULL;
+  widget_t* y = NULL;
+  std::vector<widget_t*> series;
+
+  chart_screen_t(int n_series, uint32_t points, int32_t line_width, bool cover) {
+    vgcanvas_install_for_lcd_mem(vgcanvas_create);
+    lcd = lcd_mem_bgr565_create(SCREEN_W, SCREEN_H, true);
+    idle_manager_set(idle_manager_create());
+    timer_prepare(time_now_ms);
+    font_manager_add_font(fonts, font_truetype_create("default", font_data.data(),
+                                                      (uint32_t)font_data.size()));
+    font_manager_set(fonts);
+    canvas_init(&canvas, lcd, fonts);
+    s_canvas = &canvas;
+    dirty_rects_init(&s_dirty);
+    root = widget_create(NULL, &s_root_vt, 0, 0, SCREEN_W, SCREEN_H);
+    window_manager_set(root);
+    win = widget_create(root, &s_window_vt, 0, 0, SCREEN_W, SCREEN_H);
+    widget_create_style_object(win);
+    widget_set_style_color(win, "bg_color", 0xffffffffu);
+
+    chart = chart_view_create(win, 0, 0, SCREEN_W, SCREEN_H);
+    widget_set_style_int(chart, "margin_left", 50);
+    widget_set_style_int(chart, "margin_bottom", 30);
+    widget_set_style_int(chart, "margin_top", 10);
+    widget_set_style_int(chart, "margin_right", 10);
+    x = axis(x_axis_create(chart, 0, 0, SCREEN_W, SCREEN_H), "[0,200,400,600,800,1000,1200]");
+    y = axis(y_axis_create(chart, 0, 0, SCREEN_W, SCREEN_H), "[0,20,40,60,80,100]");
+    axis_set_range(x, 0, (float)points - 1);
+    axis_set_range(y, 0, 100);
+    float px_per_unit = (float)(SCREEN_H - 40) / 100.0f;
+    for (int s = 0; s < n_series; s++) {
+      widget_t* w = line_series_create(chart, 0, 0, SCREEN_W, SCREEN_H);
+      widget_set_prop_int(w, "value_animation", 0);
+      widget_set_prop_int(w, "capacity", (int32_t)points);
+      if (cover) widget_set_prop_str(w, "display_mode", "cover");
+      widget_set_style_color(w, "line_border_color", COLORS[s]);
+      widget_set_style_int(w, "line_border_width", line_width);
+      std::vector<float> v = noisy_values(s, points, px_per_unit);
+      series_push(w, v.data(), points);
+      series.push_back(w);
+    }
+    widget_layout(win);
+    paint(NULL);
+  }
+
+  widget_t* axis(widget_t* a, const char* labels) {
+    widget_set_prop_str(a, "axis_type", "value");
+    widget_set_prop_str(a, "data", labels);
+    widget_set_style_color(a, "fg_color", 0xff000000u);
+    widget_set_style_color(a, "tick_color", 0xff000000u);
+    widget_set_style_color(a, "split_line_color", 0xffd0d0d0u);
+    widget_set_style_color(a, "text_color", 0xff000000u);
+    widget_set_style_int(a, "font_size", 14);
+    return a;
+  }
+
+  void paint(const dirty_rects_t* dirty) {
+    canvas_begin_frame(&canvas, dirty, LCD_DRAW_OFFLINE);
+    widget_paint(win, &canvas);
+    canvas_end_frame(&canvas);
+  }
+
+  ~chart_screen_t() {
+    widget_destroy_sync(root);
+    window_manager_set(NULL);
+    idle_dispatch();
+    dirty_rects_deinit(&s_dirty);
+    canvas_deinit(&canvas);
+    lcd_destroy(lcd);
+    font_manager_set(NULL);
+    font_manager_destroy(fonts);
+    timer_manager_destroy(timer_manager());
+    timer_manager_set(NULL);
+    idle_manager_destroy(idle_manager());
+    idle_manager_set(NULL);
+    vgcanvas_install_for_lcd_mem(nullptr);
+  }
+};
+
+// range(0): samples a series; range(1): line width.
+void BM_ChartFullRepaint(benchmark::State& state) {
+  chart_screen_t screen(SERIES, (uint32_t)state.range(0), (int32_t)state.range(1), false);
+  for (auto _ : state) screen.paint(NULL);
+}
+
+// cairo strokes the same polylines (one point a pixel column) into a 16-bit surface.
+void cairo_polylines(benchmark::State& state, float width) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, SCREEN_W, SCREEN_H);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  float h = (float)(SCREEN_H - 40);
+  std::vector<std::vector<float>> lines;
+  for (int k = 0; k < SERIES; k++) lines.push_back(noisy_values(k, 1400, h / 100.0f));
+  for (auto _ : state) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_line_width(cr, width);
+    for (int k = 0; k < SERIES; k++) {
+      cairo_set_source_rgb(cr, (k & 1) ? 1 : 0, (k & 2) ? 0.6 : 0, (k & 4) ? 1 : 0);
+      const std::vector<float>& v = lines[k];
+      cairo_move_to(cr, 50, 10 + h - v[0] * h / 100);
+      for (size_t i = 1; i < v.size(); i++) {
+        cairo_line_to(cr, 50.0 + (double)i * (1340.0 / 1399.0), 10 + h - v[i] * h / 100);
+      }
+      cairo_stroke(cr);
+    }
+    cairo_surface_flush(s);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+}
+
+// range(0): line width in tenths.
+void BM_BaselineCairo1400(benchmark::State& state) {
+  cairo_polylines(state, (float)state.range(0) / 10.0f);
+}
+
+// A batch of 250 records into 7 series of 1,400 samples, then the repaint of what it changed.
+void batch_push(benchmark::State& state, bool cover) {
+  chart_screen_t screen(BATCH_SERIES, 1400, 1, cover);
+  float h = (float)(SCREEN_H - 40);
+  std::vector<std::vector<float>> batches;
+  for (int s = 0; s < BATCH_SERIES; s++) batches.push_back(noisy_values(s + 20, BATCH, h / 100));
+  dirty_rects_reset(&s_dirty);
+  rect_t area = {0, 0, 0, 0};
+  for (auto _ : state) {
+    for (int s = 0; s < BATCH_SERIES; s++) {
+      series_push(screen.series[s], batches[s].data(), BATCH);
+    }
+    area = s_dirty.bounds;
+    screen.paint(&s_dirty);
+    dirty_rects_reset(&s_dirty);
+  }
+  state.counters["dirty_w"] = area.w;
+  state.counters["dirty_h"] = area.h;
+}
+
+void BM_ChartBatch250Push(benchmark::State& state) { batch_push(state, false); }
+void BM_ChartBatch250Cover(benchmark::State& state) { batch_push(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_ChartFullRepaint)
+    ->Args({1400, 1})
+    ->Args({1400, 2})
+    ->Args({48000, 1})
+    ->Args({48000, 2})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineCairo1400)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartBatch250Push)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartBatch250Cover)->Unit(benchmark::kMicrosecond);

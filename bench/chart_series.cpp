@@ -1,0 +1,172 @@
+// The series painters on the wave pages' load: 8 noisy curves of 1,400 points into a 1400 x 730
+// BGR565 display, thin lines through the canvas and 2-pixel lines (style widths are whole) through the vector
+// canvas,
+// beside cairo stroking the same polylines anti-aliased; and 8 series of 48,000 samples measured
+// through their value axis (reduced per pixel column) and painted.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <vector>
+
+#include "chart/line_series.h"
+#include "chart/series_data_ops.h"
+#include "chart/series_geometry.h"
+#include "chart/series_painter.h"
+#include "chart/x_axis.h"
+#include "chart/y_axis.h"
+#include "core/mem.h"
+#include "graphics/canvas/canvas.h"
+#include "graphics/font/font_manager.h"
+#include "graphics/vgcanvas.h"
+#include "pixels/lcd_mem.h"
+
+namespace {
+
+const int kW = 1400, kH = 730;
+const int kPoints = 1400;
+const int kSeries = 8;
+const int kLongSeries = 48000;
+
+// ±20 px of noise around the base line, the same every run.
+std::vector<float> noisy(int count, float base, unsigned seed) {
+  std::vector<float> y;
+  unsigned s = seed;
+  for (int i = 0; i < count; i++) {
+    s = s * 1103515245u + 12345u;
+    y.push_back(base + (float)((s >> 8) % 4001) / 100.0f - 20.0f);
+  }
+  return y;
+}
+
+float base_of(int k) { return 60.0f + (float)k * 80.0f; }
+
+// A style answering the line colour and width the benchmark asks for.
+struct bench_style_t {
+  style_t style;
+  float width;
+};
+color_t get_color(style_t*, const char* name, color_t defval) {
+  return strcmp(name, "line_border_color") == 0 ? color_init(255, 255, 255, 255) : defval;
+}
+int32_t get_int(style_t* s, const char* name, int32_t defval) {
+  return strcmp(name, "line_border_width") == 0 ? (int32_t)((bench_style_t*)s)->width : defval;
+}
+const style_vtable_t s_style_vt = [] {
+  style_vtable_t vt;
+  vt.get_color = get_color;
+  vt.get_int = get_int;
+  return vt;
+}();
+
+struct display_t {
+  lcd_t* lcd;
+  font_manager_t fm = {};
+  canvas_t c = {};
+  display_t() {
+    vgcanvas_install_for_lcd_mem(vgcanvas_create);
+    lcd = lcd_mem_bgr565_create(kW, kH, true);
+    canvas_init(&c, lcd, &fm);
+  }
+  ~display_t() {
+    canvas_deinit(&c);
+    lcd_destroy(lcd);
+  }
+  void begin() {
+    canvas_begin_frame(&c, NULL, LCD_DRAW_OFFLINE);
+    canvas_set_fill_color(&c, color_init(0, 0, 0, 255));
+    canvas_fill_rect(&c, 0, 0, kW, kH);
+  }
+  void end() { canvas_end_frame(&c); }
+};
+
+// Draw points as the measure leaves them: one per pixel column, oldest first.
+std::vector<series_fifo_t*> draw_points() {
+  std::vector<series_fifo_t*> all;
+  for (int k = 0; k < kSeries; k++) {
+    std::vector<float> y = noisy(kPoints, base_of(k), 7u + (unsigned)k);
+    series_fifo_t* f = series_fifo_default_create(kPoints, sizeof(series_float_point_t));
+    for (int i = 0; i < kPoints; i++) {
+      series_float_point_t p = {(float)i, y[i]};
+      series_fifo_push(f, &p, 1);
+    }
+    all.push_back(f);
+  }
+  return all;
+}
+
+void paint_lines(benchmark::State& state, float width) {
+  display_t d;
+  std::vector<series_fifo_t*> points = draw_points();
+  bench_style_t style = {{&s_style_vt, NULL, NULL, NULL}, width};
+  for (auto _ : state) {
+    d.begin();
+    vgcanvas_t* vg = canvas_get_vgcanvas(&d.c);
+    for (series_fifo_t* f : points) {
+      series_draw_lines(NULL, &d.c, vg, &style.style, 0, 0, f, 0, kPoints);
+    }
+    d.end();
+  }
+  for (series_fifo_t* f : points) ve_object_unref(VE_OBJECT(f));
+}
+
+void BM_SeriesLinesCanvasWidth1(benchmark::State& state) { paint_lines(state, 1); }
+BENCHMARK(BM_SeriesLinesCanvasWidth1)->Unit(benchmark::kMillisecond);
+
+void BM_SeriesLinesVectorWidth2(benchmark::State& state) { paint_lines(state, 2); }
+BENCHMARK(BM_SeriesLinesVectorWidth2)->Unit(benchmark::kMillisecond);
+
+void BM_CairoLinesWidth1(benchmark::State& state) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, kW, kH);
+  cairo_t* cr = cairo_create(s);
+  std::vector<std::vector<float>> ys;
+  for (int k = 0; k < kSeries; k++) ys.push_back(noisy(kPoints, base_of(k), 7u + (unsigned)k));
+  for (auto _ : state) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    for (const auto& y : ys) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, kPoints - 1, y[kPoints - 1]);
+      for (int i = kPoints - 2; i >= 0; i--) cairo_line_to(cr, i, y[i]);
+      cairo_set_line_width(cr, state.range(0) / 10.0);
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_stroke(cr);
+    }
+    cairo_surface_flush(s);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+}
+BENCHMARK(BM_CairoLinesWidth1)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
+
+// 8 series of 48,000 samples on a 1400-pixel value x axis: measured, reduced and painted.
+void BM_SeriesPaint48k(benchmark::State& state) {
+  display_t d;
+  widget_t* chart = widget_create(NULL, widget_base_vt(), 0, 0, kW, kH);
+  widget_t* x = x_axis_create(chart, 0, kH - 1, kW, 1);
+  widget_set_prop_str(x, "axis_type", "value");
+  axis_set_range(x, 0, kLongSeries - 1);
+  widget_t* y = y_axis_create(chart, 0, 0, -1, kH);
+  widget_set_prop_str(y, "axis_type", "value");
+  axis_set_range(y, 0, kH);
+  bench_style_t style = {{&s_style_vt, NULL, NULL, NULL}, 1};
+  std::vector<widget_t*> series;
+  for (int k = 0; k < kSeries; k++) {
+    widget_t* s = line_series_create(chart, 0, 0, kW, kH);
+    widget_set_prop_int(s, "value_animation", 0);
+    widget_set_prop_int(s, "capacity", kLongSeries);
+    std::vector<float> v = noisy(kLongSeries, base_of(k), 11u + (unsigned)k);
+    series_push(s, v.data(), kLongSeries);
+    s->style_obj = &style.style;
+    series.push_back(s);
+  }
+  for (auto _ : state) {
+    d.begin();
+    for (widget_t* s : series) series_paint(s, &d.c);
+    d.end();
+  }
+  for (widget_t* s : series) s->style_obj = NULL;
+  widget_destroy_sync(chart);
+}
+BENCHMARK(BM_SeriesPaint48k)->Unit(benchmark::kMillisecond);
+
+}  // namespace

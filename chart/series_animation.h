@@ -1,0 +1,14 @@
+#pragma once
+// How a series answers its FIFO: written values glide to their new values, pushed points are
+// revealed one after another, and the current sweep's length can slide.
+#include "chart/series.h"
+
+ret_t series_on_fifo_will_set(void* ctx, event_t* e);
+ret_t series_on_fifo_pushed(void* ctx, event_t* e);
+ret_t series_on_fifo_popped(void* ctx, event_t* e);
+
+ret_t series_set_new_period_ex(widget_t* widget, uint32_t value, bool animate);
+ret_t series_set_new_period(widget_t* widget, uint32_t value);
+// Run once at the first paint: animators created before it wait for it and for the window.
+ret_t series_start_animators(widget_t* widget);
+ret_t series_on_window_open(void* ctx, event_t* e);

@@ -1,0 +1,1 @@
+ve_add_fuzz(chart_series_value chart)

@@ -1,0 +1,136 @@
+// A whole chart painted headless: two axes with labels and split lines, two line series, a bar
+// series, a tooltip at a clicked point, and a pie of three slices beside it. The picture is
+// written as a PNG when VE_CHART_PNG names a file, for a person to look at.
+#include <cstdlib>
+
+#include "chart/bar_series.h"
+#include "chart/pie_slice.h"
+#include "chart/tooltip.h"
+#include "tests/chart/support/chart_fixture.h"
+#include "graphics/vgcanvas.h"
+#include "pixels/bitmap.h"
+#include "pixels/lcd_mem.h"
+
+namespace {
+
+const int32_t PIC_W = 640, PIC_H = 360;
+
+class ChartPicture : public ChartTest {};
+
+void style(widget_t* w, const char* name, uint32_t color) {
+  test_style_put_color(w->style_obj, "normal", name, color);
+}
+
+TEST_F(ChartPicture, PaintsAxesSeriesTooltipAndPie) {
+  vgcanvas_install_for_lcd_mem(vgcanvas_create);
+  lcd_t* lcd = lcd_mem_bgra8888_create(PIC_W, PIC_H, true);
+  canvas_t c;
+  canvas_init(&c, lcd, fonts);
+  widget_set_prop_pointer(win, "canvas", &c);
+  widget_move_resize(win, 0, 0, PIC_W, PIC_H);
+  widget_ensure_style_mutable(win);
+  style(win, "bg_color", 0xFFFFFFFF);
+
+  widget_move_resize(chart, 0, 0, 440, PIC_H);
+  widget_ensure_style_mutable(chart);
+  test_style_put_int(chart->style_obj, "normal", "margin_left", 40);
+  test_style_put_int(chart->style_obj, "normal", "margin_bottom", 30);
+  test_style_put_int(chart->style_obj, "normal", "margin_top", 15);
+  test_style_put_int(chart->style_obj, "normal", "margin_right", 15);
+  widget_set_prop_str(x, "axis_type", "category");
+  widget_set_prop_str(x, "data", "[一,二,三,四,五,六,七,八,九,十]");
+  widget_set_prop_str(x, "tick", "{align_with_label:true}");
+  widget_set_prop_str(y, "data", "[0,25,50,75,100]");
+  for (widget_t* a : {x, y}) {
+    widget_ensure_style_mutable(a);
+    style(a, "fg_color", 0xFF000000);
+    style(a, "tick_color", 0xFF000000);
+    style(a, "split_line_color", 0xFFDDDDDD);
+    style(a, "text_color", 0xFF333333);
+    test_style_put_int(a->style_obj, "normal", "font_size", 14);
+  }
+
+  widget_t* bars = bar_series_create(chart, 0, 0, W, H);
+  widget_set_prop_int(bars, "value_animation", 0);
+  widget_set_prop_int(bars, "capacity", 10);
+  float bar_values[10] = {20, 35, 30, 55, 45, 60, 52, 70, 65, 80};
+  series_push(bars, bar_values, 10);
+  widget_ensure_style_mutable(bars);
+  style(bars, "fg_color", 0xFF80C0F0);
+  style(bars, "border_color", 0xFF4080C0);
+
+  float a_values[10] = {10, 25, 40, 35, 50, 45, 65, 60, 75, 90};
+  float b_values[10] = {90, 70, 75, 60, 55, 40, 45, 30, 20, 15};
+  widget_t* lines[2];
+  float* values[2] = {a_values, b_values};
+  uint32_t colors[2] = {0xFFFF6020, 0xFF2060FF};
+  for (int i = 0; i < 2; i++) {
+    lines[i] = line_series_create(chart, 0, 0, W, H);
+    widget_set_prop_int(lines[i], "value_animation", 0);
+    widget_set_prop_int(lines[i], "capacity", 10);
+    series_push(lines[i], values[i], 10);
+    widget_set_prop_str(lines[i], "symbol", "{show:true,size:3}");
+    widget_ensure_style_mutable(lines[i]);
+    style(lines[i], "line_border_color", colors[i]);
+    test_style_put_int(lines[i]->style_obj, "normal", "line_border_width", 2);
+    style(lines[i], "symbol_bg_color", 0xFFFFFFFF);
+    style(lines[i], "symbol_border_color", colors[i]);
+  }
+  widget_set_text_utf8(lines[0], "温度");
+  widget_set_text_utf8(lines[1], "湿度");
+
+  widget_t* tip = tooltip_create(chart, 0, 0, W, H);
+  widget_ensure_style_mutable(tip);
+  style(tip, "fg_color", 0xFF808080);
+  style(tip, "symbol_bg_color", 0xFF000000);
+  style(tip, "bg_color", 0xFFFFFFE0);
+  style(tip, "border_color", 0xFF404040);
+  test_style_put_int(tip->style_obj, "normal", "font_size", 14);
+  test_style_put_int(tip->style_obj, "normal", "margin", 4);
+
+  widget_t* pie = widget_create(win, widget_base_vt(), 440, 80, 200, 200);
+  float slices[3][2] = {{0, 150}, {150, 120}, {270, 90}};
+  uint32_t slice_colors[3] = {0xFF4080FF, 0xFF40C060, 0xFFFFB020};
+  for (int i = 0; i < 3; i++) {
+    widget_t* s = pie_slice_create(pie, 0, 0, 200, 200);
+    widget_set_prop_int(s, "max", 360);
+    widget_set_prop_int(s, "start_angle", (int32_t)slices[i][0]);
+    widget_set_prop_float(s, "value", slices[i][1]);
+    widget_set_prop_int(s, "inner_radius", 40);
+    widget_ensure_style_mutable(s);
+    style(s, "fg_color", slice_colors[i]);
+  }
+
+  widget_layout(win);
+  auto draw = [&]() {
+    canvas_begin_frame(&c, NULL, LCD_DRAW_OFFLINE);
+    widget_paint(win, &c);
+    canvas_end_frame(&c);
+  };
+  draw();
+  point_t p = screen_point(lines[0], 6);
+  tooltip_move_to(tip, p.x, p.y);
+  tooltip_t* t = (tooltip_t*)tip;
+  ASSERT_NE(t->move_animator, nullptr);
+  widget_animator_update(t->move_animator, 1.0f);
+  widget_animator_destroy(t->move_animator);
+  t->move_animator = NULL;
+  draw();
+
+  bitmap_t view;
+  lcd_mem_draw_bitmap(lcd, &view);
+  color_t px;
+  bitmap_get_pixel(&view, 600, 180, &px);  // the pie's ring, right of its centre
+  EXPECT_NE(px.color, 0xFFFFFFFFu);
+  const char* out = getenv("VE_CHART_PNG");
+  if (out != NULL) {
+    EXPECT_TRUE(bitmap_save_png(&view, out));
+  }
+
+  widget_set_prop_pointer(win, "canvas", &canvas);
+  canvas_deinit(&c);
+  lcd_destroy(lcd);
+  vgcanvas_install_for_lcd_mem(nullptr);
+}
+
+}  // namespace

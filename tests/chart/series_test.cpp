@@ -1,0 +1,136 @@
+// The series base: front ends, FIFO binding, common properties and tooltip text.
+#include "chart/series.h"
+
+#include "chart/line_series.h"
+#include "core/object_default.h"
+#include "tests/chart/support/series_fixture.h"
+
+namespace {
+
+class SeriesBaseTest : public SeriesTest {
+ protected:
+  void SetUp() override {
+    SeriesTest::SetUp();
+    series = line_series_create(chart, 0, 0, W, H);
+    ASSERT_NE(series, nullptr);
+    widget_set_prop_int(series, "value_animation", 0);
+  }
+  widget_t* series = NULL;
+};
+
+TEST_F(SeriesBaseTest, FrontEndsRefuseOtherWidgetsAndEmptyWrites) {
+  float v = 1;
+  EXPECT_EQ(series_count(chart), 0u);
+  EXPECT_EQ(series_push(chart, &v, 1), RET_BAD_PARAMS);
+  EXPECT_EQ(series_get(chart, 0), nullptr);
+  EXPECT_EQ(series_index_of_point(chart, 0, 0, true), -1);
+  EXPECT_FALSE(series_is_point_in(chart, 0, 0, true));
+
+  event_log_t log;
+  series_fifo_t* fifo = (series_fifo_t*)widget_get_prop_pointer(series, "fifo");
+  emitter_on(&fifo->object.emitter, EVT_SERIES_FIFO_WILL_PUSH, event_log_handler, &log);
+  EXPECT_EQ(series_push(series, &v, 0), RET_BAD_PARAMS);
+  EXPECT_EQ(series_push(series, NULL, 1), RET_BAD_PARAMS);
+  EXPECT_TRUE(log.types.empty());
+  EXPECT_EQ(series_push(series, &v, 1), RET_OK);
+  EXPECT_EQ(log.types.size(), 1u);
+  EXPECT_EQ(series_count(series), 1u);
+
+  // The pop no table holds takes all units when asked for none.
+  float more[] = {2, 3};
+  series_push(series, more, 2);
+  EXPECT_EQ(series_pop(series, 1), RET_OK);
+  EXPECT_EQ(values(series), (std::vector<float>{2, 3}));
+  EXPECT_EQ(series_pop(series, 0), RET_OK);
+  EXPECT_EQ(series_count(series), 0u);
+}
+
+TEST_F(SeriesBaseTest, DisplayModeAndCapacityProperties) {
+  const struct {
+    const char* name;  // NULL: the number 1
+    int32_t expected;
+  } modes[] = {{"cover", 2}, {"sweep", 0}, {NULL, 1}, {"push", 1}};
+  for (const auto& m : modes) {
+    value_t v;
+    if (m.name != NULL) {
+      value_set_str(&v, m.name);
+    } else {
+      value_set_int(&v, 1);
+    }
+    EXPECT_EQ(widget_set_prop(series, "display_mode", &v), RET_OK);
+    EXPECT_EQ(widget_get_prop_int(series, "display_mode", -1), m.expected) << m.name;
+  }
+
+  push(series, {1, 2, 3});
+  // A refused capacity is reported, not kept as a custom property.
+  EXPECT_EQ(widget_set_prop_int(series, "capacity", 0), RET_BAD_PARAMS);
+  EXPECT_EQ(series_count(series), 3u);
+  EXPECT_EQ(widget_get_prop_int(series, "capacity", -1), 10);
+  EXPECT_EQ(widget_set_prop_int(series, "capacity", 20), RET_OK);
+  EXPECT_EQ(series_count(series), 0u);
+  EXPECT_EQ(widget_get_prop_int(series, "capacity", -1), 20);
+
+  value_t v;
+  EXPECT_EQ(widget_set_prop_float(series, "clip_range", 2.5f), RET_OK);
+  EXPECT_EQ(((series_t*)series)->clip_range, 2.5f);
+  EXPECT_NE(series_get_prop_base(series, "clip_range", &v), RET_OK);
+  EXPECT_EQ(series_set_prop_base(series, NULL, &v), RET_BAD_PARAMS);
+}
+
+TEST_F(SeriesBaseTest, AxesDefaultToTheFirstSiblingsOfTheirKind) {
+  EXPECT_EQ(widget_get_prop_pointer(series, "series_axis_obj"), nullptr);
+  widget_t* x1 = make_x_axis(0, 9, 10, 100, 91);
+  widget_t* x2 = make_x_axis(0, 9, 10, 100, 91);
+  widget_t* y1 = make_y_axis(0, 10, 10, 0, 101);
+  widget_set_name(x2, "time");
+  EXPECT_EQ(widget_get_prop_pointer(series, "series_axis_obj"), x1);
+  EXPECT_EQ(widget_get_prop_pointer(series, "value_axis_obj"), y1);
+  EXPECT_TRUE(series_is_value_axis_y(series));
+  EXPECT_FLOAT_EQ(series_get_step(series), 10);
+  widget_set_prop_str(series, "series_axis", "time");
+  EXPECT_EQ(widget_get_prop_pointer(series, "series_axis_obj"), x2);
+  EXPECT_STREQ(widget_get_prop_str(series, "series_axis", NULL), "time");
+  // A value axis named after an x axis makes the series horizontal.
+  widget_set_prop_str(series, "value_axis", "time");
+  EXPECT_FALSE(series_is_value_axis_y(series));
+}
+
+TEST_F(SeriesBaseTest, TooltipTextIsTheValueAfterTheTitle) {
+  push(series, {3.5f});
+  wstr_t text;
+  wstr_init(&text, 0);
+  ASSERT_EQ(series_get_tooltip_text(series, 0, &text), RET_OK);
+  EXPECT_EQ(std::u16string((char16_t*)text.str, text.size), u"3.500000");
+  series_set_title(series, "temp");
+  ASSERT_EQ(series_get_tooltip_text(series, 0, &text), RET_OK);
+  EXPECT_EQ(std::u16string((char16_t*)text.str, text.size), u"temp: 3.500000");
+  EXPECT_EQ(series_get_tooltip_text(series, 1, &text), RET_NOT_FOUND);
+  wstr_reset(&text);
+}
+
+TEST_F(SeriesBaseTest, SettingAFifoKeepsOneReferenceAndOneSetOfHandlers) {
+  series_fifo_t* fifo = series_fifo_default_create(5, sizeof(float));
+  value_t v;
+  value_set_object(&v, VE_OBJECT(fifo));
+  ASSERT_EQ(widget_set_prop(series, "fifo", &v), RET_OK);
+  ASSERT_EQ(widget_set_prop(series, "fifo", &v), RET_OK);
+  EXPECT_EQ(fifo->object.ref_count, 2);
+  EXPECT_EQ(emitter_size(&fifo->object.emitter), 3u);
+  EXPECT_EQ(widget_get_prop_int(series, "capacity", 0), 5);
+
+  // Replacing it drops the series' reference and its handlers.
+  series_fifo_t* other = series_fifo_default_create(7, sizeof(float));
+  ASSERT_EQ(series_attach_fifo(series, other), RET_OK);
+  EXPECT_EQ(fifo->object.ref_count, 1);
+  EXPECT_EQ(emitter_size(&fifo->object.emitter), 0u);
+
+  // Only FIFOs can be attached.
+  ve_object_t* not_fifo = object_default_create();
+  value_set_object(&v, not_fifo);
+  EXPECT_EQ(widget_set_prop(series, "fifo", &v), RET_BAD_PARAMS);
+  EXPECT_EQ(not_fifo->ref_count, 1);
+  ve_object_unref(not_fifo);
+  ve_object_unref(VE_OBJECT(fifo));
+}
+
+}  // namespace
