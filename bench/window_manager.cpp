@@ -100,6 +100,14 @@ struct screen_t {
     widget_set_prop_str(dlg, hint_name, hint);
     return dlg;
   }
+  // Two frames: the first one, then the last (its whole duration taken as passed).
+  void run_animation() {
+    while (window_manager_is_animating(wm)) {
+      window_manager_paint(wm);
+      window_animator_t* wa = WINDOW_MANAGER_DEFAULT(wm)->animator;
+      if (wa != NULL) wa->start_time = time_now_ms() - wa->duration;
+    }
+  }
   // Keeps the running animation half way, so that every measured frame draws the same.
   void hold_half_way() {
     window_animator_t* wa = WINDOW_MANAGER_DEFAULT(wm)->animator;
@@ -149,17 +157,17 @@ void BM_DialogCloseAnimationFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogCloseAnimationFrame)->Unit(benchmark::kMicrosecond);
 
-// The whole open: both snapshots, the frames of a 0 ms animation until done, the first normal
-// frame after it; then the close the same way.
+// The whole open: both snapshots, the first and last animation frames, the first normal frame
+// after it; then the close the same way.
 void BM_DialogOpenAndCloseWithAnimation(benchmark::State& state) {
   screen_t s;
   for (auto _ : state) {
-    widget_t* dlg = s.dialog("anim_hint", "popup(duration=1)");
+    widget_t* dlg = s.dialog("anim_hint", "popup");
     idle_dispatch();
-    while (window_manager_is_animating(s.wm)) window_manager_paint(s.wm);
+    s.run_animation();
     window_manager_paint(s.wm);
     window_manager_close_window(s.wm, dlg);
-    while (window_manager_is_animating(s.wm)) window_manager_paint(s.wm);
+    s.run_animation();
     idle_dispatch();
     window_manager_paint(s.wm);
   }

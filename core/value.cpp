@@ -160,15 +160,6 @@ value_t* value_set_bitmap(value_t* v, bitmap_t* bitmap) {
 
 /* numeric readings */
 
-// Truncates toward zero; values beyond the int32 range saturate and NaN reads as 0,
-// where a plain conversion would be undefined.
-static int32_t value_truncate_i32(double x) {
-  if (std::isnan(x)) return 0;
-  if (x >= 2147483647.0) return INT32_MAX;
-  if (x <= -2147483648.0) return INT32_MIN;
-  return (int32_t)x;
-}
-
 int32_t value_int(const value_t* v) {
   return_value_if_fail(v != NULL, 0);
   switch (v->type) {

@@ -129,6 +129,14 @@ value_t* value_set_func_def(value_t* v, void* func_def);
 value_t* value_set_bitmap(value_t* v, bitmap_t* bitmap);
 
 int32_t value_int(const value_t* v);
+// How every int32 reading takes a double: truncated toward zero; values beyond the int32 range
+// saturate and NaN reads as 0, where a plain conversion would be undefined.
+inline int32_t value_truncate_i32(double x) {
+  if (x != x) return 0;
+  if (x >= 2147483647.0) return INT32_MAX;
+  if (x <= -2147483648.0) return INT32_MIN;
+  return (int32_t)x;
+}
 int8_t value_int8(const value_t* v);
 uint8_t value_uint8(const value_t* v);
 int16_t value_int16(const value_t* v);

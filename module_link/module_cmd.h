@@ -27,7 +27,7 @@ inline module_cmd_desc_t module_cmd(int32_t id, uint8_t code, int32_t mode,
                                     uint32_t reply_timeout, uint32_t period = 0,
                                     uint8_t streamed = 0) {
   return {.id = id, .code = code, .mode = mode, .reply_timeout = reply_timeout,
-          .period = period, .streamed = streamed};
+          .period = period, .streamed = streamed, .channel_count = 0};
 }
 
 // Writes the command frame for the parameters into frame (room for n + 9 bytes); its length.

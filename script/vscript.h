@@ -48,6 +48,7 @@ struct _vscript_func_call_t {
   uint16_t col;
   uint8_t kind;       // vscript_call_kind_t
   uint8_t takes_name; // argument 0 is a variable name, passed unevaluated
+  uint8_t fast;       // the engine's arithmetic shortcut for this call, once known
   vscript_func_t func;
   vscript_args_t args;
   vscript_func_call_t* next;

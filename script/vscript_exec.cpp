@@ -88,7 +88,29 @@ ret_t resolve_at_run(vscript_t* vscript, vscript_func_call_t* call) {
   return bind_noop(call);
 }
 
+// A call that only runs its arguments (a function body, a sequence, an unknown function): each
+// value is dropped as soon as the next is due, as nothing reads them afterwards. Gives what
+// the general path gives: the value that raised a break, continue or return flag, else 0.
+ret_t run_statements(vscript_t* vscript, vscript_func_call_t* call, value_t* result) {
+  value_t v;
+  for (uint32_t i = 0; i < call->args.size; i++) {
+    vscript_eval_arg_fast(vscript, call, i, &v);
+    if (flags_set(vscript)) {
+      vscript_deep_copy(result, &v);
+      release(&v);
+      return RET_OK;
+    }
+    release(&v);
+  }
+  vscript_put_int32(result, 0);
+  vscript->curr = call;
+  return RET_OK;
+}
+
 ret_t exec_ordinary(vscript_t* vscript, vscript_func_call_t* call, value_t* result) {
+  if (call->func == func_noop && call->kind == VSCRIPT_CALL_ORDINARY) {
+    return run_statements(vscript, call, result);
+  }
   value_t fixed[FIXED_ARGS];
   vscript_args_t args = {0, (uint16_t)call->args.size, fixed};
   if (call->args.size > FIXED_ARGS) {
@@ -100,7 +122,7 @@ ret_t exec_ordinary(vscript_t* vscript, vscript_func_call_t* call, value_t* resu
     vscript_eval_arg_fast(vscript, call, i, args.args + i);
     args.size = i + 1;
     if (flags_set(vscript)) {
-      value_deep_copy(result, args.args + i);
+      vscript_deep_copy(result, args.args + i);
       release_args(&args, fixed);
       return RET_OK;
     }
@@ -377,6 +399,11 @@ ret_t vscript_exec_func(vscript_t* vscript, const char* name, vscript_func_call_
   if (s_unwinding) {
     vscript->returned = 1;
     return RET_FAIL;
+  }
+  // A hook sees every call, nested ones too, so the shortcut is only taken without one.
+  bool hooked = hooks != NULL && hooks->exec_func != NULL;
+  if (call->fast != FAST_NONE && !hooked && vscript_exec_fast_math(vscript, call, result)) {
+    return RET_OK;
   }
   s_exec_depth++;
   ret_t ret = exec_call(vscript, call, result);

@@ -66,6 +66,28 @@ const char* vscript_id_path(const value_t* id);
 
 ret_t vscript_blocks_deinit(void);
 
+// The arithmetic shortcut a call node takes, found on its first run.
+typedef enum _fast_op_t {
+  FAST_UNKNOWN = 0,  // not classified yet
+  FAST_NONE,
+  FAST_SUM,
+  FAST_SUB,
+  FAST_MINUS,
+  FAST_MUL,
+  FAST_DIV,
+  FAST_MOD,
+  FAST_LESS,
+  FAST_LE,
+  FAST_GREAT,
+  FAST_GE,
+  FAST_EXPR,
+  FAST_SET,  // a plain local set to an arithmetic expression
+} fast_op_t;
+
+// Runs a call of pure arithmetic directly; answers false, having changed nothing, when the call
+// must take the general path.
+bool vscript_exec_fast_math(vscript_t* vscript, vscript_func_call_t* call, value_t* result);
+
 // vscript_eval_arg for the running executor: constants, plain locals and nested calls are
 // handled here, names and member paths by vscript_eval_arg.
 inline void vscript_eval_arg_fast(vscript_t* vscript, vscript_func_call_t* call, uint32_t i,

@@ -51,3 +51,13 @@ inline double vscript_double(const value_t* v) {
   if (v->type == VALUE_TYPE_DOUBLE) return v->value.f64;
   return value_double(v);
 }
+
+// value_deep_copy with the common numbers and truth values copied in place.
+inline ret_t vscript_deep_copy(value_t* dst, const value_t* src) {
+  if (src->type == VALUE_TYPE_INT32 || src->type == VALUE_TYPE_DOUBLE ||
+      src->type == VALUE_TYPE_BOOL) {
+    vscript_copy_borrowed(dst, src);
+    return RET_OK;
+  }
+  return value_deep_copy(dst, src);
+}

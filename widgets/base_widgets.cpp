@@ -25,9 +25,11 @@
 #include "widgets/label.h"
 #include "widgets/overlay.h"
 #include "widgets/pages.h"
+#include "widgets/popup.h"
 #include "widgets/progress_bar.h"
 #include "widgets/row.h"
 #include "widgets/slider.h"
+#include "widgets/system_bar.h"
 #include "widgets/tab_button.h"
 #include "widgets/tab_button_group.h"
 #include "widgets/tab_control.h"
@@ -40,6 +42,9 @@ const widget_factory_table_item_t s_base_widgets[] = {
     {"window", window_create},
     {"button", button_create},
     {"label", label_create},
+    {"popup", popup_create},
+    {"system_bar", system_bar_create},
+    {"system_bar_bottom", system_bar_bottom_create},
     {"slider", slider_create},
     {"check_button", check_button_create},
     {"radio_button", radio_button_create},

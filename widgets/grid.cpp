@@ -10,6 +10,7 @@
 #include "core/mem.h"
 #include "core/tokenizer.h"
 #include "core/utils.h"
+#include "framework/layout/layout_coord.h"
 #include "framework/layout/self_layouter.h"
 #include "framework/style/style.h"
 #include "framework/widget/widget_paint.h"
@@ -82,16 +83,17 @@ void parse_columns(grid_t* grid, const char* text) {
   tokenizer_deinit(&t);
 }
 
-// Computes every column's width; the sum may exceed the grid's width (warned about).
+// Computes every column's width; the sum may exceed the grid's width (warned about). Widths
+// come from description files: they are pinned to the layout range, and summed in 64 bits.
 void compute_widths(grid_t* grid) {
   widget_t* widget = &grid->widget;
-  int32_t total = 0;
+  int64_t total = 0;
   uint32_t n = grid->cols_definition.size;
   for (uint32_t i = 0; i < n; i++) {
     column_definition_t* col = column_at(grid, i);
     double a = std::fabs(col->w);
-    int32_t width = a <= 1 ? (int32_t)(a * widget->w) : (int32_t)a;
-    if (col->w < 0) width = widget->w - width;
+    int32_t width = layout_coord_of_double(a <= 1 ? a * widget->w : a);
+    if (col->w < 0) width = layout_coord((int64_t)widget->w - width);
     col->width = width;
     total += width;
   }
@@ -101,11 +103,15 @@ void compute_widths(grid_t* grid) {
     for (uint32_t i = 0; i < n; i++) {
       column_definition_t* col = column_at(grid, i);
       if (col->fill_available) {
-        col->width += widget->w - total;
+        col->width = layout_coord(col->width + (widget->w - total));
         break;
       }
     }
   }
+}
+
+int32_t row_height(grid_t* grid) {
+  return grid->rows != 0 ? (int32_t)(grid->widget.h / (int64_t)grid->rows) : 0;
 }
 
 void place_child(widget_t* child, const rect_t& cell) {
@@ -140,7 +146,9 @@ ret_t grid_on_paint_background(widget_t* widget, canvas_t* c) {
   color_t odd = style_get_color(s, "odd_bg_color", bg);
   color_t even = style_get_color(s, "even_bg_color", bg);
   if (odd.rgba.a == 0 && even.rgba.a == 0) return RET_OK;
-  int32_t row_h = widget->h / (int32_t)grid->rows;
+  int32_t row_h = row_height(grid);
+  // Rows thinner than a pixel show nothing; a count from a file must not make billions of fills.
+  if (row_h <= 0) return RET_OK;
   for (uint32_t i = 0; i < grid->rows; i++) {
     fill_row(c, i % 2 == 1 ? odd : even, (int32_t)i * row_h, widget->w, row_h);
   }
@@ -153,13 +161,13 @@ ret_t grid_on_paint_border(widget_t* widget, canvas_t* c) {
   style_t* s = widget->style_obj;
   if (!grid->show_grid || s == NULL) return RET_OK;
   canvas_set_stroke_color(c, style_get_color(s, "grid_color", color_init(0, 0, 0, 0xff)));
-  if (grid->rows > 0) {
-    int32_t row_h = widget->h / (int32_t)grid->rows;
+  int32_t row_h = row_height(grid);
+  if (row_h > 0) {
     for (uint32_t i = 1; i < grid->rows; i++) canvas_draw_hline(c, 0, (int32_t)i * row_h, widget->w);
   }
-  int32_t x = 0;
+  int64_t x = 0;
   for (uint32_t i = 0; i < grid->cols_definition.size; i++) {
-    if (i > 0) canvas_draw_vline(c, x, 0, widget->h);
+    if (i > 0) canvas_draw_vline(c, layout_coord(x), 0, widget->h);
     x += column_at(grid, i)->width;
   }
   rect_t r = rect_init(0, 0, widget->w, widget->h);
@@ -290,15 +298,16 @@ ret_t grid_on_layout_children_impl(widget_t* widget) {
   return_value_if_fail(grid != NULL, RET_BAD_PARAMS);
   uint32_t cols = grid->cols_definition.size;
   if (grid->rows == 0 || cols == 0) return RET_BAD_PARAMS;
-  int32_t row_h = widget->h / (int32_t)grid->rows;
+  int32_t row_h = row_height(grid);
   compute_widths(grid);
   int32_t n = widget_count_children(widget);
   for (int32_t k = 0; k < n; k++) {
     uint32_t c = (uint32_t)k % cols;
     int32_t row = k / (int32_t)cols;
     column_definition_t* col = column_at(grid, c);
-    int32_t x = 0;
-    for (uint32_t i = 0; i < c; i++) x += column_at(grid, i)->width;
+    int64_t left = 0;
+    for (uint32_t i = 0; i < c; i++) left += column_at(grid, i)->width;
+    int32_t x = layout_coord(left);
     rect_t cell = rect_init(x + col->left_margin, row * row_h + col->top_margin,
                             col->width - col->left_margin - col->right_margin,
                             row_h - col->top_margin - col->bottom_margin);

@@ -90,8 +90,6 @@ hscrollable_t* hscrollable_create(widget_t* widget) {
 
 ret_t hscrollable_destroy(hscrollable_t* h) {
   return_value_if_fail(h != NULL, RET_BAD_PARAMS);
-  // A glide still running would call back into the freed scroller when it ends.
-  if (h->animator != NULL) widget_animator_destroy(h->animator);
   ve_mem_free(h);
   return RET_OK;
 }

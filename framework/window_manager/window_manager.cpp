@@ -191,12 +191,15 @@ ret_t window_manager_close_window_force(widget_t* wm, widget_t* window) {
 ret_t window_manager_close_all(widget_t* wm) {
   return_value_if_fail(wm != nullptr, RET_BAD_PARAMS);
   // A window whose close the implementation refuses would keep this loop going: stop when a
-  // pass leaves the stack as it was.
+  // pass leaves the stack as it was. A pass that ended a window animation instead (the forced
+  // close of an animated window) made progress all the same.
   int32_t n = widget_count_children(wm);
   while (n > 0) {
+    bool was_animating = window_manager_is_animating(wm);
     window_manager_close_window_force(wm, child_at(wm, n - 1));
     int32_t left = widget_count_children(wm);
-    if (left >= n) break;
+    bool ended_animation = was_animating && !window_manager_is_animating(wm);
+    if (left >= n && !ended_animation) break;
     n = left;
   }
   return RET_OK;

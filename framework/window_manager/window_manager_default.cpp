@@ -14,6 +14,7 @@
 #include "framework/native_window/native_window.h"
 #include "framework/native_window/native_window_sdl.h"
 #include "core/system_info.h"
+#include "framework/startup/toolkit.h"
 #include "framework/widget/widget_paint.h"
 #include "framework/widget/widget_resources.h"
 #include "framework/window/window_base.h"
@@ -24,6 +25,7 @@
 #include "framework/window_animators/window_animator.h"
 #include "graphics/canvas/canvas_offline.h"
 #include "io/resources/locale_info.h"
+#include "framework/input_method/input_method.h"
 
 namespace {
 
@@ -205,6 +207,18 @@ ret_t destroy_on_idle(const idle_info_t* idle) {
   return RET_REMOVE;
 }
 
+// The keyboard of an edit in the window below an opening normal window goes at once: it must
+// neither wait for the animation nor show over it.
+bool is_keyboard_of_window_below(widget_t* wm, widget_t* keyboard) {
+  window_animator_t* wa = wmd(wm)->animator;
+  input_method_t* im = input_method();
+  if (wa == NULL || im == NULL || im->widget == NULL || !widget_is_keyboard(keyboard)) {
+    return false;
+  }
+  return wa->prev_win != NULL && widget_is_ancestor_of(wa->prev_win, im->widget) &&
+         wa->curr_win != NULL && widget_is_normal_window(wa->curr_win);
+}
+
 ret_t wm_close_window(widget_t* wm, widget_t* window) {
   return_value_if_fail(wm != NULL && widget_is_window(window), RET_BAD_PARAMS);
   window_manager_default_t* d = wmd(wm);
@@ -219,6 +233,7 @@ ret_t wm_close_window(widget_t* wm, widget_t* window) {
   return_value_if_fail(!is_queued(&d->pending_close_windows, window), RET_BAD_PARAMS);
   forget_window(wm, window);
   if (d->animating) {
+    if (is_keyboard_of_window_below(wm, window)) return window_manager_close_window_force(wm, window);
     return darray_push(&d->pending_close_windows, window);
   }
   window_manager_dispatch_window_event(window, EVT_WINDOW_CLOSE);
@@ -483,6 +498,7 @@ ret_t normal_paint(widget_t* wm, canvas_t* c) {
 }
 
 ret_t wm_paint(widget_t* wm) {
+  ve_clear_cache_between_frames();  // the last frame is done with its images and glyphs
   window_manager_default_t* d = wmd(wm);
   canvas_t* c = d != NULL ? native_window_get_canvas(d->native_window) : NULL;
   return_value_if_fail(c != NULL, RET_BAD_PARAMS);
@@ -600,7 +616,8 @@ ret_t wm_on_layout_children(widget_t* wm) {
 }
 
 ret_t wm_on_remove_child(widget_t* wm, widget_t* window) {
-  widget_t* top = window_manager_get_top_main_window(wm);
+  // While the window manager itself goes, its stack is being taken apart: nothing to repaint.
+  widget_t* top = wm->destroying ? NULL : window_manager_get_top_main_window(wm);
   if (top != NULL && top != window) {
     rect_t r = rect_init(window->x - top->x, window->y - top->y, window->w, window->h);
     widget_invalidate(top, &r);

@@ -30,7 +30,7 @@ ret_t func_noop(vscript_t* vscript, vscript_args_t* args, value_t* result) {
 VSCRIPT_BUILTIN(func_marker) { return func_noop(vscript, args, result); }
 
 VSCRIPT_BUILTIN(func_return) {
-  if (args->size > 0) value_deep_copy(result, args->args);
+  if (args->size > 0) vscript_deep_copy(result, args->args);
   vscript->returned = 1;
   return RET_OK;
 }
@@ -41,7 +41,7 @@ VSCRIPT_BUILTIN(func_expr) {
     value_reset(result);
     return RET_OK;
   }
-  return value_deep_copy(result, args->args + args->size - 1);
+  return vscript_deep_copy(result, args->args + args->size - 1);
 }
 
 /* variables */

@@ -6,6 +6,7 @@
 #include "framework/animators/widget_animator_manager.h"
 #include "framework/animators/widget_animator_scroll.h"
 #include "framework/events/events.h"
+#include "framework/input/widget_input.h"
 
 namespace {
 
@@ -172,6 +173,30 @@ TEST_F(ScrollViewTest, OffsetPropertyAndSetOffsetEvents) {
   EXPECT_EQ(widget_get_prop_int(view, "virtual_w", 0), 200);
   EXPECT_EQ(scroll_view_set_xslidable(child, true), RET_FAIL);
   EXPECT_EQ(scroll_view_set_virtual_w(child, 1), RET_BAD_PARAMS);
+}
+
+TEST_F(ScrollViewTest, WithWholePagesOnlyTheShownPageTakesTheFocus) {
+  widget_t* before = widget_create(win, widget_base_vt(), 0, 0, 10, 10);
+  widget_t* second = widget_create(view, widget_base_vt(), 200, 0, 10, 10);
+  for (widget_t* w : {before, child, second}) widget_set_focusable(w, true);
+  scroll_view_set_yslidable(view, false);
+  scroll_view_set_xslidable(view, true);
+  sv()->virtual_w = 400;
+  sv()->xoffset = 200;
+  darray_t all;
+  darray_init(&all, 4, NULL, NULL);
+  widget_collect_focusable_widgets(win, &all);
+  EXPECT_EQ(all.size, 3u);  // without page snapping every child counts
+  scroll_view_set_snap_to_page(view, true);
+  scroll_view_set_move_to_page(view, true);
+  darray_clear(&all);
+  widget_collect_focusable_widgets(win, &all);
+  EXPECT_EQ(all.size, 2u);
+  if (all.size == 2) {  // the view comes first in the window
+    EXPECT_EQ(all.elms[0], second);
+    EXPECT_EQ(all.elms[1], before);
+  }
+  darray_deinit(&all);
 }
 
 TEST_F(ScrollViewTest, LayoutGrowsThePlaneAndLowersTheOffset) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/idle.h"
+#include "framework/widget/widget_paint.h"
+#include "graphics/canvas/canvas_offline.h"
 #include "framework/window_animators/window_animator_factory.h"
 #include "framework/window_animators/window_animator_kinds.h"
 #include "support/wm_fixture.h"
@@ -193,6 +195,20 @@ TEST_F(WindowAnimatorTest, SlideDimmingRisesOrIsBakedIntoTheSnapshot) {
   wa = frame("slide_left(alpha=1,duration=1000,easing=linear)", 500);
   EXPECT_TRUE(same_colour(colour_at(0, 10), RED));
   window_animator_destroy(wa);
+}
+
+TEST_F(WindowAnimatorTest, AnAnimatorWhoseSnapshotsFailedLeavesNoHandlerBehind) {
+  // Without offline canvases the constant dimming's one-shot handler never runs; it must go
+  // with the animator, or the next paint of the window below would call into freed memory.
+  canvas_offline_set_host(NULL);  // the next window manager made installs it again
+  window_animator_t* wa = window_animator_create_for_open("slide_up(alpha=100)", canvas(), prev, curr);
+  ASSERT_NE(wa, nullptr);
+  EXPECT_EQ(wa->prev_img.buffer, nullptr);
+  window_animator_destroy(wa);
+  canvas_t* c = canvas();
+  canvas_begin_frame(c, NULL, 1);
+  widget_paint(prev, c);
+  canvas_end_frame(c);
 }
 
 TEST_F(WindowAnimatorTest, AClosingAnimatorDestroysTheClosedWindow) {

@@ -19,6 +19,8 @@
 #include "pixels/lcd.h"
 #include "pixels/lcd_mem.h"
 #include "framework/window_animators/window_animator.h"
+#include "io/resources/locale_info.h"
+#include "framework/input_method/input_method.h"
 #include "support/wm_fixture.h"
 
 namespace {
@@ -338,6 +340,37 @@ TEST_F(WindowAnimationTest, TwoClosesAskedDuringAnAnimationBothClose) {
   EXPECT_EQ(window_stage(bottom), WINDOW_STAGE_BACKGROUND);
 }
 
+TEST_F(WindowAnimationTest, TheKeyboardOfAnEditBelowClosesAtOnceDuringAnAnimation) {
+  main = open("main");
+  widget_t* edit = widget_create(main, widget_base_vt(), 10, 10, 100, 30);
+  idle_dispatch();
+  static const widget_vtable_t s_keyboard_vt = [] {
+    widget_vtable_t vt = *window_get_widget_vtable();
+    vt.type = "keyboard";
+    vt.flags = WIDGET_FLAG_WINDOW | WIDGET_FLAG_KEYBOARD;
+    vt.get_prop = window_base_get_prop;
+    vt.set_prop = window_base_set_prop;
+    return vt;
+  }();
+  widget_t* kb = window_base_create(NULL, &s_keyboard_vt, 0, 160, WM_TEST_W, 80);
+  widget_set_prop_bool(kb, "is_keyboard", true);
+  idle_dispatch();
+  input_method_t* im = input_method_null_create();
+  input_method_set(im);
+  page = open("page");
+  widget_set_prop_str(page, "open_anim_hint", "fade(duration=100000)");
+  idle_dispatch();
+  ASSERT_TRUE(window_manager_is_animating(wm));
+  im->widget = edit;  // the keyboard still serves the edit below
+  ASSERT_EQ(window_stage(kb), WINDOW_STAGE_OPENED);
+  EXPECT_EQ(window_manager_close_window(wm, kb), RET_OK);
+  EXPECT_FALSE(in_stack(kb));  // not left waiting behind the animation
+  EXPECT_EQ(d()->pending_close_windows.size, 0u);
+  im->widget = NULL;
+  input_method_set(NULL);
+  input_method_destroy(im);
+}
+
 TEST_F(WindowAnimationTest, ForceClosingTheAnimatedWindowEndsTheAnimation) {
   open_animated_page("fade(duration=100000)");
   EXPECT_EQ(window_manager_close_window_force(wm, page), RET_OK);
@@ -375,13 +408,21 @@ TEST_F(WindowAnimationTest, AnUnknownHintOpensWithoutAnimation) {
   EXPECT_EQ(log.seen, (std::vector<std::string>{"page:299", "main:301", "page:300"}));
 }
 
-TEST_F(WindowAnimationTest, AHighlightedDialogDimsTheScreenBelowFromOneSnapshot) {
+class HighlightTest : public WindowAnimationTest,
+                      public ::testing::WithParamInterface<const char*> {};
+
+// Without an animation hint, and with one whose animator cannot be made: the dialog is dimmed
+// over a snapshot all the same.
+INSTANTIATE_TEST_SUITE_P(Hints, HighlightTest, ::testing::Values("", "no_such_kind"));
+
+TEST_P(HighlightTest, AHighlightedDialogDimsTheScreenBelowFromOneSnapshot) {
   main = open("main");
   paint_solid(main, RED);
   idle_dispatch();
   widget_t* dlg = dialog_create(NULL, 100, 60, 100, 80);
   paint_solid(dlg, GREEN);
   widget_set_prop_str(dlg, "highlight", "default(alpha=100)");
+  widget_set_prop_str(dlg, "open_anim_hint", GetParam());
   idle_dispatch();
   ASSERT_NE(window_manager_get_dialog_highlighter(wm), nullptr);
 
@@ -408,32 +449,102 @@ TEST_F(WindowAnimationTest, AHighlightedDialogDimsTheScreenBelowFromOneSnapshot)
   EXPECT_TRUE(same_colour(colour_at(10, 10), RED));
 }
 
-TEST_F(WindowAnimationTest, AThemeChangeRenewsTheHighlighterBackground) {
+// main paints in a colour that changes; a highlighted dialog stands over it. Answers whether
+// the screen below the dialog shows the new colour after the change.
+class SnapshotRenewalTest : public WindowAnimationTest {
+ protected:
+  void SetUp() override {
+    locale_info_set(locale_info_create("en", "US"));
+    WindowAnimationTest::SetUp();
+  }
+  void TearDown() override {
+    WindowAnimationTest::TearDown();
+    locale_info_destroy(locale_info());
+    locale_info_set(NULL);
+  }
+  bool renewed_by(void (*change)(widget_t* wm)) {
+    main = open("main");
+    color_t colour = RED;
+    auto fill = [](void* ctx, event_t* e) {
+      paint_event_t* pe = (paint_event_t*)e;
+      canvas_set_fill_color(pe->canvas, *(color_t*)ctx);
+      canvas_fill_rect(pe->canvas, 0, 0, WIDGET(e->target)->w, WIDGET(e->target)->h);
+      return RET_OK;
+    };
+    widget_on(main, EVT_PAINT, fill, &colour);
+    idle_dispatch();
+    widget_t* dlg = dialog_create(NULL, 100, 60, 100, 80);
+    widget_set_prop_str(dlg, "highlight", "default(alpha=0)");
+    idle_dispatch();
+    colour = GREEN;
+    change(wm);
+    WINDOW_MANAGER(wm)->max_fps = 0;
+    rect_t all = rect_init(0, 0, WM_TEST_W, WM_TEST_H);
+    widget_invalidate_force(wm, &all);
+    window_manager_paint(wm);
+    bool renewed = same_colour(colour_at(10, 10), GREEN);
+    window_manager_close_window_force(wm, dlg);
+    window_manager_close_window_force(wm, main);
+    idle_dispatch();
+    return renewed;
+  }
+};
+
+TEST_F(SnapshotRenewalTest, ThemeAndLocaleChangesRenewTheHighlighterBackground) {
+  EXPECT_TRUE(renewed_by([](widget_t* wm) {
+    event_t e = event_init(EVT_THEME_CHANGED, wm);
+    widget_dispatch(wm, &e);
+  }));
+  EXPECT_TRUE(renewed_by([](widget_t*) { locale_info_change(locale_info(), "zh", "CN"); }));
+  EXPECT_FALSE(renewed_by([](widget_t*) {}));  // the snapshot stands until something renews it
+}
+
+TEST_F(WindowAnimationTest, AHighlightedDialogAnimatesOverItsRisingMask) {
   main = open("main");
-  color_t* colour = new color_t(RED);
-  auto fill = [](void* ctx, event_t* e) {
-    paint_event_t* pe = (paint_event_t*)e;
-    canvas_set_fill_color(pe->canvas, *(color_t*)ctx);
-    canvas_fill_rect(pe->canvas, 0, 0, WIDGET(e->target)->w, WIDGET(e->target)->h);
-    return RET_OK;
-  };
-  widget_on(main, EVT_PAINT, fill, colour);
+  paint_solid(main, RED);
   idle_dispatch();
   widget_t* dlg = dialog_create(NULL, 100, 60, 100, 80);
-  widget_set_prop_str(dlg, "highlight", "default(alpha=0)");
+  paint_solid(dlg, GREEN);
+  widget_set_prop_str(dlg, "highlight", "default(start_alpha=0,end_alpha=100)");
+  widget_set_prop_str(dlg, "open_anim_hint", "fade(duration=100000,easing=linear)");
   idle_dispatch();
-  *colour = GREEN;
-  event_t e = event_init(EVT_THEME_CHANGED, wm);
-  widget_dispatch(wm, &e);
+  ASSERT_TRUE(window_manager_is_animating(wm));
   WINDOW_MANAGER(wm)->max_fps = 0;
+  window_manager_paint(wm);
+  d()->animator->start_time -= 50000;  // half way: mask alpha 50
+  window_manager_paint(wm);
+  EXPECT_TRUE(same_colour(colour_at(10, 10), color_init(205, 0, 0, 0xFF), 2))
+      << std::hex << pixel(10, 10);
+  d()->animator->start_time -= 50000;
+  finish_animation();
   rect_t all = rect_init(0, 0, WM_TEST_W, WM_TEST_H);
   widget_invalidate_force(wm, &all);
   window_manager_paint(wm);
-  EXPECT_TRUE(same_colour(colour_at(10, 10), GREEN));
-  window_manager_close_window_force(wm, dlg);
-  window_manager_close_window_force(wm, main);
+  EXPECT_TRUE(same_colour(colour_at(10, 10), color_init(155, 0, 0, 0xFF), 2));
+  EXPECT_TRUE(same_colour(colour_at(150, 100), GREEN));
+}
+
+TEST_F(WindowAnimationTest, ClosingAllDuringAHighlightedAnimationLeavesNothingBehind) {
+  main = open("main");
   idle_dispatch();
-  delete colour;
+  widget_t* dlg = dialog_create(NULL, 100, 60, 100, 80);
+  widget_set_prop_str(dlg, "highlight", "default(start_alpha=0,end_alpha=100)");
+  widget_set_prop_str(dlg, "open_anim_hint", "center_scale(duration=100000)");
+  idle_dispatch();
+  ASSERT_TRUE(window_manager_is_animating(wm));
+  window_manager_paint(wm);
+  EXPECT_EQ(window_manager_close_all(wm), RET_OK);
+  EXPECT_EQ(widget_count_children(wm), 0);
+}
+
+TEST_F(WindowAnimationTest, AWindowManagerDestroyedWithWindowsOpenTakesThemAlong) {
+  open_animated_page();
+  window_manager_destroy(wm);  // windows still open, an animation running
+  wm = window_manager_create();
+  window_manager_set(wm);
+  mem = mem_window_create(WM_TEST_W, WM_TEST_H);
+  window_manager_default_set_native_window(wm, &mem->native_window);
+  ve_object_unref(VE_OBJECT(mem));
 }
 
 class NativeWindowEventTest : public WindowManagerFixture {};

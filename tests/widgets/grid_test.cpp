@@ -40,6 +40,8 @@ TEST_F(GridTest, CellsFromTheColumnsDefinition) {
       {"col(w=-50)", 300, {{0, 0, 250, 30}, {0, 30, 250, 30}}},
       {"col(m=5,w=0.5)", 200, {{5, 5, 90, 20}, {5, 35, 90, 20}}},
       {"c(w=20, left_margin=2, right=3, top=4, bottom_margin=1)", 200, {{2, 4, 15, 25}}},
+      // widths from a file are pinned to the layout range
+      {"col(w=1e30)", 200, {{0, 0, 1 << 24, 30}}},
       // an invalid column ends the definition: the third is never read
       {"col(w=0.5);col(x=1);col(w=0.5)", 200, {{0, 0, 100, 30}, {0, 30, 100, 30}}},
   };
@@ -90,6 +92,11 @@ TEST_F(GridTest, PaintsAlternatingRowsAndGridLines) {
   EXPECT_EQ(pixel(50, 30).color, BLACK);   // the line between rows 0 and 1
   EXPECT_EQ(pixel(100, 10).color, BLACK);  // the line before the second column
   EXPECT_EQ(pixel(99, 10).color, RED);
+
+  // rows thinner than a pixel: nothing to fill, and no four billion fills either
+  grid_set_rows(grid, 0xFFFFFFFFu);
+  paint();
+  EXPECT_EQ(pixel(50, 10).rgba.a, 0);
 }
 
 }  // namespace

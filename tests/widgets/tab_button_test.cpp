@@ -3,8 +3,15 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+#include <filesystem>
+
+#include "core/system_info.h"
 #include "fake_widgets.h"
 #include "framework/events/events.h"
+#include "framework/widget/widget_factory.h"
+#include "io/resources/assets_manager.h"
+#include "widgets/base_widgets.h"
 #include "widgets/tab_button_group.h"
 #include "widgets/tab_control.h"
 
@@ -171,6 +178,39 @@ TEST_F(TabTest, EvenAndCompactLayouts) {
   EXPECT_EQ(second->w, 70);
   EXPECT_EQ(second->h, 30);
   EXPECT_EQ(widget_get_prop_int(compact, "virtual_w", 0), 129);
+}
+
+// A resource tree with one page description, loaded on demand by a tab.
+TEST_F(TabTest, ATabLoadsItsPageWhenActiveAndDropsItWhenNot) {
+  std::filesystem::path root = std::filesystem::temp_directory_path() / "tab_load_ui_res";
+  std::filesystem::path ui = root / "assets" / "default" / "raw" / "ui";
+  std::filesystem::create_directories(ui);
+  FILE* f = fopen((ui / "lazy_page.xml").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("<view name=\"lazy\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>", f);
+  fclose(f);
+  assets_manager_t* am = assets_manager_create(4);
+  assets_manager_set_res_root(am, root.c_str());
+  assets_manager_set(am);
+  widget_factory_t* factory = widget_factory_create();
+  widget_factory_set(factory);
+  base_widgets_register();
+
+  system_info_init(2, "tab test", root.c_str());
+  tab_button_set_load_ui(tabs[1], "lazy_page");
+  EXPECT_EQ(widget_lookup(pages, "lazy", true), nullptr);
+  tab_button_set_value(tabs[1], true);
+  EXPECT_NE(widget_lookup(pages, "lazy", true), nullptr);
+  tab_button_set_value(tabs[0], true);
+  run_idles();
+  EXPECT_EQ(widget_lookup(pages, "lazy", true), nullptr);
+
+  widget_factory_set(NULL);
+  widget_factory_destroy(factory);
+  assets_manager_set(NULL);
+  assets_manager_destroy(am);
+  system_info_deinit();
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(TabTest, PropertiesAndStyleState) {

@@ -1,0 +1,102 @@
+// Start-up to the first frame on the screen (run under a display, e.g. xvfb-run): the whole
+// toolkit start, the resource tree's test window opened and painted, then shut down again;
+// beside it the floor under it, an SDL window with the same renderer presenting one frame.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include "core/log.h"
+#include "core/main_loop.h"
+#include "framework/native_window/native_window.h"
+#include "framework/startup/toolkit.h"
+#include "framework/window/window_open.h"
+#include "framework/window_manager/window_manager.h"
+#include "graphics/canvas/canvas.h"
+#include "io/resources/assets_manager.h"
+#include "pixels/lcd.h"
+#include "script/vscript.h"
+#include "script/widget/vscript_widget.h"
+#include "widgets/base_widgets.h"
+
+namespace {
+
+const int32_t W = 800;
+const int32_t H = 480;
+
+const ve_init_hooks_t s_hooks = {
+    .script_init = vscript_global_init,
+    .script_widget_register = vscript_widget_register,
+    .script_deinit = vscript_global_deinit,
+    .base_widgets_register = base_widgets_register,
+};
+
+bool s_presented = false;
+ret_t (*s_end_frame)(lcd_t* lcd) = NULL;
+
+ret_t end_frame_seen(lcd_t* lcd) {
+  s_presented = true;
+  return s_end_frame(lcd);
+}
+
+ret_t tap_end_frame(void) {
+  native_window_t* nw = NATIVE_WINDOW(widget_get_prop_pointer(window_manager(), "native_window"));
+  canvas_t* c = nw != NULL ? native_window_get_canvas(nw) : NULL;
+  if (c == NULL || c->lcd == NULL) return RET_FAIL;
+  s_end_frame = c->lcd->end_frame;
+  c->lcd->end_frame = end_frame_seen;
+  return RET_OK;
+}
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  log_set_level(LOG_LEVEL_ERROR);
+  ve_set_init_hooks(&s_hooks);
+  for (auto _ : state) {
+    if (ve_init(W, H, 2, "startup bench", VE_RES_ROOT) != RET_OK) {
+      state.SkipWithError("start-up failed");
+      break;
+    }
+    assets_manager_preload(assets_manager(), ASSET_TYPE_FONT, "default");
+    assets_manager_preload(assets_manager(), ASSET_TYPE_STYLE, "default");
+    ve_init_assets();
+    s_presented = false;
+    if (window_open("test_window") == NULL || tap_end_frame() != RET_OK) {
+      state.SkipWithError("no test window");
+      break;
+    }
+    while (!s_presented) main_loop_step(main_loop());
+    state.PauseTiming();
+    ve_exit();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same renderer choice as the toolkit's screen: accelerated with vsync, else software.
+void BM_SdlWindowFirstFrameBaseline(benchmark::State& state) {
+  for (auto _ : state) {
+    SDL_Init(SDL_INIT_EVENTS | SDL_INIT_VIDEO);
+    SDL_Window* win = SDL_CreateWindow("baseline", SDL_WINDOWPOS_UNDEFINED,
+                                       SDL_WINDOWPOS_UNDEFINED, W, H, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* r =
+        SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (r == NULL) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Texture* t =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, W, H);
+    void* pixels = NULL;
+    int pitch = 0;
+    SDL_LockTexture(t, NULL, &pixels, &pitch);
+    memset(pixels, 0xEE, (size_t)pitch * H);
+    SDL_UnlockTexture(t);
+    SDL_RenderCopy(r, t, NULL, NULL);
+    SDL_RenderPresent(r);
+    state.PauseTiming();
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(win);
+    SDL_Quit();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SdlWindowFirstFrameBaseline)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

@@ -1,0 +1,1 @@
+ve_add_fuzz(widget_descriptors ext_widgets)

@@ -1,0 +1,128 @@
+// Starts the toolkit with a resource tree, opens one window by the name of its UI description
+// and runs the main loop: for looking at windows (and their scripts) on a real display.
+//   ui_runner <ui name> [--res <root>] [--size <w>x<h>] [--quit-after <ms>] [--time-first-frame]
+// --time-first-frame prints the time from start to the first frame handed to the screen and
+// quits. Exit codes: 0 normal end, 1 bad arguments, 2 start-up failed, 3 the window did not open.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <chrono>
+
+#include "core/log.h"
+#include "core/timer.h"
+#include "framework/native_window/native_window.h"
+#include "framework/startup/toolkit.h"
+#include "framework/window/window_open.h"
+#include "framework/window_manager/window_manager.h"
+#include "graphics/canvas/canvas.h"
+#include "io/resources/assets_manager.h"
+#include "pixels/lcd.h"
+#include "script/vscript.h"
+#include "script/widget/vscript_widget.h"
+#include "widgets/base_widgets.h"
+
+namespace {
+
+const int32_t APP_TYPE_DESKTOP = 2;
+
+const ve_init_hooks_t s_hooks = {
+    .script_init = vscript_global_init,
+    .script_widget_register = vscript_widget_register,
+    .script_deinit = vscript_global_deinit,
+    .base_widgets_register = base_widgets_register,
+};
+
+struct options_t {
+  const char* ui = NULL;
+  const char* res = VE_RES_ROOT;
+  int32_t w = 800;
+  int32_t h = 480;
+  uint32_t quit_after_ms = 0;
+  bool time_first_frame = false;
+};
+
+using clock_type = std::chrono::steady_clock;
+clock_type::time_point s_start;
+ret_t (*s_end_frame)(lcd_t* lcd) = NULL;
+
+// Taps the screen's end of frame: the first one that flushes stops the clock.
+ret_t end_frame_timed(lcd_t* lcd) {
+  ret_t ret = s_end_frame(lcd);
+  lcd->end_frame = s_end_frame;
+  double ms = std::chrono::duration<double, std::milli>(clock_type::now() - s_start).count();
+  printf("first frame presented after %.1f ms\n", ms);
+  fflush(stdout);
+  ve_quit();
+  return ret;
+}
+
+ret_t tap_first_frame(void) {
+  native_window_t* nw = NATIVE_WINDOW(widget_get_prop_pointer(window_manager(), "native_window"));
+  canvas_t* c = nw != NULL ? native_window_get_canvas(nw) : NULL;
+  return_value_if_fail(c != NULL && c->lcd != NULL && c->lcd->end_frame != NULL, RET_FAIL);
+  s_end_frame = c->lcd->end_frame;
+  c->lcd->end_frame = end_frame_timed;
+  return RET_OK;
+}
+
+ret_t quit_on_timer(const timer_info_t* timer) {
+  (void)timer;
+  ve_quit();
+  return RET_REMOVE;
+}
+
+bool parse(int argc, char** argv, options_t* o) {
+  for (int i = 1; i < argc; i++) {
+    const char* a = argv[i];
+    bool has_value = i + 1 < argc;
+    if (strcmp(a, "--res") == 0 && has_value) {
+      o->res = argv[++i];
+    } else if (strcmp(a, "--size") == 0 && has_value) {
+      if (sscanf(argv[++i], "%dx%d", &o->w, &o->h) != 2 || o->w <= 0 || o->h <= 0) return false;
+    } else if (strcmp(a, "--quit-after") == 0 && has_value) {
+      o->quit_after_ms = (uint32_t)strtoul(argv[++i], NULL, 10);
+    } else if (strcmp(a, "--time-first-frame") == 0) {
+      o->time_first_frame = true;
+    } else if (a[0] != '-' && o->ui == NULL) {
+      o->ui = a;
+    } else {
+      return false;
+    }
+  }
+  return o->ui != NULL;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  s_start = clock_type::now();
+  options_t o;
+  if (!parse(argc, argv, &o)) {
+    fprintf(stderr,
+            "usage: %s <ui name> [--res <root>] [--size <w>x<h>] [--quit-after <ms>] "
+            "[--time-first-frame]\n",
+            argv[0]);
+    return 1;
+  }
+  log_set_level(LOG_LEVEL_INFO);
+  ve_set_init_hooks(&s_hooks);
+  if (ve_init(o.w, o.h, APP_TYPE_DESKTOP, "ui runner", o.res) != RET_OK) {
+    fprintf(stderr, "start-up failed\n");
+    return 2;
+  }
+  assets_manager_preload(assets_manager(), ASSET_TYPE_FONT, "default");
+  assets_manager_preload(assets_manager(), ASSET_TYPE_STYLE, "default");
+  ve_init_assets();
+  int code = 0;
+  if (window_open(o.ui) == NULL) {
+    fprintf(stderr, "no window \"%s\"\n", o.ui);
+    code = 3;
+  } else {
+    if (o.time_first_frame) tap_first_frame();
+    if (o.quit_after_ms > 0) timer_add(quit_on_timer, NULL, o.quit_after_ms);
+    ve_run();
+  }
+  ve_exit();
+  return code;
+}
