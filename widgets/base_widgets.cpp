@@ -13,6 +13,7 @@
 #include "widgets/clip_view.h"
 #include "widgets/color_tile.h"
 #include "widgets/column.h"
+#include "widgets/combo_box.h"
 #include "widgets/combo_box_item.h"
 #include "widgets/dialog_client.h"
 #include "widgets/dialog_title.h"
@@ -74,6 +75,7 @@ const widget_factory_table_item_t s_base_widgets[] = {
     {"row", row_create},
     {"column", column_create},
     {"app_bar", app_bar_create},
+    {"combo_box", combo_box_create},
     {"combo_box_item", combo_box_item_create},
     {NULL, NULL},
 };

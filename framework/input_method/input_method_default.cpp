@@ -9,6 +9,7 @@
 #include "core/timer.h"
 #include "core/timer_info.h"
 #include "core/utils.h"
+#include "framework/base/enums.h"
 #include "framework/input_method/input_engine.h"
 #include "framework/input_method/input_method.h"
 #include "framework/input_method/suggest_words.h"
@@ -363,9 +364,14 @@ ret_t default_destroy(input_method_t* im) {
   return RET_OK;
 }
 
+// A name of the input-type table or a number; an unknown name counts as text.
 int32_t input_type_of(widget_t* widget) {
   value_t v;
   if (widget_get_prop(widget, "input_type", &v) != RET_OK) return 0;
+  if (v.type == VALUE_TYPE_STRING) {
+    const name_value_entry_t* entry = input_type_find_by_name(value_str(&v));
+    return entry != NULL ? entry->value : 0;
+  }
   return value_int(&v);
 }
 

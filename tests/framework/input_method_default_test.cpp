@@ -108,6 +108,9 @@ TEST_F(DefaultInputMethodTest, KeyboardNameFollowsTheInputType) {
     const char* name = input_method_default_get_keyboard_name(e);
     EXPECT_STREQ(name, c.keyboard) << "input type " << c.type;
   }
+  widget_t* named = edit(0, 0, 0);
+  widget_set_prop_str(named, "input_type", "phone");
+  EXPECT_STREQ(input_method_default_get_keyboard_name(named), "kb_phone");
   widget_t* own = edit(1, 0, 0);
   widget_set_prop_str(own, "keyboard", "kb_mine");
   EXPECT_STREQ(input_method_default_get_keyboard_name(own), "kb_mine");
