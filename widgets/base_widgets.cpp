@@ -18,6 +18,7 @@
 #include "widgets/dialog_title.h"
 #include "widgets/digit_clock.h"
 #include "widgets/dragger.h"
+#include "widgets/edit.h"
 #include "widgets/grid.h"
 #include "widgets/grid_item.h"
 #include "widgets/group_box.h"
@@ -55,6 +56,7 @@ const widget_factory_table_item_t s_base_widgets[] = {
     {"view", view_create},
     {"page", view_create},
     {"overlay", overlay_create},
+    {"edit", edit_create},
     {"tab_control", tab_control_create},
     {"tab_button", tab_button_create},
     {"tab_button_group", tab_button_group_create},
