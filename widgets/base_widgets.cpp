@@ -13,11 +13,13 @@
 #include "widgets/clip_view.h"
 #include "widgets/color_tile.h"
 #include "widgets/column.h"
+#include "widgets/combo_box.h"
 #include "widgets/combo_box_item.h"
 #include "widgets/dialog_client.h"
 #include "widgets/dialog_title.h"
 #include "widgets/digit_clock.h"
 #include "widgets/dragger.h"
+#include "widgets/edit.h"
 #include "widgets/grid.h"
 #include "widgets/grid_item.h"
 #include "widgets/group_box.h"
@@ -55,6 +57,7 @@ const widget_factory_table_item_t s_base_widgets[] = {
     {"view", view_create},
     {"page", view_create},
     {"overlay", overlay_create},
+    {"edit", edit_create},
     {"tab_control", tab_control_create},
     {"tab_button", tab_button_create},
     {"tab_button_group", tab_button_group_create},
@@ -72,6 +75,7 @@ const widget_factory_table_item_t s_base_widgets[] = {
     {"row", row_create},
     {"column", column_create},
     {"app_bar", app_bar_create},
+    {"combo_box", combo_box_create},
     {"combo_box_item", combo_box_item_create},
     {NULL, NULL},
 };

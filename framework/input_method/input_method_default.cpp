@@ -9,13 +9,16 @@
 #include "core/timer.h"
 #include "core/timer_info.h"
 #include "core/utils.h"
+#include "framework/base/enums.h"
 #include "framework/input_method/input_engine.h"
 #include "framework/input_method/input_method.h"
+#include "framework/input_method/suggest_words.h"
 #include "framework/style/style.h"
-#include "framework/ui_loader/ui_loader.h"
 #include "framework/widget/widget.h"
 #include "framework/window/window_base.h"
+#include "framework/window/window_open.h"
 #include "framework/window_manager/window_manager.h"
+#include "io/resources/assets_manager.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ const char* const HINT_NONE = "";
 // The lift the window animator undoes when the keyboard closes.
 const char* const HINT_LIFT_FORMAT = "vtranslate(prev_win_y_range=%d)";
 const uint32_t HINT_SIZE = 64;
+const char* const SUGGEST_WORDS_ASSET = "suggest_words_zh_cn.dat";
 
 // Keyboard windows by input type; the custom types bring their own and get none.
 const char* const s_keyboards[] = {
@@ -54,8 +58,6 @@ typedef struct _close_info_t {
 } close_info_t;
 
 ret_t on_edit_window_close(void* ctx, event_t* e);
-
-widget_t* open_window(const char* name) { return ui_loader_load_widget(name); }
 
 void forget_served(input_method_t* im) {
   im->widget = NULL;
@@ -240,10 +242,10 @@ ret_t open_keyboard(input_method_t* im, const char* name, bool animate) {
   uint32_t d0 = im->win_delta_y;
   im->win_delta_y = 0;
 
-  widget_t* keyboard = open_window(name);
+  widget_t* keyboard = window_open(name);
   if (keyboard == NULL) {
     log_debug("Not found keyboard [%s], try default.\n", name);
-    keyboard = open_window(DEFAULT_KEYBOARD);
+    keyboard = window_open(DEFAULT_KEYBOARD);
     if (keyboard == NULL) return RET_NOT_FOUND;
   }
   im->keyboard = keyboard;
@@ -320,10 +322,22 @@ void close_later(input_method_t* im) {
   if (im->close_timer_id == 0) ve_mem_free(info);
 }
 
+// Once: a missing data asset only means no suggestions, and the next request looks again.
+void load_suggest_words(input_method_t* im) {
+  if (im->suggest_words_asset != NULL) return;
+  assets_manager_t* am = assets_manager();
+  asset_info_t* asset = am != NULL ? assets_manager_ref(am, ASSET_TYPE_DATA, SUGGEST_WORDS_ASSET)
+                                   : NULL;
+  if (asset == NULL) return;
+  im->suggest_words = suggest_words_create(asset);
+  im->suggest_words_asset = asset;
+}
+
 ret_t default_request(input_method_t* im, widget_t* widget) {
   if (widget == im->widget) return RET_OK;
   if (im->engine != NULL) input_engine_reset_input(im->engine);
   input_method_dispatch_candidates(im, "", 0, 0);
+  load_suggest_words(im);
   close_info_free(im);
   if (widget != NULL) {
     im->widget = widget;
@@ -342,13 +356,22 @@ ret_t default_destroy(input_method_t* im) {
   // A pending close would fire on a freed input method.
   close_info_free(im);
   emitter_deinit(&im->emitter);
+  if (im->suggest_words != NULL) suggest_words_destroy(im->suggest_words);
+  if (im->suggest_words_asset != NULL) {
+    assets_manager_unref(assets_manager(), im->suggest_words_asset);
+  }
   ve_mem_free(im);
   return RET_OK;
 }
 
+// A name of the input-type table or a number; an unknown name counts as text.
 int32_t input_type_of(widget_t* widget) {
   value_t v;
   if (widget_get_prop(widget, "input_type", &v) != RET_OK) return 0;
+  if (v.type == VALUE_TYPE_STRING) {
+    const name_value_entry_t* entry = input_type_find_by_name(value_str(&v));
+    return entry != NULL ? entry->value : 0;
+  }
   return value_int(&v);
 }
 

@@ -122,6 +122,21 @@ TEST_F(ScrollBarTest, DraggingTheThumbSetsTheValue) {
   EXPECT_EQ(changes[1].type, EVT_VALUE_CHANGED);
 }
 
+TEST_F(ScrollBarTest, ATrackClickPagesByAViewLessARow) {
+  widget_t* bar = scroll_bar_create_desktop(win, 0, 0, 10, 100);
+  scroll_bar_set_params(bar, 400, 30);
+  widget_layout_children(bar);  // the dragger at 0..25
+  pointer_event_t e;
+  pointer_event_init(&e, EVT_POINTER_UP, bar, 5, 90);
+  widget_dispatch(bar, &e.e);
+  widget_animator_manager_advance(manager, 500);
+  EXPECT_EQ(value(bar), 93);  // trunc((100 - 30) * 400 / 300)
+  pointer_event_init(&e, EVT_POINTER_UP, bar, 5, 30);  // on the dragger, now at 17..42
+  widget_dispatch(bar, &e.e);
+  widget_animator_manager_advance(manager, 500);
+  EXPECT_EQ(value(bar), 93);
+}
+
 TEST_F(ScrollBarTest, SwitchingKinds) {
   widget_t* bar = scroll_bar_create_desktop(win, 0, 0, 10, 100);
   EXPECT_FALSE(widget_get_prop_bool(bar, "auto_hide", true));

@@ -8,6 +8,7 @@
 #include "core/idle.h"
 #include "core/timer.h"
 #include "framework/input_method/input_method.h"
+#include "framework/input_method/suggest_words.h"
 #include "framework/support/fake_widgets.h"
 #include "framework/support/screen_fixture.h"
 #include "framework/widget/widget_factory.h"
@@ -107,6 +108,9 @@ TEST_F(DefaultInputMethodTest, KeyboardNameFollowsTheInputType) {
     const char* name = input_method_default_get_keyboard_name(e);
     EXPECT_STREQ(name, c.keyboard) << "input type " << c.type;
   }
+  widget_t* named = edit(0, 0, 0);
+  widget_set_prop_str(named, "input_type", "phone");
+  EXPECT_STREQ(input_method_default_get_keyboard_name(named), "kb_phone");
   widget_t* own = edit(1, 0, 0);
   widget_set_prop_str(own, "keyboard", "kb_mine");
   EXPECT_STREQ(input_method_default_get_keyboard_name(own), "kb_mine");
@@ -275,6 +279,25 @@ TEST_F(DefaultInputMethodTest, KeyboardGoneBeforeItOpenedRefusesNothingLater) {
   EXPECT_EQ(input_method_request(im, edit(1, 10, 10)), RET_OK);
   settle();
   EXPECT_NE(im->keyboard, nullptr);
+}
+
+TEST_F(DefaultInputMethodTest, WordSuggestionsComeFromTheirDataAsset) {
+  widget_t* e = edit(0, 10, 10);
+  input_method_request(im, e);
+  settle();
+  EXPECT_EQ(im->suggest_words, nullptr);  // no data asset: no suggestions, the rest works
+  EXPECT_NE(im->keyboard, nullptr);
+  input_method_request(im, NULL);
+  settle(100);
+
+  // One entry: U+4F60 followed by the word U+597D.
+  const uint8_t data[] = {0, 0, 0, 0, 1, 0, 0, 0, 0x60, 0x4F, 0, 0, 0, 0, 0, 0,
+                          1, 0, 0, 0, 0x7D, 0x59, 0, 0};
+  assets_manager_add_data(am, "suggest_words_zh_cn.dat", ASSET_TYPE_DATA, 0, data, sizeof(data));
+  input_method_request(im, e);
+  ASSERT_NE(im->suggest_words, nullptr);
+  suggest_words_find(im->suggest_words, 0x4F60);
+  EXPECT_STREQ(im->suggest_words->words, "好");
 }
 
 TEST_F(DefaultInputMethodTest, DestroyWithACloseStillPendingLeavesNoTimer) {

@@ -1,0 +1,280 @@
+#include "widgets/combo_box.h"
+
+#include <SDL_keycode.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fake_widgets.h"
+#include "framework/support/screen_fixture.h"
+#include "framework/window/window.h"
+#include "framework/window/window_base.h"
+#include "widgets/button.h"
+#include "framework/events/events.h"
+
+namespace {
+
+// The selection's own events, which carry indices; the edit's text events carry texts.
+struct value_log_t {
+  std::vector<std::string> seen;  // "type:old>new"
+  ret_t answer = RET_OK;
+};
+
+ret_t record_value(void* ctx, event_t* e) {
+  value_log_t* log = (value_log_t*)ctx;
+  value_change_event_t* v = (value_change_event_t*)e;
+  if (v->new_value.type != VALUE_TYPE_UINT32) return RET_OK;
+  log->seen.push_back(std::to_string(e->type) + ":" + std::to_string(value_int(&v->old_value)) +
+                      ">" + std::to_string(value_int(&v->new_value)));
+  return e->type == EVT_VALUE_WILL_CHANGE ? log->answer : RET_OK;
+}
+
+class ComboBoxTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    win = fake_window_create(wm, 3);
+    widget_move_resize(win, 0, 0, 800, 480);
+    cb = combo_box_create(win, 10, 10, 200, 30);
+    ASSERT_NE(cb, nullptr);
+    combo_box_set_localize_options(cb, false);
+  }
+  void watch() {
+    widget_on(cb, EVT_VALUE_WILL_CHANGE, record_value, &log);
+    widget_on(cb, EVT_VALUE_CHANGED, record_value, &log);
+  }
+  std::string text() { return combo_box_get_text(cb); }
+  ret_t key(uint32_t type, uint32_t code) {
+    key_event_t e;
+    key_event_init(&e, type, cb, code);
+    return widget_dispatch(cb, &e.e);
+  }
+
+  widget_t* win = NULL;
+  widget_t* cb = NULL;
+  value_log_t log;
+};
+
+TEST_F(ComboBoxTest, OptionsShowTheFirstOption) {
+  ASSERT_EQ(combo_box_set_options(cb, "T型;K型"), RET_OK);
+  EXPECT_EQ(combo_box_count_options(cb), 2);
+  EXPECT_EQ(text(), "T型");
+  EXPECT_EQ(combo_box_get_value(cb), 0);
+  EXPECT_STREQ(widget_get_prop_str(cb, "options", NULL), "T型;K型");
+  combo_box_set_selected_index(cb, 1);
+  EXPECT_EQ(text(), "K型");
+  EXPECT_EQ(combo_box_get_value(cb), 1);
+  EXPECT_STREQ(combo_box_get_text_of_selected(cb), "K型");
+}
+
+TEST_F(ComboBoxTest, SelectingSendsVetoableEventsWithTheIndices) {
+  combo_box_set_options(cb, "1:a;2:b;3:c");
+  watch();
+  widget_set_prop_int(cb, "value", 3);
+  EXPECT_EQ(widget_get_prop_int(cb, "selected_index", -1), 2);
+  widget_set_prop_int(cb, "value", 99);  // no option has it: the first
+  EXPECT_EQ(widget_get_prop_int(cb, "selected_index", -1), 0);
+  EXPECT_EQ(combo_box_get_value(cb), 1);
+  EXPECT_EQ(log.seen, (std::vector<std::string>{"284:0>2", "285:0>2", "284:2>0", "285:2>0"}));
+
+  log.seen.clear();
+  log.answer = RET_STOP;
+  combo_box_set_selected_index(cb, 1);
+  EXPECT_EQ(widget_get_prop_int(cb, "selected_index", -1), 0);
+  EXPECT_EQ(text(), "a");
+  EXPECT_EQ(log.seen, (std::vector<std::string>{"284:0>1"}));
+}
+
+TEST_F(ComboBoxTest, SameIndexShowsItsTextAgainWithoutEvents) {
+  combo_box_set_options(cb, "a;b");
+  watch();
+  widget_set_text_utf8(cb, "typed");
+  combo_box_set_selected_index(cb, 0);
+  EXPECT_EQ(text(), "a");
+  EXPECT_TRUE(log.seen.empty());
+}
+
+TEST_F(ComboBoxTest, UpAndDownWrapAround) {
+  combo_box_set_options(cb, "a;b;c");
+  EXPECT_EQ(key(EVT_KEY_DOWN, SDLK_UP), RET_STOP);
+  EXPECT_EQ(key(EVT_KEY_UP, SDLK_UP), RET_STOP);
+  EXPECT_EQ(text(), "c");
+  key(EVT_KEY_DOWN, SDLK_DOWN);
+  EXPECT_EQ(text(), "a");
+}
+
+TEST_F(ComboBoxTest, RemovingAnOptionKeepsTheSelectionOnItsOption) {
+  combo_box_set_options(cb, "a;b;c;d");
+  combo_box_set_selected_index(cb, 2);
+  EXPECT_EQ(combo_box_remove_option(cb, 0), RET_OK);  // before the selection
+  EXPECT_EQ(widget_get_prop_int(cb, "selected_index", -9), 1);
+  EXPECT_STREQ(combo_box_get_text_of_selected(cb), "c");
+  EXPECT_EQ(combo_box_remove_option(cb, 3), RET_OK);  // after it
+  EXPECT_STREQ(combo_box_get_text_of_selected(cb), "c");
+  EXPECT_EQ(combo_box_remove_option(cb, 2), RET_OK);  // the selected one
+  EXPECT_EQ(widget_get_prop_int(cb, "selected_index", -9), -1);
+  EXPECT_EQ(combo_box_get_text_of_selected(cb), nullptr);
+  EXPECT_EQ(combo_box_remove_option(cb, 42), RET_NOT_FOUND);
+}
+
+TEST_F(ComboBoxTest, TypedTextSelectsTheOptionThatReadsTheSame) {
+  combo_box_set_options(cb, "5:a;6:b");
+  watch();
+  widget_set_prop_str(cb, "text", "b");
+  EXPECT_EQ(widget_get_prop_int(cb, "selected_index", -1), 1);
+  EXPECT_EQ(combo_box_get_value(cb), 5);  // the value stays
+  EXPECT_TRUE(log.seen.empty());
+  widget_set_prop_str(cb, "text", "none of them");
+  EXPECT_EQ(widget_get_prop_int(cb, "selected_index", -1), 1);
+}
+
+TEST_F(ComboBoxTest, OptionsGivenWhileLoadingAreShownQuietlyWhenLoaded) {
+  cb->loading = 1;
+  combo_box_set_options(cb, "x;y");
+  EXPECT_EQ(text(), "");
+  cb->loading = 0;
+  watch();
+  widget_dispatch_simple_event(cb, EVT_WIDGET_LOAD);
+  EXPECT_EQ(text(), "x");
+  EXPECT_TRUE(log.seen.empty());
+}
+
+TEST_F(ComboBoxTest, PopupGoesBelowAboveOrToTheTop) {
+  const struct {
+    int32_t y;
+    int32_t popup_h;
+    int32_t expected;
+  } cases[] = {{10, 100, 40}, {400, 100, 300}, {50, 450, 0}};
+  for (const auto& c : cases) {
+    widget_move(cb, 10, c.y);
+    point_t p = {-1, -1};
+    ASSERT_EQ(combo_box_calc_popup_pos(cb, c.popup_h, &p), RET_OK);
+    EXPECT_EQ(p.x, 10);
+    EXPECT_EQ(p.y, c.expected) << "combo box at " << c.y;
+  }
+}
+
+TEST_F(ComboBoxTest, CreatedWithItsOwnButton) {
+  widget_t* button = widget_lookup_by_type(cb, "button", true);
+  ASSERT_NE(button, nullptr);
+  widget_layout_children(cb);
+  EXPECT_EQ(button->x, 170);
+  EXPECT_EQ(button->w, 30);
+  widget_t* described = widget_create(cb, widget_base_vt(), 0, 0, 10, 10);
+  (void)described;
+  EXPECT_EQ(combo_box_cast(win), nullptr);
+  EXPECT_EQ(combo_box_set_options(win, "a"), RET_BAD_PARAMS);
+  EXPECT_EQ(combo_box_count_options(win), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The popup needs a window manager that opens windows: the screen tests' one.
+class ComboBoxPopupTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    widget_resize(wm, 800, 480);
+    win = window_create(NULL, 0, 0, 800, 480);
+    cb = combo_box_create(win, 10, 10, 200, 30);
+    combo_box_set_localize_options(cb, false);
+    combo_box_set_options(cb, "a;b;c");
+    run_idles();
+  }
+  ret_t key_up(uint32_t code) {
+    key_event_t e;
+    key_event_init(&e, EVT_KEY_UP, cb, code);
+    return widget_dispatch(cb, &e.e);
+  }
+  ret_t pointer(widget_t* target, uint32_t type, int32_t x, int32_t y) {
+    pointer_event_t e;
+    pointer_event_init(&e, type, target, x, y);
+    return widget_dispatch(target, &e.e);
+  }
+  widget_t* popup() { return combo_of_popup(); }
+  widget_t* combo_of_popup() { return ((combo_box_t*)cb)->popup; }
+  void close_popup() {
+    if (popup() != NULL) window_close(popup());
+    run_idles();
+  }
+
+  widget_t* win = NULL;
+  widget_t* cb = NULL;
+};
+
+TEST_F(ComboBoxPopupTest, PopupListsTheOptionsWithTheSelectedOneChecked) {
+  combo_box_set_selected_index(cb, 1);
+  ASSERT_EQ(key_up(SDLK_RETURN), RET_STOP);
+  ASSERT_NE(popup(), nullptr);
+  ASSERT_EQ(widget_count_children(popup()), 3);
+  EXPECT_EQ(popup()->h, 3 * 30 + 2);
+  EXPECT_EQ(popup()->y, 40);  // below the combo box
+  for (int32_t i = 0; i < 3; i++) {
+    widget_t* item = widget_get_child(popup(), i);
+    EXPECT_EQ(widget_get_prop_bool(item, "checked", false), i == 1) << i;
+  }
+  widget_t* last = widget_get_child(popup(), 2);
+  pointer(last, EVT_POINTER_DOWN, 1, 1);
+  pointer(last, EVT_POINTER_UP, 1, 1);
+  run_idles();
+  EXPECT_EQ(popup(), nullptr);
+  EXPECT_EQ(widget_get_prop_int(cb, "selected_index", -1), 2);
+  EXPECT_STREQ(combo_box_get_text(cb), "c");
+}
+
+TEST_F(ComboBoxPopupTest, WhichKeysAndClicksOpenThePopup) {
+  const struct {
+    bool readonly;
+    uint32_t key;
+    bool opens;
+  } keys[] = {{true, SDLK_SPACE, true},    {true, SDLK_RETURN, true},
+              {false, SDLK_SPACE, false},  {false, SDLK_RETURN, true},
+              {false, SDLK_KP_ENTER, true}, {true, SDLK_a, false}};
+  for (const auto& c : keys) {
+    edit_set_readonly(cb, c.readonly);
+    key_up(c.key);
+    EXPECT_EQ(popup() != NULL, c.opens) << c.readonly << " " << c.key;
+    close_popup();
+  }
+  for (bool readonly : {true, false}) {
+    edit_set_readonly(cb, readonly);
+    pointer(cb, EVT_POINTER_DOWN, 50, 20);
+    pointer(cb, EVT_POINTER_UP, 50, 20);
+    EXPECT_EQ(popup() != NULL, readonly);
+    close_popup();
+  }
+  widget_t* button = widget_lookup_by_type(cb, "button", true);
+  ASSERT_NE(button, nullptr);
+  widget_dispatch_simple_event(button, EVT_CLICK);
+  EXPECT_NE(popup(), nullptr);
+  close_popup();
+}
+
+TEST_F(ComboBoxPopupTest, ADescribedButtonReplacesTheOwnOne) {
+  widget_t* own = widget_lookup_by_type(cb, "button", true);
+  widget_t* described = button_create(cb, 0, 0, 20, 20);
+  run_idles();
+  int32_t buttons = 0;
+  for (int32_t i = 0; i < widget_count_children(cb); i++) {
+    if (strcmp(widget_get_type(widget_get_child(cb, i)), "button") == 0) buttons++;
+  }
+  EXPECT_EQ(buttons, 1);
+  EXPECT_EQ(widget_lookup_by_type(cb, "button", true), described);
+  EXPECT_NE(own, described);
+  widget_dispatch_simple_event(described, EVT_CLICK);
+  EXPECT_NE(popup(), nullptr);
+  close_popup();
+}
+
+TEST_F(ComboBoxPopupTest, NearTheBottomThePopupOpensAbove) {
+  widget_move(cb, 10, 430);
+  key_up(SDLK_RETURN);
+  ASSERT_NE(popup(), nullptr);
+  EXPECT_EQ(popup()->y, 430 - (3 * 30 + 2));
+  close_popup();
+}
+
+}  // namespace
