@@ -2,7 +2,8 @@
 // BGR565 display, thin lines through the canvas and 2-pixel lines (style widths are whole) through the vector
 // canvas,
 // beside cairo stroking the same polylines anti-aliased; and 8 series of 48,000 samples measured
-// through their value axis (reduced per pixel column) and painted.
+// through their value axis (reduced per pixel column) and painted; and 250-record batches pushed
+// into 7 series and painted again.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -168,5 +169,45 @@ void BM_SeriesPaint48k(benchmark::State& state) {
   widget_destroy_sync(chart);
 }
 BENCHMARK(BM_SeriesPaint48k)->Unit(benchmark::kMillisecond);
+
+// A 250-record batch pushed into each of 7 series, then the series painted, in push and cover
+// mode (1,400 points on a 1,400-pixel axis, no animations).
+void BM_PushBatchAndRepaint(benchmark::State& state) {
+  const int kBatch = 250, kPushed = 7;
+  display_t d;
+  widget_t* chart = widget_create(NULL, widget_base_vt(), 0, 0, kW, kH);
+  widget_t* x = x_axis_create(chart, 0, kH - 1, kW, 1);
+  widget_set_prop_str(x, "axis_type", "value");
+  axis_set_range(x, 0, kPoints - 1);
+  widget_t* y = y_axis_create(chart, 0, 0, -1, kH);
+  widget_set_prop_str(y, "axis_type", "value");
+  axis_set_range(y, 0, kH);
+  bench_style_t style = {{&s_style_vt, NULL, NULL, NULL}, 1};
+  std::vector<widget_t*> series;
+  std::vector<std::vector<float>> batches;
+  for (int k = 0; k < kPushed; k++) {
+    widget_t* s = line_series_create(chart, 0, 0, kW, kH);
+    widget_set_prop_int(s, "value_animation", 0);
+    widget_set_prop_int(s, "capacity", kPoints);
+    widget_set_prop_str(s, "display_mode", state.range(0) == 0 ? "push" : "cover");
+    widget_set_prop_bool(s, "is_show_old_period", true);
+    std::vector<float> v = noisy(kPoints, base_of(k), 3u + (unsigned)k);
+    series_push(s, v.data(), kPoints);
+    s->style_obj = &style.style;
+    series.push_back(s);
+    batches.push_back(noisy(kBatch, base_of(k), 5u + (unsigned)k));
+  }
+  for (auto _ : state) {
+    d.begin();
+    for (int k = 0; k < kPushed; k++) {
+      series_push(series[k], batches[k].data(), kBatch);
+      series_paint(series[k], &d.c);
+    }
+    d.end();
+  }
+  for (widget_t* s : series) s->style_obj = NULL;
+  widget_destroy_sync(chart);
+}
+BENCHMARK(BM_PushBatchAndRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/idle.h"
 #include "core/idle_manager.h"
+#include "core/log.h"
 #include "core/time_now.h"
 #include "core/timer.h"
 #include "framework/dialog_highlighters/dialog_highlighter_factory.h"
@@ -52,6 +53,7 @@ struct screen_t {
   mem_window_t* mem;
 
   screen_t() {
+    log_set_level(LOG_LEVEL_INFO);  // the window manager's debug lines would be measured too
     idle_manager_set(idle_manager_create());
     timer_prepare(time_now_ms);
     font_manager_set(font_manager_create(NULL));

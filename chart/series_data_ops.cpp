@@ -5,10 +5,16 @@
 
 namespace {
 
-// Coordinates are compared as the pixels they land on: rounded half away from zero.
-int32_t compare_coord(float a, float b) {
-  return (int32_t)std::lround(a) - (int32_t)std::lround(b);
+// Half away from zero, as lround, without the library call: a float plus one half is exact in
+// double, and the truncation does the rest. Far-off or NaN coordinates take the library path.
+int32_t round_coord(float v) {
+  const float FAST_LIMIT = 1e9f;
+  if (!(v > -FAST_LIMIT && v < FAST_LIMIT)) return (int32_t)std::lround(v);
+  return (int32_t)((double)v + (v >= 0 ? 0.5 : -0.5));
 }
+
+// Coordinates are compared as the pixels they land on: rounded half away from zero.
+int32_t compare_coord(float a, float b) { return round_coord(a) - round_coord(b); }
 
 // Position of a value along a value axis of the given pixel length.
 float scale(float value, float base, float range, float length) {

@@ -10,29 +10,45 @@
 
 namespace {
 
-// One pixel of the line: the stroke colour with the coverage as its alpha.
+// Pixels of the line: the stroke colour with the coverage as its alpha. Consecutive pixels of
+// one alpha go to the display together: a steep line is mostly full pixels. Every pixel of a
+// line is plotted once, so the order of the blends does not matter.
 struct AaPlotter {
+  static const uint32_t BATCH = 64;
   canvas_t* canvas;
   color_t color;
   bool x_major;
+  uint8_t alpha = 0;
+  uint32_t count = 0;
+  point_t batch[BATCH];
 
-  void plot(int32_t major, int32_t minor, double coverage) const {
+  void flush() {
+    if (count == 0) return;
+    color_t c = color;
+    c.rgba.a = alpha;
+    lcd_set_stroke_color(canvas->lcd, c);
+    lcd_draw_points(canvas->lcd, batch, count);
+    count = 0;
+  }
+
+  void plot(int32_t major, int32_t minor, double coverage) {
     int32_t x = x_major ? major : minor;
     int32_t y = x_major ? minor : major;
     if (x < canvas->clip_left || x > canvas->clip_right || y < canvas->clip_top ||
         y > canvas->clip_bottom) {
       return;
     }
-    color_t c = color;
-    c.rgba.a = (uint8_t)(int32_t)(coverage * 255);
-    if (c.rgba.a == 0) return;
-    lcd_set_stroke_color(canvas->lcd, c);
-    point_t p = {x, y};
-    lcd_draw_points(canvas->lcd, &p, 1);
+    uint8_t a = (uint8_t)(int32_t)(coverage * 255);
+    if (a == 0) return;
+    if (a != alpha || count == BATCH) {
+      flush();
+      alpha = a;
+    }
+    batch[count++] = point_init(x, y);
   }
 
   // The two pixels that straddle a minor coordinate, weighted by how close each lies.
-  void plot_pair(int32_t major, double minor, double weight) const {
+  void plot_pair(int32_t major, double minor, double weight) {
     int32_t whole = (int32_t)minor;  // truncation toward zero, as the placement expects
     double fraction = minor - whole;
     plot(major, whole, (1 - fraction) * weight);
@@ -61,7 +77,10 @@ ret_t canvas_draw_aa_line(canvas_t* canvas, int32_t x0, int32_t y0, int32_t x1, 
   }
   double gradient = db / da;
 
-  AaPlotter plotter = {canvas, canvas->lcd->stroke_color, x_major};
+  AaPlotter plotter;
+  plotter.canvas = canvas;
+  plotter.color = canvas->lcd->stroke_color;
+  plotter.x_major = x_major;
 
   int32_t start = (int32_t)(a0 + 0.5);
   double start_minor = b0 + gradient * (start - a0);
@@ -77,6 +96,7 @@ ret_t canvas_draw_aa_line(canvas_t* canvas, int32_t x0, int32_t y0, int32_t x1, 
     minor += gradient;
   }
 
+  plotter.flush();
   // Leave the stroke colour as found: the next line must not inherit the last coverage.
   lcd_set_stroke_color(canvas->lcd, plotter.color);
   return RET_OK;

@@ -9,6 +9,7 @@
 #include "framework/window_animators/window_animator.h"
 #include "framework/window_animators/window_animator_factory.h"
 #include "graphics/canvas/canvas.h"
+#include "graphics/font/font_manager.h"
 #include "pixels/lcd_mem.h"
 
 namespace {
@@ -20,6 +21,7 @@ void install_factories() {
   static bool done = false;
   if (done) return;
   done = true;
+  font_manager_set(font_manager_create(NULL));  // canvases need one; no font is loaded
   window_animator_factory_set(window_animator_factory_create());
   window_animator_register_builtins();
   dialog_highlighter_factory_set(dialog_highlighter_factory_create());
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint32_t> fb(SCREEN_W * SCREEN_H);
   lcd_t* lcd = lcd_mem_rgba8888_create_single_fb(SCREEN_W, SCREEN_H, (uint8_t*)fb.data());
   canvas_t c;
-  canvas_init(&c, lcd, NULL);
+  canvas_init(&c, lcd, font_manager());
   widget_t* root = widget_create(NULL, widget_base_vt(), 0, 0, SCREEN_W, SCREEN_H);
   widget_t* prev = widget_create(root, widget_base_vt(), 0, 0, SCREEN_W, SCREEN_H);
   widget_t* curr = widget_create(root, widget_base_vt(), 4, 4, 40, 30);
