@@ -71,14 +71,17 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The same renderer choice as the toolkit's screen: accelerated with vsync, else software.
+// One SDL window presenting one frame: with the toolkit screen's renderer choice (accelerated
+// with vsync, else software; argument 0), or with the software renderer alone (argument 1).
 void BM_SdlWindowFirstFrameBaseline(benchmark::State& state) {
+  bool software_only = state.range(0) == 1;
   for (auto _ : state) {
     SDL_Init(SDL_INIT_EVENTS | SDL_INIT_VIDEO);
     SDL_Window* win = SDL_CreateWindow("baseline", SDL_WINDOWPOS_UNDEFINED,
                                        SDL_WINDOWPOS_UNDEFINED, W, H, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* r =
-        SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* r = software_only ? NULL
+                                    : SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED |
+                                                                      SDL_RENDERER_PRESENTVSYNC);
     if (r == NULL) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     SDL_Texture* t =
         SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, W, H);
@@ -97,6 +100,6 @@ void BM_SdlWindowFirstFrameBaseline(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SdlWindowFirstFrameBaseline)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SdlWindowFirstFrameBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -23,6 +23,8 @@ const int32_t ALIGN_H_CENTER = 1, ALIGN_H_LEFT = 2, ALIGN_H_RIGHT = 3;
 const int32_t ALIGN_V_MIDDLE = 1, ALIGN_V_TOP = 2, ALIGN_V_BOTTOM = 3;
 // Points handed to the destination FIFO per push while measuring.
 const uint32_t APPEND_BATCH_BYTES = 4096;
+// Scratch points of the draw-point kinds fit here: a measuring each frame allocates nothing.
+const uint32_t SCRATCH_BYTES = 256;
 
 axis_t* axis_of(widget_t* widget) { return (axis_t*)axis_cast(widget); }
 
@@ -104,11 +106,23 @@ struct point_appender {
   }
 };
 
+// Room for n points: on the stack when they fit, else from the allocator.
+struct scratch_points {
+  uint8_t local[SCRATCH_BYTES];
+  uint8_t* data;
+  explicit scratch_points(uint32_t bytes)
+      : data(bytes <= SCRATCH_BYTES ? local : (uint8_t*)VE_MEM_ALLOC(bytes)) {}
+  ~scratch_points() {
+    if (data != local) VE_FREE(data);
+  }
+};
+
 ret_t measure_each(const axis_t* value_axis, axis_measure_params_t* params, series_fifo_t* src,
                    point_appender* out, uint32_t n, uint32_t count, float step, float half,
                    float span, float base, float range, float len) {
   uint32_t unit = out->unit_size;
-  uint8_t* point = (uint8_t*)VE_MEM_ALLOC(unit);
+  scratch_points scratch(unit);
+  uint8_t* point = scratch.data;
   return_value_if_fail(point != NULL, RET_OOM);
   uint32_t fold = params->fold;
   for (uint32_t i = 0; i < count; i++) {
@@ -119,7 +133,6 @@ ret_t measure_each(const axis_t* value_axis, axis_measure_params_t* params, seri
     params->to_point(point, pos, src, index, base, range, len, value_axis->inverse);
     out->append(point);
   }
-  VE_FREE(point);
   return RET_OK;
 }
 
@@ -129,11 +142,11 @@ ret_t measure_reduced(const axis_t* value_axis, axis_measure_params_t* params,
                       series_fifo_t* src, point_appender* out, uint32_t n, uint32_t count,
                       float step, float half, float span, float base, float range, float len) {
   uint32_t unit = out->unit_size;
-  uint8_t* scratch = (uint8_t*)VE_MEM_ALLOC(3 * unit);
-  return_value_if_fail(scratch != NULL, RET_OOM);
-  uint8_t* cur = scratch;
-  uint8_t* lo = scratch + unit;
-  uint8_t* hi = scratch + 2 * unit;
+  scratch_points scratch(3 * unit);
+  return_value_if_fail(scratch.data != NULL, RET_OOM);
+  uint8_t* cur = scratch.data;
+  uint8_t* lo = scratch.data + unit;
+  uint8_t* hi = scratch.data + 2 * unit;
   uint32_t fold = params->fold;
   uint32_t new_fold = fold;
   bool order = true;
@@ -182,7 +195,6 @@ ret_t measure_reduced(const axis_t* value_axis, axis_measure_params_t* params,
     order = true;
   }
   params->fold = new_fold;
-  VE_FREE(scratch);
   return RET_OK;
 }
 

@@ -32,9 +32,6 @@ const widget_vtable_t s_series_base_vtable = [] {
 
 ret_t series_on_destroy(void* ctx, event_t*) {
   widget_t* widget = WIDGET(ctx);
-  // A series destroyed before its window opened must not be started by that window later.
-  widget_t* win = widget_get_window(widget);
-  if (win != NULL && win != widget) widget_off_by_func(win, EVT_WINDOW_OPEN, series_on_window_open, widget);
   series_detach_fifo(widget);
   return RET_OK;
 }

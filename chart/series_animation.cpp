@@ -130,10 +130,20 @@ ret_t series_start_animators(widget_t* widget) {
   widget_t* win = widget_get_window(widget);
   return_value_if_fail(win != NULL, RET_BAD_PARAMS);
   widget_on(win, EVT_WINDOW_OPEN, series_on_window_open, widget);
+  // A series destroyed before the window opens takes its handler along: the window must not
+  // call back into a freed series.
+  widget_on(widget, EVT_DESTROY, series_on_destroy_before_open, win);
   return RET_OK;
 }
 
-ret_t series_on_window_open(void* ctx, event_t*) {
-  widget_start_animator(WIDGET(ctx), NULL);
+ret_t series_on_window_open(void* ctx, event_t* e) {
+  widget_t* widget = WIDGET(ctx);
+  widget_off_by_func(widget, EVT_DESTROY, series_on_destroy_before_open, e->target);
+  widget_start_animator(widget, NULL);
+  return RET_REMOVE;
+}
+
+ret_t series_on_destroy_before_open(void* ctx, event_t* e) {
+  widget_off_by_func(WIDGET(ctx), EVT_WINDOW_OPEN, series_on_window_open, e->target);
   return RET_REMOVE;
 }

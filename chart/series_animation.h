@@ -12,3 +12,4 @@ ret_t series_set_new_period(widget_t* widget, uint32_t value);
 // Run once at the first paint: animators created before it wait for it and for the window.
 ret_t series_start_animators(widget_t* widget);
 ret_t series_on_window_open(void* ctx, event_t* e);
+ret_t series_on_destroy_before_open(void* ctx, event_t* e);

@@ -119,6 +119,22 @@ TEST_F(AnimationTest, AnimatorsMadeBeforeTheWindowOpensStartWithIt) {
   EXPECT_EQ(widget_find_animator(later, NULL)->state, ANIMATOR_CREATED);
   widget_dispatch_simple_event(loading, EVT_WINDOW_OPEN);
   EXPECT_EQ(widget_find_animator(later, NULL)->state, ANIMATOR_RUNNING);
+
+  // A series gone before its window opens leaves nothing behind for the window to call.
+  widget_t* waiting = fake_window_create(wm, WINDOW_STAGE_LOADED);
+  widget_t* other_view = widget_create(waiting, fake_chart_view_vt(), 0, 0, W, H);
+  widget_t* other_axis = x_axis_create(other_view, 10, 100, 91, 1);
+  widget_set_prop_str(other_axis, "axis_type", "value");
+  axis_set_range(other_axis, 0, 9);
+  widget_t* doomed = line_series_create(other_view, 0, 0, W, H);
+  push(doomed, {1, 2});
+  series_set(doomed, 0, v, 2);
+  ASSERT_EQ(series_start_animators(doomed), RET_OK);
+  ASSERT_TRUE(emitter_exist(waiting->emitter, EVT_WINDOW_OPEN, series_on_window_open, doomed));
+  widget_destroy(doomed);
+  run_idles();
+  EXPECT_FALSE(emitter_exist(waiting->emitter, EVT_WINDOW_OPEN, series_on_window_open, doomed));
+  widget_destroy(waiting);
   widget_destroy(loading);
 }
 

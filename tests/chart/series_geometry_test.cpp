@@ -173,4 +173,13 @@ TEST_F(GeometryTest, PaintNeedsBothAxesAndLeavesTheFoldBehind) {
   canvas_end_frame(&canvas);
 }
 
+TEST_F(GeometryTest, OnePointAxisHasNoStepToDivideBy) {
+  fill(3);
+  axis_set_range(x_axis, 5, 5);
+  axis_set_data(x_axis, "[5]");
+  EXPECT_FLOAT_EQ(series_get_step(series), 0);
+  EXPECT_EQ(series_index_of_point(series, 10, 50, true), -1);
+  EXPECT_EQ(series_index_at(series, 10, 50, true), -1);
+}
+
 }  // namespace

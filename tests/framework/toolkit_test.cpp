@@ -257,4 +257,21 @@ TEST_F(ToolkitTest, CachesAreClearedBetweenFramesNotDuringOne) {
   EXPECT_EQ(font_manager()->fonts.size, 0u);
 }
 
+TEST_F(ToolkitTest, AnotherThreadOutOfMemoryHasTheUiThreadClearAndWaitsForIt) {
+  Start();
+  ASSERT_EQ(assets_manager_preload(assets_manager(), ASSET_TYPE_FONT, "default"), RET_OK);
+  ve_init_assets();
+  ASSERT_EQ(font_manager()->fonts.size, 1u);
+  std::atomic<bool> returned{false};
+  uint32_t fonts_seen_after = 99;
+  std::thread other([&] {
+    ve_on_out_of_memory(NULL, 3, 64);
+    fonts_seen_after = font_manager()->fonts.size;  // the UI thread is done with it by now
+    returned = true;
+  });
+  while (!returned) Step();
+  other.join();
+  EXPECT_EQ(fonts_seen_after, 0u);
+}
+
 }  // namespace

@@ -499,6 +499,39 @@ TEST_F(SnapshotRenewalTest, ThemeAndLocaleChangesRenewTheHighlighterBackground) 
   EXPECT_FALSE(renewed_by([](widget_t*) {}));  // the snapshot stands until something renews it
 }
 
+TEST_F(WindowAnimationTest, StackedConstantMasksDimTheSystemBarsPaintedOverTheSnapshot) {
+  static const widget_vtable_t s_bar_vt = [] {
+    widget_vtable_t vt = *window_get_widget_vtable();
+    vt.type = "system_bar";
+    vt.get_prop = window_base_get_prop;
+    vt.set_prop = window_base_set_prop;
+    return vt;
+  }();
+  widget_t* bar = window_base_create(NULL, &s_bar_vt, 0, 0, WM_TEST_W, 30);
+  paint_solid(bar, BLUE);
+  idle_dispatch();
+  main = open("main");
+  paint_solid(main, RED);
+  idle_dispatch();
+  // Two stacked dialogs with constant masks of alpha 100.
+  for (int32_t x : {20, 200}) {
+    widget_t* dlg = dialog_create(NULL, x, 60, 80, 80);
+    widget_set_prop_str(dlg, "highlight", "default(alpha=100)");
+    idle_dispatch();
+  }
+  WINDOW_MANAGER(wm)->max_fps = 0;
+  rect_t all = rect_init(0, 0, WM_TEST_W, WM_TEST_H);
+  widget_invalidate_force(wm, &all);
+  window_manager_paint(wm);
+  // Under both masks, from the snapshot: 255 x 155 / 255 x 155 / 255.
+  EXPECT_TRUE(same_colour(colour_at(10, 200), color_init(94, 0, 0, 0xFF), 2))
+      << std::hex << pixel(10, 200);
+  // The bar is painted anew over the snapshot and masked for both dialogs at once: the lower
+  // one left (255 x 155) >> 8 = 154, so 255 - ((154 x 155) >> 8) = 162, blue 255 x 93 / 255.
+  EXPECT_TRUE(same_colour(colour_at(10, 10), color_init(0, 0, 93, 0xFF), 2))
+      << std::hex << pixel(10, 10);
+}
+
 TEST_F(WindowAnimationTest, AHighlightedDialogAnimatesOverItsRisingMask) {
   main = open("main");
   paint_solid(main, RED);

@@ -45,13 +45,21 @@ struct options_t {
 using clock_type = std::chrono::steady_clock;
 clock_type::time_point s_start;
 ret_t (*s_end_frame)(lcd_t* lcd) = NULL;
+double s_stage_ms[3];  // start-up done, fonts and theme loaded, window built
+
+double ms_since_start(void) {
+  return std::chrono::duration<double, std::milli>(clock_type::now() - s_start).count();
+}
 
 // Taps the screen's end of frame: the first one that flushes stops the clock.
 ret_t end_frame_timed(lcd_t* lcd) {
   ret_t ret = s_end_frame(lcd);
   lcd->end_frame = s_end_frame;
-  double ms = std::chrono::duration<double, std::milli>(clock_type::now() - s_start).count();
-  printf("first frame presented after %.1f ms\n", ms);
+  double ms = ms_since_start();
+  printf("first frame presented after %.1f ms (start-up %.1f, fonts and theme %.1f, window %.1f, "
+         "first frame %.1f)\n",
+         ms, s_stage_ms[0], s_stage_ms[1] - s_stage_ms[0], s_stage_ms[2] - s_stage_ms[1],
+         ms - s_stage_ms[2]);
   fflush(stdout);
   ve_quit();
   return ret;
@@ -111,11 +119,15 @@ int main(int argc, char** argv) {
     fprintf(stderr, "start-up failed\n");
     return 2;
   }
+  s_stage_ms[0] = ms_since_start();
   assets_manager_preload(assets_manager(), ASSET_TYPE_FONT, "default");
   assets_manager_preload(assets_manager(), ASSET_TYPE_STYLE, "default");
   ve_init_assets();
+  s_stage_ms[1] = ms_since_start();
   int code = 0;
-  if (window_open(o.ui) == NULL) {
+  widget_t* win = window_open(o.ui);
+  s_stage_ms[2] = ms_since_start();
+  if (win == NULL) {
     fprintf(stderr, "no window \"%s\"\n", o.ui);
     code = 3;
   } else {
