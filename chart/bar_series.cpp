@@ -135,7 +135,6 @@ widget_vtable_t bar_series_record(const char* type, widget_create_t create,
   vt.type = type;
   vt.clone_props = s_bar_series_props;
   vt.persistent_props = s_bar_series_props;
-  vt.parent = series_base_vt();
   vt.get_parent_vt = series_base_vt;
   vt.create = create;
   vt.get_prop = bar_series_get_prop;

@@ -25,7 +25,6 @@ const series_vtable_t* table_of(widget_t* widget) {
 const widget_vtable_t s_series_base_vtable = [] {
   widget_vtable_t vt;
   vt.size = sizeof(series_t);
-  vt.parent = widget_base_vt();
   vt.get_parent_vt = widget_base_vt;
   return vt;
 }();

@@ -125,7 +125,6 @@ const widget_vtable_t s_list_item_vtable = [] {
   vt.size = sizeof(list_item_t);
   vt.type = "list_item";
   vt.flags = WIDGET_FLAG_SPACE_ACTIVATES | WIDGET_FLAG_RETURN_ACTIVATES;
-  vt.parent = widget_base_vt();
   vt.get_parent_vt = widget_base_vt;
   vt.create = list_item_create;
   vt.on_paint_self = list_item_on_paint_self;

@@ -301,7 +301,6 @@ const widget_vtable_t s_list_view_vtable = [] {
   widget_vtable_t vt;
   vt.size = sizeof(list_view_t);
   vt.type = "list_view";
-  vt.parent = widget_base_vt();
   vt.get_parent_vt = widget_base_vt;
   vt.create = list_view_create;
   vt.get_prop = list_view_get_prop;

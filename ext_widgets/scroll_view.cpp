@@ -383,7 +383,6 @@ const widget_vtable_t s_scroll_view_vtable = [] {
   vt.type = "scroll_view";
   vt.clone_props = s_scroll_view_clone_props;
   vt.flags = WIDGET_FLAG_SCROLLABLE;
-  vt.parent = widget_base_vt();
   vt.get_parent_vt = widget_base_vt;
   vt.create = scroll_view_create;
   vt.get_prop = scroll_view_get_prop;

@@ -268,7 +268,6 @@ const widget_vtable_t s_button_vtable = [] {
   vt.clone_props = s_button_props;
   vt.persistent_props = s_button_props;
   vt.flags = WIDGET_FLAG_SPACE_ACTIVATES | WIDGET_FLAG_RETURN_ACTIVATES;
-  vt.parent = widget_base_vt();
   vt.get_parent_vt = widget_base_vt;
   vt.create = button_create;
   vt.get_prop = button_get_prop;

@@ -105,7 +105,6 @@ const widget_vtable_t s_calibration_win_vtable = [] {
   vt.size = sizeof(calibration_win_t);
   vt.type = "calibration_win";
   vt.flags = WIDGET_FLAG_WINDOW;
-  vt.parent = window_base_vt();
   vt.get_parent_vt = window_base_vt;
   vt.create = calibration_win_create;
   vt.get_prop = window_base_get_prop;

@@ -97,7 +97,6 @@ const widget_vtable_t s_combo_box_item_vtable = [] {
   vt.size = sizeof(combo_box_item_t);
   vt.type = "combo_box_item";
   vt.flags = WIDGET_FLAG_INPUTABLE | WIDGET_FLAG_SPACE_ACTIVATES | WIDGET_FLAG_RETURN_ACTIVATES;
-  vt.parent = widget_base_vt();
   vt.get_parent_vt = widget_base_vt;
   vt.create = combo_box_item_create;
   vt.get_prop = combo_box_item_get_prop;

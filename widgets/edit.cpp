@@ -465,7 +465,6 @@ const widget_vtable_t s_edit_vtable = [] {
   vt.clone_props = s_edit_props;
   vt.persistent_props = s_edit_props;
   vt.flags = WIDGET_FLAG_FOCUSABLE | WIDGET_FLAG_INPUTABLE;
-  vt.parent = widget_base_vt();
   vt.get_parent_vt = widget_base_vt;
   vt.cursor = "cursor_text";
   vt.create = edit_create;

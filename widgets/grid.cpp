@@ -219,7 +219,6 @@ const widget_vtable_t s_grid_vtable = [] {
   vt.type = "grid";
   vt.clone_props = s_grid_props;
   vt.persistent_props = s_grid_props;
-  vt.parent = widget_base_vt();
   vt.get_parent_vt = widget_base_vt;
   vt.create = grid_create;
   vt.get_prop = grid_get_prop;

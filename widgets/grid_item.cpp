@@ -7,7 +7,6 @@ const widget_vtable_t s_grid_item_vtable = [] {
   widget_vtable_t vt;
   vt.size = sizeof(widget_t);
   vt.type = "row";
-  vt.parent = widget_base_vt();
   vt.get_parent_vt = widget_base_vt;
   vt.create = grid_item_create;
   return vt;

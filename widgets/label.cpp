@@ -224,7 +224,6 @@ const widget_vtable_t s_label_vtable = [] {
   vt.type = "label";
   vt.clone_props = s_label_props;
   vt.persistent_props = s_label_props;
-  vt.parent = widget_base_vt();
   vt.get_parent_vt = widget_base_vt;
   vt.create = label_create;
   vt.get_prop = label_get_prop;

@@ -110,7 +110,6 @@ const widget_vtable_t s_popup_vtable = [] {
   vt.clone_props = s_popup_props;
   vt.persistent_props = s_popup_props;
   vt.flags = WIDGET_FLAG_WINDOW;
-  vt.parent = window_base_vt();
   vt.get_parent_vt = window_base_vt;
   vt.create = popup_create;
   vt.get_prop = popup_get_prop;

@@ -384,7 +384,6 @@ const widget_vtable_t s_slider_vtable = [] {
   vt.clone_props = s_slider_props;
   vt.persistent_props = s_slider_props;
   vt.flags = WIDGET_FLAG_FOCUSABLE;
-  vt.parent = widget_base_vt();
   vt.get_parent_vt = widget_base_vt;
   vt.create = slider_create;
   vt.get_prop = slider_get_prop;

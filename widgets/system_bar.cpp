@@ -89,7 +89,6 @@ widget_vtable_t make_bar_vtable(const char* type, widget_create_t create,
   vt.clone_props = s_no_props;
   vt.persistent_props = s_no_props;
   vt.flags = WIDGET_FLAG_WINDOW;
-  vt.parent = window_base_vt();
   vt.get_parent_vt = window_base_vt;
   vt.create = create;
   vt.get_prop = window_base_get_prop;

@@ -210,7 +210,6 @@ const widget_vtable_t s_tab_button_vtable = [] {
   vt.type = "tab_button";
   vt.clone_props = s_tab_button_clone_props;
   vt.flags = WIDGET_FLAG_SPACE_ACTIVATES | WIDGET_FLAG_RETURN_ACTIVATES;
-  vt.parent = widget_base_vt();
   vt.get_parent_vt = widget_base_vt;
   vt.create = tab_button_create;
   vt.get_prop = tab_button_get_prop;

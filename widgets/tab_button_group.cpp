@@ -149,7 +149,6 @@ const widget_vtable_t s_tab_button_group_vtable = [] {
   vt.size = sizeof(tab_button_group_t);
   vt.type = "tab_button_group";
   vt.flags = WIDGET_FLAG_SCROLLABLE;
-  vt.parent = widget_base_vt();
   vt.get_parent_vt = widget_base_vt;
   vt.create = tab_button_group_create;
   vt.get_prop = tab_button_group_get_prop;

@@ -13,7 +13,6 @@ const widget_vtable_t s_tab_control_vtable = [] {
   widget_vtable_t vt;
   vt.size = sizeof(widget_t);
   vt.type = "tab_control";
-  vt.parent = widget_base_vt();
   vt.get_parent_vt = widget_base_vt;
   vt.create = tab_control_create;
   vt.on_paint_self = tab_control_on_paint_self;

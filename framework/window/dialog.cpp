@@ -96,7 +96,6 @@ const widget_vtable_t s_dialog_vtable = [] {
   vt.clone_props = s_dialog_props;
   vt.persistent_props = s_dialog_props;
   vt.flags = WIDGET_FLAG_WINDOW;
-  vt.parent = window_base_vt();
   vt.get_parent_vt = window_base_vt;
   vt.create = dialog_create;
   vt.get_prop = dialog_get_prop;

@@ -36,7 +36,6 @@ const widget_vtable_t s_window_vtable = [] {
   vt.clone_props = s_window_clone_props;
   vt.persistent_props = s_window_clone_props;
   vt.flags = WIDGET_FLAG_WINDOW;
-  vt.parent = window_base_vt();
   vt.get_parent_vt = window_base_vt;
   vt.create = window_create;
   vt.get_prop = window_get_prop;

@@ -29,7 +29,6 @@ const widget_vtable_t s_window_base_vtable = [] {
   vt.clone_props = s_window_base_props;
   vt.persistent_props = s_window_base_props;
   vt.get_parent_vt = widget_base_vt;
-  vt.parent = widget_base_vt();
   return vt;
 }();
 
