@@ -63,3 +63,25 @@ TEST_F(BasicWidgetsUiTest, PropertiesWrittenAsTextReachTheKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The basic widget table's names of kinds that live inside a window (the window kinds need a
+// real window manager and are created in their own tests), each creating its kind; two names
+// create a kind of another type name.
+TEST_F(BasicWidgetsUiTest, EveryBasicNameCreatesItsKind) {
+  const char* names[] = {"dialog_title", "dialog_client", "icon", "image", "button", "label",
+                         "progress_bar", "slider", "check_button", "radio_button", "pages",
+                         "button_group", "color_tile", "clip_view", "group_box", "view", "page",
+                         "edit", "tab_control", "tab_button", "tab_button_group", "spin_box",
+                         "dragger", "combo_box", "combo_box_item", "grid", "grid_item", "row",
+                         "column", "app_bar", "digit_clock"};
+  for (const char* name : names) {
+    widget_t* w = widget_factory_create_widget(factory, name, win, 0, 0, 100, 40);
+    ASSERT_NE(w, nullptr) << name;
+    const char* type = strcmp(name, "page") == 0 ? "view" : strcmp(name, "grid_item") == 0 ? "row" : name;
+    EXPECT_STREQ(widget_get_type(w), type) << name;
+  }
+}
+
+}  // namespace
