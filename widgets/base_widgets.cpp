@@ -30,6 +30,7 @@
 #include "widgets/popup.h"
 #include "widgets/progress_bar.h"
 #include "widgets/row.h"
+#include "widgets/spin_box.h"
 #include "widgets/slider.h"
 #include "widgets/system_bar.h"
 #include "widgets/tab_button.h"
@@ -58,6 +59,7 @@ const widget_factory_table_item_t s_base_widgets[] = {
     {"page", view_create},
     {"overlay", overlay_create},
     {"edit", edit_create},
+    {"spin_box", spin_box_create},
     {"tab_control", tab_control_create},
     {"tab_button", tab_button_create},
     {"tab_button_group", tab_button_group_create},

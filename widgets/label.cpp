@@ -1,4 +1,4 @@
-// The label widget and the line parser that cuts its text into lines.
+// The label widget: text cut into lines by the text layer's line parser.
 #include "widgets/label.h"
 
 #include <math.h>
@@ -10,7 +10,7 @@
 #include "framework/style/style.h"
 #include "framework/widget/widget_paint.h"
 #include "framework/widget/widget_resources.h"
-#include "graphics/text/line_break.h"
+#include "graphics/text/line_parser.h"
 
 namespace {
 
@@ -21,21 +21,6 @@ const int32_t ALIGN_V_BOTTOM = 3;
 const uint32_t AUTO_SIZE_MAX_H = 65535;
 
 label_t* label_of(widget_t* widget) { return (label_t*)label_cast(widget); }
-
-bool is_ascii_blank(wchar16_t c) { return c == ' ' || c == '\t'; }
-
-// Where a wrapped line breaks when the character at `at` no longer fits.
-uint32_t wrap_point(const line_parser_t* p, uint32_t start, uint32_t at) {
-  uint32_t brk = at;
-  if (p->word_wrap) {
-    while (brk > start + 1 && line_break_check(p->str[brk - 1], p->str[brk]) == LINE_BREAK_NO) {
-      brk--;
-    }
-    if (brk <= start + 1) brk = at;  // one word wider than the line: cut inside it
-  }
-  if (is_ascii_blank(p->str[brk])) brk++;
-  return brk;
-}
 
 // The whole text must be a number: a label showing "12abc" has no value.
 ret_t text_to_number(const wstr_t* text, double* out) {
@@ -77,7 +62,7 @@ float widest_line(canvas_t* c, const wchar16_t* str, uint32_t size) {
   if (line_parser_init(&p, c, str, size, c->font_size, 0, false, false) != RET_OK) return -1;
   float widest = 0;
   while (line_parser_next(&p) == RET_OK) {
-    float w = canvas_measure_text(c, p.line, line_length_without_break(p.line, p.line_len));
+    float w = canvas_measure_text(c, p.line, line_length_without_break(p.line, p.line_size));
     if (w > widest) widest = w;
   }
   line_parser_deinit(&p);
@@ -139,7 +124,7 @@ ret_t paint_lines(widget_t* widget, canvas_t* c, line_parser_t* p, const rect_t*
   while (line_parser_next(p) == RET_OK) {
     if (y + font_size > r->y + r->h) break;
     rect_t line_rect = rect_init(r->x, y, r->w, font_size);
-    uint32_t len = line_length_without_break(p->line, p->line_len);
+    uint32_t len = line_length_without_break(p->line, p->line_size);
     for (uint32_t i = 0; i < len; i++) {
       if (p->line[i] == '\r' || p->line[i] == '\n') len = i;
     }
@@ -301,112 +286,4 @@ ret_t label_resize_to_content(widget_t* widget, uint32_t min_w, uint32_t max_w, 
   canvas_t* c = widget_get_canvas(widget);
   return_value_if_fail(widget->style_obj != nullptr && c != nullptr, RET_BAD_PARAMS);
   return resize_to_content(widget, c, min_w, max_w, min_h, max_h);
-}
-
-ret_t line_parser_init(line_parser_t* parser, canvas_t* canvas, const wchar16_t* str,
-                       uint32_t size, uint32_t font_size, uint32_t width, bool line_wrap,
-                       bool word_wrap) {
-  return_value_if_fail(parser != nullptr && str != nullptr && size > 0 && font_size > 0,
-                       RET_BAD_PARAMS);
-  memset(parser, 0, sizeof(*parser));
-  parser->canvas = canvas;
-  parser->str = str;
-  parser->size = size;
-  parser->font_size = font_size;
-  parser->width = width;
-  parser->line_wrap = line_wrap;
-  parser->word_wrap = word_wrap;
-  parser->line = str;
-
-  ret_t ret = RET_OK;
-  while ((ret = line_parser_next_line(parser)) == RET_OK) {
-    if (parser->line_break) parser->paragraphs++;
-    parser->total_lines++;
-    ret = line_parser_add_line_number(parser, (uint32_t)(parser->line - str));
-    if (ret != RET_OK) {
-      line_parser_deinit(parser);
-      return ret;
-    }
-  }
-  if (parser->total_lines > 0 && !parser->line_break) parser->paragraphs++;
-  parser->line = str;
-  parser->line_len = 0;
-  return RET_OK;
-}
-
-ret_t line_parser_add_line_number(line_parser_t* parser, uint32_t offset) {
-  return_value_if_fail(parser != nullptr, RET_BAD_PARAMS);
-  if (parser->count >= parser->capacity) {
-    uint32_t capacity = parser->capacity / 2 + parser->count + 1;
-    uint32_t* starts = VE_REALLOCT(uint32_t, parser->line_starts, capacity);
-    return_value_if_fail(starts != nullptr, RET_OOM);
-    parser->line_starts = starts;
-    parser->capacity = capacity;
-  }
-  parser->line_starts[parser->count++] = offset;
-  return RET_OK;
-}
-
-ret_t line_parser_next_line(line_parser_t* p) {
-  return_value_if_fail(p != nullptr && p->str != nullptr, RET_BAD_PARAMS);
-  uint32_t start = (uint32_t)(p->line - p->str) + p->line_len;
-  if (start >= p->size) return RET_EOS;
-  p->line = p->str + start;
-  p->line_break = 0;
-
-  uint32_t estimate = 0;
-  uint32_t w = 0;
-  bool measured = false;
-  uint32_t i = start;
-  while (i < p->size) {
-    wchar16_t c = p->str[i];
-    if (c == '\r' || c == '\n') {
-      i++;
-      if (c == '\r' && i < p->size && p->str[i] == '\n') i++;
-      p->line_break = 1;
-      break;
-    }
-    // Nothing is measured while even font_size pixels per character cannot reach the width.
-    if (!p->line_wrap || estimate < p->width) {
-      estimate += p->font_size;
-      i++;
-      continue;
-    }
-    if (!measured) {
-      w = (uint32_t)canvas_measure_text(p->canvas, p->line, i - start);
-      measured = true;
-    }
-    uint32_t cw = (uint32_t)(canvas_measure_text(p->canvas, &c, 1) + 1);
-    if (w + cw > p->width) {
-      if (i == start) return RET_FAIL;
-      if (i + 1 < p->size) {
-        i = wrap_point(p, start, i);
-        break;
-      }
-    }
-    w += cw - 1;
-    i++;
-  }
-  p->line_len = i - start;
-  return RET_OK;
-}
-
-ret_t line_parser_next(line_parser_t* parser) {
-  return_value_if_fail(parser != nullptr && parser->str != nullptr, RET_BAD_PARAMS);
-  if (parser->index >= parser->count) return RET_EOS;
-  uint32_t begin = parser->line_starts[parser->index];
-  uint32_t end = parser->index + 1 < parser->count ? parser->line_starts[parser->index + 1]
-                                                    : parser->size;
-  parser->line = parser->str + begin;
-  parser->line_len = end - begin;
-  parser->index++;
-  return RET_OK;
-}
-
-ret_t line_parser_deinit(line_parser_t* parser) {
-  return_value_if_fail(parser != nullptr, RET_BAD_PARAMS);
-  VE_FREE(parser->line_starts);
-  parser->capacity = 0;
-  parser->count = 0;
-  return RET_OK;
 }

@@ -278,3 +278,33 @@ TEST_F(ComboBoxPopupTest, NearTheBottomThePopupOpensAbove) {
 }
 
 }  // namespace
+
+namespace {
+
+class ComboBoxMoreTest : public ComboBoxTest {};
+
+TEST_F(ComboBoxMoreTest, CopyTakesTheOptionsItemHeightAndPopupWindow) {
+  combo_box_set_options(cb, "1:a;2:b");
+  combo_box_set_selected_index(cb, 1);
+  combo_box_set_item_height(cb, 44);
+  combo_box_set_open_window(cb, "my_popup");
+  widget_t* copy = combo_box_create(win, 0, 100, 200, 30);
+  ASSERT_EQ(widget_copy(copy, cb), RET_OK);
+  EXPECT_EQ(combo_box_count_options(copy), 2);
+  EXPECT_EQ(widget_get_prop_int(copy, "item_height", 0), 44);
+  EXPECT_STREQ(widget_get_prop_str(copy, "open_window", NULL), "my_popup");
+  EXPECT_STREQ(widget_get_prop_str(copy, "options", NULL), "1:a;2:b");
+}
+
+TEST_F(ComboBoxMoreTest, AValueChildShowsTheOptionAndTheBoxStaysEmpty) {
+  widget_t* shown = widget_create(cb, fake_plain_vt(), 0, 0, 100, 30);
+  widget_set_name(shown, "value");
+  combo_box_set_options(cb, "x;y");
+  combo_box_set_selected_index(cb, 1);
+  char text[16] = {0};
+  widget_get_text_utf8(shown, text, sizeof(text));
+  EXPECT_STREQ(text, "y");
+  EXPECT_EQ(cb->text.size, 0u);
+}
+
+}  // namespace

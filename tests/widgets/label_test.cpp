@@ -1,5 +1,7 @@
 #include "widgets/label.h"
 
+#include "graphics/text/line_parser.h"
+
 #include <string>
 
 #include "core/value.h"
@@ -28,10 +30,10 @@ class LabelTest : public PaintTest {
                                width, wrap, word_wrap),
               RET_OK);
     while (line_parser_next(&p) == RET_OK) {
-      out.emplace_back((const char16_t*)p.line, p.line_len);
+      out.emplace_back((const char16_t*)p.line, p.line_size);
     }
     EXPECT_EQ(out.size(), p.total_lines);
-    if (paragraphs != NULL) *paragraphs = p.paragraphs;
+    if (paragraphs != NULL) *paragraphs = (uint32_t)p.total_paragraphs;
     line_parser_deinit(&p);
     return out;
   }
@@ -107,14 +109,20 @@ TEST_F(LabelTest, AWordWiderThanTheLineIsCutInsideIt) {
   EXPECT_EQ(cut[0], u("abcdef"));
 }
 
-TEST_F(LabelTest, ParserRefusesNoTextAndStopsOnZeroWidth) {
+// The label shares the text layer's parser: at a width nothing fits in, every character stands
+// on a line of its own and no text is lost.
+TEST_F(LabelTest, ParserRefusesNoTextAndKeepsEveryCharacterAtZeroWidth) {
   line_parser_t p;
   const wchar16_t text[] = {'a', 'b', 0};
   EXPECT_EQ(line_parser_init(&p, &canvas, NULL, 2, 16, 100, true, true), RET_BAD_PARAMS);
   EXPECT_EQ(line_parser_init(&p, &canvas, text, 0, 16, 100, true, true), RET_BAD_PARAMS);
   EXPECT_EQ(line_parser_init(&p, &canvas, text, 2, 0, 100, true, true), RET_BAD_PARAMS);
   ASSERT_EQ(line_parser_init(&p, &canvas, text, 2, 16, 0, true, true), RET_OK);
-  EXPECT_EQ(p.total_lines, 0u);
+  EXPECT_EQ(p.total_lines, 2u);
+  ASSERT_EQ(line_parser_next(&p), RET_OK);
+  EXPECT_EQ(p.line_size, 1u);
+  ASSERT_EQ(line_parser_next(&p), RET_OK);
+  EXPECT_EQ(p.line[0], 'b');
   EXPECT_EQ(line_parser_next(&p), RET_EOS);
   line_parser_deinit(&p);
 }
