@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/idle.h"
 #include "core/timer.h"
 #include "core/timer_manager.h"
 #include "framework/events/events.h"
 #include "framework/window_manager/window_manager.h"
 #include "screen_fixture.h"
+#include "wm_fixture.h"
 
 namespace {
 
@@ -96,6 +98,29 @@ TEST_F(PopupTest, SettersRefuseOtherKindsAndClonesKeepTheFlags) {
   ASSERT_NE(popup_cast(copy), nullptr);
   EXPECT_TRUE(widget_get_prop_bool(copy, "close_when_click_outside", false));
   EXPECT_FALSE(widget_get_prop_bool(copy, "close_when_click", true));
+}
+
+// The default window manager, where a normal close waits for a running window animation.
+class PopupAnimationTest : public WindowManagerFixture {};
+
+TEST_F(PopupAnimationTest, AReleaseWhileAnotherWindowAnimatesClosesWithoutWaiting) {
+  open("main");
+  widget_t* popup = popup_create(NULL, 10, 10, 100, 80);
+  popup_set_close_when_click(popup, true);
+  idle_dispatch();
+  int32_t destroyed = 0;
+  widget_on(popup, EVT_DESTROY, [](void* ctx, event_t*) { return ++*(int32_t*)ctx, RET_OK; },
+            &destroyed);
+  widget_t* page = open("page");
+  widget_set_prop_str(page, "open_anim_hint", "fade(duration=20)");
+  idle_dispatch();
+  ASSERT_TRUE(window_manager_is_animating(wm));
+  pointer_event_t e;
+  pointer_event_init(&e, EVT_POINTER_UP, popup, 20, 20);
+  widget_dispatch(popup, &e.e);
+  idle_dispatch();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_TRUE(window_manager_is_animating(wm));
 }
 
 }  // namespace
