@@ -3,6 +3,7 @@
 // one-letter form), event names and key names.
 #include <string>
 
+#include "core/idle.h"
 #include "core/mem.h"
 #include "framework/base/enums.h"
 #include "framework/layout/layouter_factory.h"
@@ -50,6 +51,8 @@ void install_factories() {
   if (done) return;
   done = true;
   self_layouter_factory_set(self_layouter_factory_create());
+  // Animators written as "animate:" properties are freed in an idle, as in the program.
+  idle_manager_set(idle_manager_create());
   self_layouter_factory_register(self_layouter_factory(), "default", recording_create);
 }
 
@@ -69,5 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   event_from_name(t);
   key_code_find_by_name(t);
   widget_destroy_sync(w);
+  idle_dispatch();
   return 0;
 }
