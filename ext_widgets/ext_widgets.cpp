@@ -9,6 +9,7 @@
 #include "ext_widgets/list_view.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
+#include "ext_widgets/switch.h"
 #include "framework/widget/widget_factory.h"
 
 namespace {
@@ -22,6 +23,7 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"scroll_bar", scroll_bar_create},
     {"scroll_bar_d", scroll_bar_create_desktop},
     {"scroll_bar_m", scroll_bar_create_mobile},
+    {"switch", switch_create},
     {NULL, NULL},
 };
 
