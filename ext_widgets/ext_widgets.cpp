@@ -3,6 +3,7 @@
 #include "ext_widgets/ext_widgets.h"
 
 #include "ext_widgets/children_layouter_list_view.h"
+#include "ext_widgets/color_component.h"
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_item_seperator.h"
 #include "ext_widgets/list_view.h"
@@ -14,6 +15,7 @@
 namespace {
 
 const widget_factory_table_item_t s_ext_widgets[] = {
+    {"color_component", color_component_create},
     {"scroll_view", scroll_view_create},
     {"list_view", list_view_create},
     {"list_item", list_item_create},
