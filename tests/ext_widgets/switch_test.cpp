@@ -113,6 +113,30 @@ TEST_F(SwitchTest, TheKnobCoversTheRightHalfWhenOnAndTheLeftHalfWhenOff) {
   EXPECT_EQ(rgba(10, 2), RED);
 }
 
+TEST_F(SwitchTest, ASwitchTooNarrowToSlideStillPaintsItsKnob) {
+  // Width 2: no room to slide (max 0), knob width 1 at x = 1.
+  widget_t* narrow = switch_create(win, 100, 0, 2, 20);
+  test_style_put_color(style_of(narrow), "normal", "fg_color", RED);
+  paint();
+  EXPECT_EQ(rgba(101, 10), RED);
+  EXPECT_EQ(rgba(100, 10), 0u);
+}
+
+TEST_F(SwitchTest, KnobImagesAreDrawnInTheKnobAndMissingImagesDrawNothing) {
+  style_t* st = style_of(sw);
+  test_style_put_color(st, "normal", "bg_color", GREEN);
+  test_style_put_color(st, "normal", "fg_color", RED);
+  test_style_put_str(st, "normal", "fg_image", "blue");
+  paint();
+  EXPECT_EQ(rgba(45, 10), BLUE) << "16 x 16 centred in the knob (30, 0, 30, 20)";
+  EXPECT_EQ(rgba(31, 1), GREEN) << "the image replaces the knob colour";
+  test_style_put_str(st, "normal", "fg_image", "missing");
+  paint();
+  EXPECT_EQ(rgba(45, 10), GREEN);
+  test_style_put_str(st, "normal", "bg_image", "missing");
+  EXPECT_EQ(sw->vt->on_paint_background(sw, &canvas), RET_FAIL);
+}
+
 TEST_F(SwitchTest, SelectedTrackColourFallsBackToThePlainOneOnlyWhenOn) {
   const struct {
     bool on;
