@@ -3,16 +3,19 @@
 #include "ext_widgets/ext_widgets.h"
 
 #include "ext_widgets/children_layouter_list_view.h"
+#include "ext_widgets/color_component.h"
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_item_seperator.h"
 #include "ext_widgets/list_view.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
+#include "ext_widgets/switch.h"
 #include "framework/widget/widget_factory.h"
 
 namespace {
 
 const widget_factory_table_item_t s_ext_widgets[] = {
+    {"color_component", color_component_create},
     {"scroll_view", scroll_view_create},
     {"list_view", list_view_create},
     {"list_item", list_item_create},
@@ -20,6 +23,7 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"scroll_bar", scroll_bar_create},
     {"scroll_bar_d", scroll_bar_create_desktop},
     {"scroll_bar_m", scroll_bar_create_mobile},
+    {"switch", switch_create},
     {NULL, NULL},
 };
 
