@@ -7,6 +7,9 @@
 #include "core/log.h"
 #include "core/mem.h"
 #include "core/object_default.h"
+#include "script/ext/vscript_bits.h"
+#include "script/ext/vscript_crc.h"
+#include "script/ext/vscript_math.h"
 #include "script/vscript.h"
 #include "script/vscript_priv.h"
 
@@ -94,6 +97,10 @@ void setup_once() {
   s_sleep = vscript_find_func(NULL, "sleep_ms", 8);
   vscript_set_hooks(&s_hooks);
   vscript_global_init();
+  // The extension modules whose functions read caller-given data and sizes.
+  vscript_crc_register();
+  vscript_bits_register();
+  vscript_math_register();
 }
 
 }  // namespace
