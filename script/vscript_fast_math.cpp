@@ -121,12 +121,6 @@ bool eval_operand(vscript_t* vscript, const value_t* v, number_t* n) {
   return eval_any(vscript, v, n, &truth) && !truth;
 }
 
-int32_t wrap_i32(int64_t x) { return (int32_t)(uint32_t)(uint64_t)x; }
-
-int32_t saturate_i32(int64_t x) {
-  return x > INT32_MAX ? INT32_MAX : (x < INT32_MIN ? INT32_MIN : (int32_t)x);
-}
-
 int compare(const number_t& a, const number_t& b) {
   double x = a.as_double();
   double y = b.as_double();
@@ -141,7 +135,7 @@ bool eval_call(vscript_t* vscript, vscript_func_call_t* call, number_t* n, bool*
   number_t a;
   if (!eval_operand(vscript, args, &a)) return false;
   if (op == FAST_MINUS) {
-    *n = a.is_int ? number_t{true, wrap_i32(-(int64_t)a.i), 0} : number_t{false, 0, -a.d};
+    *n = a.is_int ? number_t{true, vscript_wrap_i32(-(int64_t)a.i), 0} : number_t{false, 0, -a.d};
     return true;
   }
   number_t b;
@@ -149,11 +143,11 @@ bool eval_call(vscript_t* vscript, vscript_func_call_t* call, number_t* n, bool*
   bool both_int = a.is_int && b.is_int;
   switch (op) {
     case FAST_SUM:
-      *n = both_int ? number_t{true, saturate_i32((int64_t)a.i + b.i), 0}
+      *n = both_int ? number_t{true, vscript_saturate_i32((int64_t)a.i + b.i), 0}
                     : number_t{false, 0, (0.0 + a.as_double()) + b.as_double()};
       return true;
     case FAST_SUB:
-      *n = both_int ? number_t{true, wrap_i32((int64_t)a.i - b.i), 0}
+      *n = both_int ? number_t{true, vscript_wrap_i32((int64_t)a.i - b.i), 0}
                     : number_t{false, 0, a.as_double() - b.as_double()};
       return true;
     case FAST_MUL:

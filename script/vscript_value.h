@@ -30,6 +30,13 @@ inline void vscript_copy_borrowed(value_t* dst, const value_t* src) {
   vscript_put_words(dst, header & ~VSCRIPT_OWNS_BIT, payload, rest);
 }
 
+// Integer results of the arithmetic built-ins: sums saturate, differences and negations wrap
+// (two's complement, without signed overflow).
+inline int32_t vscript_saturate_i32(int64_t x) {
+  return x > INT32_MAX ? INT32_MAX : (x < INT32_MIN ? INT32_MIN : (int32_t)x);
+}
+inline int32_t vscript_wrap_i32(int64_t x) { return (int32_t)(uint32_t)(uint64_t)x; }
+
 inline void vscript_put_int32(value_t* v, int32_t x) {
   vscript_put_words(v, VALUE_TYPE_INT32, (uint32_t)x);
 }

@@ -16,20 +16,6 @@ bool is_float_kind(const value_t* v) {
          v->type == VALUE_TYPE_DOUBLE;
 }
 
-// Saturating, as every double-to-int32 read of the toolkit.
-int32_t truncate_i32(double x) {
-  value_t v;
-  value_set_double(&v, x);
-  return value_int(&v);
-}
-
-int32_t saturate_i32(int64_t x) {
-  return x > INT32_MAX ? INT32_MAX : (x < INT32_MIN ? INT32_MIN : (int32_t)x);
-}
-
-// Two's-complement wrap-around without signed overflow.
-int32_t wrap_i32(int64_t x) { return (int32_t)(uint32_t)(uint64_t)x; }
-
 bool is_numeric(const value_t* v) {
   switch (v->type) {
     case VALUE_TYPE_INVALID:
@@ -86,7 +72,7 @@ int compare(const value_t* a, const value_t* b) {
 
 ret_t set_negated(value_t* result, const value_t* v) {
   if (v->type == VALUE_TYPE_INT32) {
-    vscript_put_int32(result, wrap_i32(-(int64_t)v->value.i32));
+    vscript_put_int32(result, vscript_wrap_i32(-(int64_t)v->value.i32));
   } else {
     value_set_double(result, -value_double(v));
   }
@@ -121,7 +107,7 @@ CONVERSION(func_double, "func_double", value_set_double, value_double)
 ret_t vscript_sum_numbers(vscript_args_t* args, value_t* result) {
   const value_t* a = args->args;
   if (args->size == 2 && a[0].type == VALUE_TYPE_INT32 && a[1].type == VALUE_TYPE_INT32) {
-    vscript_put_int32(result, saturate_i32((int64_t)a[0].value.i32 + a[1].value.i32));
+    vscript_put_int32(result, vscript_saturate_i32((int64_t)a[0].value.i32 + a[1].value.i32));
     return RET_OK;
   }
   bool floating = false;
@@ -133,7 +119,7 @@ ret_t vscript_sum_numbers(vscript_args_t* args, value_t* result) {
   if (floating) {
     value_set_double(result, sum);
   } else {
-    value_set_int32(result, truncate_i32(sum));
+    value_set_int32(result, value_truncate_i32(sum));
   }
   return RET_OK;
 }
@@ -144,7 +130,7 @@ VSCRIPT_BUILTIN(func_sub) {
   if (args->size == 1) return set_negated(result, a);
   const value_t* b = args->args + 1;
   if (a->type == VALUE_TYPE_INT32 && b->type == VALUE_TYPE_INT32) {
-    vscript_put_int32(result, wrap_i32((int64_t)a->value.i32 - b->value.i32));
+    vscript_put_int32(result, vscript_wrap_i32((int64_t)a->value.i32 - b->value.i32));
   } else {
     vscript_put_double(result, vscript_double(a) - vscript_double(b));
   }
@@ -215,7 +201,7 @@ VSCRIPT_BUILTIN(func_clamp) {
 VSCRIPT_BUILTIN(func_round) {
   VSCRIPT_FUNC_CHECK(args->size == 1, "func_round");
   double x = value_double(args->args);
-  value_set_double(result, truncate_i32(x >= 0 ? x + 0.5 : x - 0.5));
+  value_set_double(result, value_truncate_i32(x >= 0 ? x + 0.5 : x - 0.5));
   return RET_OK;
 }
 
