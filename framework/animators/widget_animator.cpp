@@ -3,6 +3,7 @@
 #include "core/idle.h"
 #include "core/mem.h"
 #include "core/utils.h"
+#include "core/value.h"
 #include "framework/animators/widget_animator_manager.h"
 
 namespace {
@@ -179,7 +180,8 @@ ret_t widget_animator_pause(widget_animator_t* a) {
 ret_t widget_animator_advance(widget_animator_t* a, uint32_t delta) {
   return_value_if_fail(a != NULL, RET_BAD_PARAMS);
   if (a->state != ANIMATOR_RUNNING) return RET_OK;
-  int32_t step = (int32_t)((float)delta * a->time_scale);
+  // A huge time scale saturates instead of leaving the int32 range.
+  int32_t step = value_truncate_i32((double)delta * a->time_scale);
   if (a->delay != 0) {
     int32_t rest = (int32_t)a->delay - step;
     if (rest > 0) {

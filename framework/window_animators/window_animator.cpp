@@ -5,6 +5,7 @@
 #include "core/func_call_parser.h"
 #include "core/mem.h"
 #include "core/utils.h"
+#include "core/value.h"
 #include "framework/base/enums.h"
 #include "framework/dialog_highlighters/dialog_highlighter.h"
 #include "framework/window_animators/window_animator_factory.h"
@@ -157,8 +158,9 @@ ret_t window_animator_destroy(window_animator_t* wa) {
   return RET_OK;
 }
 
+// Positions far outside the screen (descriptor ranges are not bounded) saturate.
 int32_t window_animator_round(float v) {
-  return (int32_t)(v >= 0.0f ? v + 0.5f : v - 0.5f);
+  return value_truncate_i32(v >= 0.0f ? v + 0.5f : v - 0.5f);
 }
 
 ret_t window_animator_draw_image(window_animator_t* wa, bitmap_t* img, const rectf_t* src,
