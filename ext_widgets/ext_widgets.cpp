@@ -2,8 +2,11 @@
 // not built yet join it as they arrive.
 #include "ext_widgets/ext_widgets.h"
 
+#include "ext_widgets/candidates.h"
 #include "ext_widgets/children_layouter_list_view.h"
 #include "ext_widgets/color_component.h"
+#include "ext_widgets/keyboard.h"
+#include "ext_widgets/lang_indicator.h"
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_item_seperator.h"
 #include "ext_widgets/list_view.h"
@@ -23,6 +26,9 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"scroll_bar", scroll_bar_create},
     {"scroll_bar_d", scroll_bar_create_desktop},
     {"scroll_bar_m", scroll_bar_create_mobile},
+    {"keyboard", keyboard_create},
+    {"lang_indicator", lang_indicator_create},
+    {"candidates", candidates_create},
     {"switch", switch_create},
     {NULL, NULL},
 };
