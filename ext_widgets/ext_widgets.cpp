@@ -14,6 +14,7 @@
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
 #include "ext_widgets/switch.h"
+#include "ext_widgets/vpage.h"
 #include "framework/widget/widget_factory.h"
 
 namespace {
@@ -32,6 +33,7 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"canvas", canvas_widget_create},
     {"image_value", image_value_create},
     {"draggable", draggable_create},
+    {"vpage", vpage_create},
     {NULL, NULL},
 };
 
