@@ -6,6 +6,7 @@
 #include "ext_widgets/canvas_widget.h"
 #include "ext_widgets/children_layouter_list_view.h"
 #include "ext_widgets/color_component.h"
+#include "ext_widgets/color_picker.h"
 #include "ext_widgets/draggable.h"
 #include "ext_widgets/image_value.h"
 #include "ext_widgets/keyboard.h"
@@ -23,6 +24,7 @@
 namespace {
 
 const widget_factory_table_item_t s_ext_widgets[] = {
+    {"color_picker", color_picker_create},
     {"color_component", color_component_create},
     {"scroll_view", scroll_view_create},
     {"list_view", list_view_create},

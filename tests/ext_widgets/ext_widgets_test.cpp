@@ -29,7 +29,7 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
   struct {
     const char* name;
     const char* type;
-  } cases[] = {{"color_component", "color_component"},
+  } cases[] = {{"color_picker", "color_picker"}, {"color_component", "color_component"},
                {"scroll_view", "scroll_view"}, {"list_view", "list_view"},
                {"list_item", "list_item"},     {"scroll_bar", "scroll_bar_d"},
                {"scroll_bar_d", "scroll_bar_d"}, {"scroll_bar_m", "scroll_bar_m"},

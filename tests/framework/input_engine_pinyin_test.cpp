@@ -70,6 +70,7 @@ class PinyinEngineTest : public ::testing::Test {
     assets_manager_destroy(am);
     unsetenv("XDG_DATA_HOME");
     fs_remove_dir_r(os_fs(), scratch.c_str());
+    system_info_deinit();
   }
   static ret_t on_candidates(void* ctx, event_t* e) {
     auto* self = (PinyinEngineTest*)ctx;
@@ -162,6 +163,24 @@ TEST_F(PinyinEngineTest, UserDictionaryLivesInAPrivateFolderOrNowhere) {
   ASSERT_EQ(type("ni"), RET_OK);
   EXPECT_EQ(shown[1], "你");
   EXPECT_FALSE(dir_exist((blocked + "/corvana").c_str()));
+}
+
+
+
+TEST_F(PinyinEngineTest, OnlyTheDesktopKeepsThePlatformInputMethod) {
+  const struct {
+    int32_t app_type;
+    bool native;
+    const char* lang;
+  } cases[] = {{2, true, NULL}, {1, false, "zh_cn"}, {0, false, "zh_cn"}};
+  for (const auto& c : cases) {
+    system_info_init(c.app_type, "test", VE_RES_ROOT);
+    input_method_t* made = input_method_create();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(input_method_is_native(made), c.native) << c.app_type;
+    EXPECT_STREQ(input_method_get_lang(made), c.lang) << c.app_type;
+    input_method_destroy(made);
+  }
 }
 
 }  // namespace
