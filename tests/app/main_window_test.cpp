@@ -1,12 +1,13 @@
 // The main window: the frame every page relies on, the product switch, the port panel and quit.
 #include "app/main_window.h"
+#include "app/serial_port_list.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <string>
 
-#include "app_window_fixture.h"
+#include "app/support/app_window_fixture.h"
 #include "framework/events/events.h"
 #include "framework/window_manager/window_manager.h"
 #include "module_link/serial_communicator.h"
@@ -148,21 +149,25 @@ TEST_F(MainWindowTest, TheFirstProductIsCheckedAndEachCheckedProductShowsItsPage
 }
 
 TEST_F(MainWindowTest, PressingThePortComboReadsThePortsAgain) {
+  // The machine's own ports come first; the extra ones follow them.
+  int32_t own = (int32_t)serial_port_list_collect("/sys/class/tty", "/dev", NULL).size();
   widget_t* combo = Find("serial_port_combo");
-  ASSERT_EQ(combo_box_count_options(combo), 2);
-  EXPECT_EQ(Text(combo), "/dev/null");
-  combo_box_set_selected_index(combo, 1);
+  ASSERT_EQ(combo_box_count_options(combo), own + 2);
+  if (own == 0) {
+    EXPECT_EQ(Text(combo), "/dev/null");
+  }
+  ASSERT_EQ(combo_box_set_selected_index_by_text(combo, "/dev/zero"), RET_OK);
 
   setenv("CORVANA_EXTRA_PORTS", "/dev/full:/dev/zero", 1);
   pointer_event_t e;
   widget_dispatch(combo, pointer_event_init(&e, EVT_POINTER_DOWN, combo, 0, 0));
-  EXPECT_EQ(combo_box_count_options(combo), 2);
+  EXPECT_EQ(combo_box_count_options(combo), own + 2);
   EXPECT_EQ(Text(combo), "/dev/zero");  // the shown port stays selected
 
   setenv("CORVANA_EXTRA_PORTS", "/dev/full", 1);
   serial_port_list_refresh(NULL, NULL);
-  EXPECT_EQ(combo_box_count_options(combo), 1);
-  EXPECT_EQ(Text(combo), "/dev/full");  // it is gone: the first port
+  EXPECT_EQ(combo_box_count_options(combo), own + 1);
+  EXPECT_EQ(Text(combo), combo_box_get_option(combo, 0)->text);  // it is gone: the first port
 }
 
 TEST_F(MainWindowTest, ThePortButtonOpensAndClosesThePort) {
@@ -175,7 +180,8 @@ TEST_F(MainWindowTest, ThePortButtonOpensAndClosesThePort) {
   widget_t* btn = Find("open_serial_port_btn");
   widget_t* image = Find("serial_port_status_image");
 
-  // /dev/null is no terminal: the open fails and nothing changes.
+  // A port that cannot be opened: nothing changes.
+  widget_set_text_utf8(combo, "/dev/no_such_tty");
   Click(btn);
   EXPECT_FALSE(main_window_port_is_open());
   EXPECT_FALSE(serial_communicator_is_open());
@@ -183,7 +189,7 @@ TEST_F(MainWindowTest, ThePortButtonOpensAndClosesThePort) {
   EXPECT_STREQ(widget_get_prop_str(image, "image", NULL), "serial_status_off");
   EXPECT_TRUE(widget_get_enable(combo));
 
-  combo_box_set_selected_index(combo, 1);
+  ASSERT_EQ(combo_box_set_selected_index_by_text(combo, sim.port().c_str()), RET_OK);
   Click(btn);
   EXPECT_TRUE(serial_communicator_is_open());
   EXPECT_EQ(Text(btn), "关闭串口");

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app_window_fixture.h"
+#include "app/support/app_window_fixture.h"
+#include "core/timer.h"
 #include "core/timer_manager.h"
 #include "core/time_now.h"
 #include "framework/startup/toolkit.h"

@@ -18,7 +18,9 @@ class SerialPortListTest : public TempDirTest {
   void Entry(const std::string& name, bool device, const char* type = NULL) {
     std::string dir = "class/" + name;
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-    if (device) ASSERT_EQ(symlink("/", (dir + "/device").c_str()), 0);
+    if (device) {
+      ASSERT_EQ(symlink("/", (dir + "/device").c_str()), 0);
+    }
     if (type != NULL) WriteFile(dir + "/type", std::string(type) + "\n");
   }
   void SetUp() override {
