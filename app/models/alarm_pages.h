@@ -23,8 +23,7 @@ typedef struct _alarm_lights_t {
 } alarm_lights_t;
 
 typedef struct _alarm_page_model_t {
-  const char* name;      // widget-name prefix and page "<name>_page"
-  const char* link_key;  // address key of the product page in the "links" asset
+  const char* name;  // widget-name prefix, page "<name>_page" and key of its product page link
   alarm_config_t* (*config_get)(void);
   ret_t (*config_save)(void);
   ret_t (*set_slave_addr)(const char* addr);

@@ -9,7 +9,6 @@ static alarm_lights_t s_lights;
 
 static const alarm_page_model_t s_model = {
     .name = "qel5ka",
-    .link_key = "qel5ka",
     .config_get = qel5ka_config_get,
     .config_save = qel5ka_config_save,
     .set_slave_addr = qel5ka_communicator_set_slave_addr,
@@ -26,9 +25,10 @@ ret_t qel5ka_brief_page_init(brief_page_t* page, widget_t* main_window) {
   return RET_OK;
 }
 
-ret_t qel5ka_information_link_open(brief_page_t* page) {
+ret_t qel5ka_information_link_open(brief_page_t* page, event_t* e) {
   (void)page;
-  return web_link_open_key(s_model.link_key);
+  (void)e;
+  return web_link_open_by_key(s_model.name);
 }
 
 ret_t qel5ka_config_page_init(config_page_t* page, widget_t* main_window) {
@@ -47,7 +47,7 @@ ret_t qel5ka_wave_page_init(wave_page_t* page, widget_t* main_window) {
 
 ret_t qel5ka_wave_page_start(wave_page_t* page) { return alarm_wave_page_start(&s_model, page); }
 
-ret_t qel5ka_wave_page_on_first_batch(wave_page_t* page, const float* values) {
+ret_t qel5ka_wave_page_on_first_batch(wave_page_t* page, const float* const* values) {
   (void)page;
   (void)values;
   return RET_OK;

@@ -39,9 +39,10 @@ ret_t qel7mb_brief_page_init(brief_page_t* page, widget_t* main_window) {
   return RET_OK;
 }
 
-ret_t qel7mb_information_link_open(brief_page_t* page) {
+ret_t qel7mb_information_link_open(brief_page_t* page, event_t* e) {
   (void)page;
-  return web_link_open_key("qel7mb");
+  (void)e;
+  return web_link_open_by_key("qel7mb");
 }
 
 ret_t qel7mb_config_page_init(config_page_t* page, widget_t* main_window) {
@@ -134,7 +135,7 @@ ret_t qel7mb_wave_page_start(wave_page_t* page) {
   return RET_OK;
 }
 
-ret_t qel7mb_wave_page_on_first_batch(wave_page_t* page, const float* values) {
+ret_t qel7mb_wave_page_on_first_batch(wave_page_t* page, const float* const* values) {
   (void)page;
   (void)values;
   return RET_OK;

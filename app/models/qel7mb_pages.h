@@ -17,11 +17,11 @@ typedef struct _qel7mb_config_page_t {
 } qel7mb_config_page_t;
 
 ret_t qel7mb_brief_page_init(brief_page_t* page, widget_t* main_window);
-ret_t qel7mb_information_link_open(brief_page_t* page);
+ret_t qel7mb_information_link_open(brief_page_t* page, event_t* e);
 ret_t qel7mb_config_page_init(config_page_t* page, widget_t* main_window);
 ret_t qel7mb_config_page_apply(config_page_t* page);
 ret_t qel7mb_config_page_system_reset(config_page_t* page);
 ret_t qel7mb_all_channels_on_click(void* ctx, event_t* e);
 ret_t qel7mb_wave_page_init(wave_page_t* page, widget_t* main_window);
 ret_t qel7mb_wave_page_start(wave_page_t* page);
-ret_t qel7mb_wave_page_on_first_batch(wave_page_t* page, const float* values);
+ret_t qel7mb_wave_page_on_first_batch(wave_page_t* page, const float* const* values);

@@ -73,9 +73,10 @@ ret_t vor1313_brief_page_init(brief_page_t* page, widget_t* main_window) {
   return RET_OK;
 }
 
-ret_t vor1313_information_link_open(brief_page_t* page) {
+ret_t vor1313_information_link_open(brief_page_t* page, event_t* e) {
   (void)page;
-  return web_link_open_key("vor1313");
+  (void)e;
+  return web_link_open_by_key("vor1313");
 }
 
 ret_t vor1313_config_page_init(config_page_t* page, widget_t* main_window) {
@@ -276,7 +277,7 @@ ret_t vor1313_wave_page_start(wave_page_t* page) {
   return vor1313_communicator_get_channel_multi_data(enables, config->t_enable);
 }
 
-ret_t vor1313_wave_page_on_first_batch(wave_page_t* page, const float* values) {
+ret_t vor1313_wave_page_on_first_batch(wave_page_t* page, const float* const* values) {
   (void)page;
   (void)values;
   return RET_OK;

@@ -30,7 +30,7 @@ typedef struct _vor1313_config_page_t {
 } vor1313_config_page_t;
 
 ret_t vor1313_brief_page_init(brief_page_t* page, widget_t* main_window);
-ret_t vor1313_information_link_open(brief_page_t* page);
+ret_t vor1313_information_link_open(brief_page_t* page, event_t* e);
 ret_t vor1313_config_page_init(config_page_t* page, widget_t* main_window);
 ret_t vor1313_config_page_apply(config_page_t* page);
 ret_t vor1313_channel_off_on_click(void* ctx, event_t* e);
@@ -47,4 +47,4 @@ ret_t vor1313_calibration_read(void);
 ret_t vor1313_calibration_fill(config_page_t* page, const vor1313_calibration_t* data);
 ret_t vor1313_wave_page_init(wave_page_t* page, widget_t* main_window);
 ret_t vor1313_wave_page_start(wave_page_t* page);
-ret_t vor1313_wave_page_on_first_batch(wave_page_t* page, const float* values);
+ret_t vor1313_wave_page_on_first_batch(wave_page_t* page, const float* const* values);

@@ -9,7 +9,6 @@ static alarm_lights_t s_lights;
 
 static const alarm_page_model_t s_model = {
     .name = "vor3535",
-    .link_key = "vor3535",
     .config_get = vor3535_config_get,
     .config_save = vor3535_config_save,
     .set_slave_addr = vor3535_communicator_set_slave_addr,
@@ -26,9 +25,10 @@ ret_t vor3535_brief_page_init(brief_page_t* page, widget_t* main_window) {
   return RET_OK;
 }
 
-ret_t vor3535_information_link_open(brief_page_t* page) {
+ret_t vor3535_information_link_open(brief_page_t* page, event_t* e) {
   (void)page;
-  return web_link_open_key(s_model.link_key);
+  (void)e;
+  return web_link_open_by_key(s_model.name);
 }
 
 ret_t vor3535_config_page_init(config_page_t* page, widget_t* main_window) {

@@ -5,7 +5,7 @@
 typedef alarm_config_page_t vor3535_config_page_t;
 
 ret_t vor3535_brief_page_init(brief_page_t* page, widget_t* main_window);
-ret_t vor3535_information_link_open(brief_page_t* page);
+ret_t vor3535_information_link_open(brief_page_t* page, event_t* e);
 ret_t vor3535_config_page_init(config_page_t* page, widget_t* main_window);
 ret_t vor3535_config_page_apply(config_page_t* page);
 ret_t vor3535_alert_temp_edit_on_changed(void* ctx, event_t* e);
