@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Opens the soft keyboard demo under a virtual X display with the soft-keyboard input method,
 # taps the edit, types "zhongguo" on the keyboard's own keys with the pointer and saves what
-# the screen shows. The X libraries keep a few allocations to the end: no leak check here.
+# the screen shows; then picks the second candidate and saves the screen again (<shot>_picked). The X libraries keep a few allocations to the end: no leak check here.
 # Usage: xvfb_soft_keyboard.sh <ui_runner> <resource root> <screenshot.png>
 set -euo pipefail
 runner=$1
@@ -24,6 +24,9 @@ xvfb-run -a -s "-screen 0 800x480x24" bash -c '
   row2 1; row1 5; row0 8; row2 6; row1 4; row1 4; row0 6; row0 8   # z h o n g g u o
   sleep 1
   import -window root "$2"
+  tap 110 281  # the second candidate
+  sleep 1
+  import -window root "${2%.png}_picked.png"
   kill $pid 2>/dev/null || true
   wait $pid 2>/dev/null || true
 ' "$runner" "$res" "$shot"
