@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/idle.h"
+#include "core/system_info.h"
 #include "core/timer.h"
 #include "ext_widgets/ext_widgets.h"
 #include "framework/input_method/input_engine.h"
@@ -258,6 +259,26 @@ TEST_F(KeyboardTest, KeyboardWithoutButtonsOpensAndCloses) {
   settle();
   EXPECT_EQ(keyboard_close(NULL), RET_BAD_PARAMS);
   EXPECT_EQ(keyboard_close(edit), RET_BAD_PARAMS);
+}
+
+TEST_F(KeyboardTest, EveryKeyboardOfTheResourceTreeOpens) {
+  system_info_init(1, "test", VE_RES_ROOT);
+  system_info_set_device_pixel_ratio(system_info_get_global(), 1);
+  assets_manager_set_res_root(am, VE_RES_ROOT);
+  for (const char* name : {"kb_default", "kb_int", "kb_uint", "kb_hex", "kb_float", "kb_ufloat",
+                           "kb_ascii", "kb_phone"}) {
+    widget_t* kb = open(name);
+    ASSERT_NE(keyboard_cast(kb), nullptr) << name;
+    EXPECT_GE(((keyboard_t*)kb)->action_buttons.size, 1u) << name;  // one per page
+    EXPECT_NE(widget_lookup(kb, "close", true), nullptr) << name;
+    EXPECT_NE(widget_lookup(kb, "key:BACKSPACE", true), nullptr) << name;
+    keyboard_close(kb);
+    settle();
+  }
+  widget_t* kb = open("kb_default");
+  EXPECT_NE(widget_lookup_by_type(kb, "candidates", true), nullptr);
+  EXPECT_NE(widget_lookup_by_type(kb, "lang_indicator", true), nullptr);
+  system_info_deinit();
 }
 
 }  // namespace
