@@ -33,7 +33,10 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
                {"scroll_view", "scroll_view"}, {"list_view", "list_view"},
                {"list_item", "list_item"},     {"scroll_bar", "scroll_bar_d"},
                {"scroll_bar_d", "scroll_bar_d"}, {"scroll_bar_m", "scroll_bar_m"},
-               {"switch", "switch"}};
+               {"switch", "switch"},
+               {"progress_circle", "progress_circle"}, {"canvas", "canvas"},
+               {"image_value", "image_value"},         {"draggable", "draggable"},
+               {"vpage", "vpage"},  {"file_browser_view", "file_browser_view"}};
   for (const auto& c : cases) {
     widget_t* w = widget_factory_create_widget(factory, c.name, win, 0, 0, 10, 100);
     ASSERT_NE(w, nullptr) << c.name;
