@@ -4,11 +4,15 @@
 
 #include "ext_widgets/children_layouter_list_view.h"
 #include "ext_widgets/color_component.h"
+#include "ext_widgets/combo_box_ex.h"
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_item_seperator.h"
+#include "ext_widgets/line_number.h"
 #include "ext_widgets/list_view.h"
+#include "ext_widgets/mledit.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
+#include "ext_widgets/slide_view.h"
 #include "ext_widgets/switch.h"
 #include "framework/widget/widget_factory.h"
 
@@ -23,7 +27,11 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"scroll_bar", scroll_bar_create},
     {"scroll_bar_d", scroll_bar_create_desktop},
     {"scroll_bar_m", scroll_bar_create_mobile},
+    {"slide_view", slide_view_create},
     {"switch", switch_create},
+    {"mledit", mledit_create},
+    {"line_number", line_number_create},
+    {"combo_box_ex", combo_box_ex_create},
     {NULL, NULL},
 };
 

@@ -33,7 +33,8 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
                {"scroll_view", "scroll_view"}, {"list_view", "list_view"},
                {"list_item", "list_item"},     {"scroll_bar", "scroll_bar_d"},
                {"scroll_bar_d", "scroll_bar_d"}, {"scroll_bar_m", "scroll_bar_m"},
-               {"switch", "switch"}};
+               {"slide_view", "slide_view"}, {"switch", "switch"},
+               {"mledit", "mledit"}, {"line_number", "line_number"}, {"combo_box_ex", "combo_box_ex"}};
   for (const auto& c : cases) {
     widget_t* w = widget_factory_create_widget(factory, c.name, win, 0, 0, 10, 100);
     ASSERT_NE(w, nullptr) << c.name;
