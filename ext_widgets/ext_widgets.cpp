@@ -7,6 +7,7 @@
 #include "ext_widgets/color_component.h"
 #include "ext_widgets/combo_box_ex.h"
 #include "ext_widgets/draggable.h"
+#include "ext_widgets/file_browser/file_browser_view.h"
 #include "ext_widgets/image_value.h"
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_item_seperator.h"
@@ -42,6 +43,7 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"combo_box_ex", combo_box_ex_create},
     {"draggable", draggable_create},
     {"vpage", vpage_create},
+    {"file_browser_view", file_browser_view_create},
     {NULL, NULL},
 };
 

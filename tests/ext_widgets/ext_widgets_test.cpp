@@ -34,7 +34,11 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
                {"list_item", "list_item"},     {"scroll_bar", "scroll_bar_d"},
                {"scroll_bar_d", "scroll_bar_d"}, {"scroll_bar_m", "scroll_bar_m"},
                {"slide_view", "slide_view"}, {"switch", "switch"},
-               {"mledit", "mledit"}, {"line_number", "line_number"}, {"combo_box_ex", "combo_box_ex"}};
+               {"progress_circle", "progress_circle"}, {"canvas", "canvas"},
+               {"image_value", "image_value"},         {"mledit", "mledit"},
+               {"line_number", "line_number"},         {"combo_box_ex", "combo_box_ex"},
+               {"draggable", "draggable"},
+               {"vpage", "vpage"},  {"file_browser_view", "file_browser_view"}};
   for (const auto& c : cases) {
     widget_t* w = widget_factory_create_widget(factory, c.name, win, 0, 0, 10, 100);
     ASSERT_NE(w, nullptr) << c.name;
