@@ -7,6 +7,7 @@
 #include "ext_widgets/children_layouter_list_view.h"
 #include "ext_widgets/color_component.h"
 #include "ext_widgets/color_picker.h"
+#include "ext_widgets/combo_box_ex.h"
 #include "ext_widgets/draggable.h"
 #include "ext_widgets/file_browser/file_browser_view.h"
 #include "ext_widgets/image_value.h"
@@ -14,10 +15,13 @@
 #include "ext_widgets/lang_indicator.h"
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_item_seperator.h"
+#include "ext_widgets/line_number.h"
 #include "ext_widgets/list_view.h"
+#include "ext_widgets/mledit.h"
 #include "ext_widgets/progress_circle.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
+#include "ext_widgets/slide_view.h"
 #include "ext_widgets/switch.h"
 #include "ext_widgets/vpage.h"
 #include "framework/widget/widget_factory.h"
@@ -34,6 +38,7 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"scroll_bar", scroll_bar_create},
     {"scroll_bar_d", scroll_bar_create_desktop},
     {"scroll_bar_m", scroll_bar_create_mobile},
+    {"slide_view", slide_view_create},
     {"keyboard", keyboard_create},
     {"lang_indicator", lang_indicator_create},
     {"candidates", candidates_create},
@@ -41,6 +46,9 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"progress_circle", progress_circle_create},
     {"canvas", canvas_widget_create},
     {"image_value", image_value_create},
+    {"mledit", mledit_create},
+    {"line_number", line_number_create},
+    {"combo_box_ex", combo_box_ex_create},
     {"draggable", draggable_create},
     {"vpage", vpage_create},
     {"file_browser_view", file_browser_view_create},
