@@ -11,7 +11,7 @@ xvfb-run -a -s "-screen 0 800x480x24" bash -c '
   set -euo pipefail
   env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 "$0" soft_keyboard_demo --res "$1" \
     --app-type 1 --quit-after 15000 & pid=$!
-  for i in $(seq 50); do xdotool search --name "ui runner" >/dev/null 2>&1 && break; sleep 0.2; done
+  for i in $(seq 150); do xdotool search --name "ui runner" >/dev/null 2>&1 && break; sleep 0.2; done
   win=$(xdotool search --name "ui runner" | head -1)
   xdotool windowmove "$win" 0 0; sleep 0.5
   tap() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.25; }
