@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/program_entry.h"
+#include "app/status_strip.h"
 #include "core/color.h"
 #include "core/main_loop.h"
 #include "framework/style/style.h"
@@ -23,7 +24,9 @@ void AppWindowTest::SetUp() {
 }
 
 void AppWindowTest::TearDown() {
-  serial_communicator_close_port();
+  // What quitting the program does, so no page, record or template outlives its window.
+  on_request_quit(NULL, NULL);
+  system_bar_bottom_init(NULL);
   if (started_) ve_exit();
   started_ = false;
   TempDirTest::TearDown();
