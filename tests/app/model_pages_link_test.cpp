@@ -9,6 +9,7 @@
 #include "app/models/qel5ka_pages.h"
 #include "app/models/qel7mb_pages.h"
 #include "app/models/vor1313_pages.h"
+#include "app/status_strip.h"
 #include "app/support/app_window_fixture.h"
 #include "module_link/serial_communicator.h"
 #include "module_link/serial_ui_queue.h"
@@ -28,6 +29,7 @@ class ModelPagesLinkTest : public AppWindowTest {
   void SetUp() override {
     AppWindowTest::SetUp();
     ASSERT_NE(application_init(), RET_FAIL);
+    system_bar_bottom_init(Find("system_bar_bottom"));
     g_all_received = g_wait_timeouts = 0;
     serial_communicator_set_all_wait_cmd_recv_handler(on_all_received);
     serial_communicator_set_wait_cmd_recv_timeout_handler(on_wait_timeout);
@@ -35,6 +37,7 @@ class ModelPagesLinkTest : public AppWindowTest {
   void TearDown() override {
     serial_communicator_set_all_wait_cmd_recv_handler(NULL);
     serial_communicator_set_wait_cmd_recv_timeout_handler(NULL);
+    system_bar_bottom_init(NULL);
     AppWindowTest::TearDown();
   }
 };
