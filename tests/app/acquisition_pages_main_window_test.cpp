@@ -5,11 +5,13 @@
 #include "app/models/vor2323_pages.h"
 #include "app/models/vor3737_pages.h"
 #include "app/models/vor3939_pages.h"
+#include "app/page_factories.h"
 #include "framework/animators/widget_animator.h"
 #include "module_link/vor2323_config.h"
 #include "module_link/vor3737_config.h"
 #include "module_link/vor3939_config.h"
 #include "support/model_page_fixture.h"
+#include "support/sent_cmds.h"
 #include "widgets/check_button.h"
 
 namespace {
@@ -105,6 +107,40 @@ TEST_F(AcquisitionPagesMainWindowTest, TestTabsFindTheirOwnWidgets) {
   vor3939_indicate_light_update(2, 1, 0);
   widget_t* light2 = widget_lookup(vor3939->page_widget, "channel2_indicate_light_image", true);
   EXPECT_EQ(widget_find_animator(light2, "blink")->state, ANIMATOR_RUNNING);
+}
+
+// The apply buttons of the real window: refused while no port is open (nothing stored, saved or
+// sent), applied with a port, each model queuing its own commands.
+TEST_F(AcquisitionPagesMainWindowTest, ApplyButtonsNeedAnOpenPort) {
+  struct {
+    const char* model;
+    const char* settings_file;
+    std::vector<int32_t> ids;
+  } models[] = {
+      {"vor2323", "config/vor2323_config", {35, 36}},
+      {"vor3737", "config/vor3737_config", {32}},
+      // The loader's rate 0 shows as "5次/秒", which apply stores and sends.
+      {"vor3939", "config/vor3939_config", {15, 14, 13, 16, 18, 18}},
+  };
+  for (const auto& m : models) {
+    ASSERT_NE(config_page_factory_create(m.model, main_window), nullptr) << m.model;
+  }
+  for (const auto& m : models) {
+    Click((std::string(m.model) + "_apply_config_btn").c_str());
+    EXPECT_EQ(StripTexts().back(), "串口配置：串口未打开") << m.model;
+    EXPECT_EQ(TakeSentCmds(), sent_cmds_t{}) << m.model;
+    EXPECT_EQ(ReadFile(m.settings_file), "<missing>") << m.model;
+  }
+  OpenPort();
+  for (const auto& m : models) {
+    Click((std::string(m.model) + "_apply_config_btn").c_str());
+    EXPECT_EQ(StripTexts().back(), "正在配置      ") << m.model;
+    std::vector<int32_t> ids;
+    for (const auto& c : TakeSentCmds()) ids.push_back(c.first);
+    EXPECT_EQ(ids, m.ids) << m.model;
+    EXPECT_NE(ReadFile(m.settings_file), "<missing>") << m.model;
+  }
+  page_records_free_all();
 }
 
 }  // namespace
