@@ -4,12 +4,21 @@
 
 #include "ext_widgets/children_layouter_list_view.h"
 #include "ext_widgets/color_component.h"
+#include "ext_widgets/gauge.h"
+#include "ext_widgets/gauge_pointer.h"
+#include "ext_widgets/gif_image.h"
+#include "ext_widgets/hscroll_label.h"
+#include "ext_widgets/image_animation.h"
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_item_seperator.h"
 #include "ext_widgets/list_view.h"
+#include "ext_widgets/mutable_image.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
+#include "ext_widgets/svg_image.h"
 #include "ext_widgets/switch.h"
+#include "ext_widgets/time_clock.h"
+#include "ext_widgets/timer_widget.h"
 #include "framework/widget/widget_factory.h"
 
 namespace {
@@ -23,7 +32,18 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"scroll_bar", scroll_bar_create},
     {"scroll_bar_d", scroll_bar_create_desktop},
     {"scroll_bar_m", scroll_bar_create_mobile},
+    {"time_clock", time_clock_create},
+    {"gauge", gauge_create},
+    {"gauge_pointer", gauge_pointer_create},
     {"switch", switch_create},
+    {"image_animation", image_animation_create},
+    {"svg", svg_image_create},
+    {"gif", gif_image_create},
+    {"mutable_image", mutable_image_create},
+    {"hscroll_label", hscroll_label_create},
+    {"guage", gauge_create},
+    {"guage_pointer", gauge_pointer_create},
+    {"timer", timer_widget_create},
     {NULL, NULL},
 };
 

@@ -33,7 +33,13 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
                {"scroll_view", "scroll_view"}, {"list_view", "list_view"},
                {"list_item", "list_item"},     {"scroll_bar", "scroll_bar_d"},
                {"scroll_bar_d", "scroll_bar_d"}, {"scroll_bar_m", "scroll_bar_m"},
-               {"switch", "switch"}};
+               {"switch", "switch"},
+               {"gauge", "gauge"},             {"guage", "gauge"},
+               {"gauge_pointer", "gauge_pointer"}, {"guage_pointer", "gauge_pointer"},
+               {"time_clock", "time_clock"},   {"hscroll_label", "hscroll_label"},
+               {"timer", "timer"},             {"image_animation", "image_animation"},
+               {"svg", "svg"},                 {"gif", "gif"},
+               {"mutable_image", "mutable_image"}};
   for (const auto& c : cases) {
     widget_t* w = widget_factory_create_widget(factory, c.name, win, 0, 0, 10, 100);
     ASSERT_NE(w, nullptr) << c.name;
