@@ -2,17 +2,21 @@
 // not built yet join it as they arrive.
 #include "ext_widgets/ext_widgets.h"
 
+#include "ext_widgets/canvas_widget.h"
 #include "ext_widgets/children_layouter_list_view.h"
 #include "ext_widgets/color_component.h"
+#include "ext_widgets/draggable.h"
 #include "ext_widgets/gauge.h"
 #include "ext_widgets/gauge_pointer.h"
 #include "ext_widgets/gif_image.h"
 #include "ext_widgets/hscroll_label.h"
 #include "ext_widgets/image_animation.h"
+#include "ext_widgets/image_value.h"
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_item_seperator.h"
 #include "ext_widgets/list_view.h"
 #include "ext_widgets/mutable_image.h"
+#include "ext_widgets/progress_circle.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
 #include "ext_widgets/svg_image.h"
@@ -37,10 +41,14 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"gauge_pointer", gauge_pointer_create},
     {"switch", switch_create},
     {"image_animation", image_animation_create},
+    {"progress_circle", progress_circle_create},
     {"svg", svg_image_create},
     {"gif", gif_image_create},
+    {"canvas", canvas_widget_create},
+    {"image_value", image_value_create},
     {"mutable_image", mutable_image_create},
     {"hscroll_label", hscroll_label_create},
+    {"draggable", draggable_create},
     {"guage", gauge_create},
     {"guage_pointer", gauge_pointer_create},
     {"timer", timer_widget_create},

@@ -12,14 +12,13 @@
 #include "framework/style/style.h"
 #include "framework/widget/widget_paint.h"
 #include "widgets/value_change.h"
+#include "widgets/value_format.h"
 
 namespace {
 
 const double DEFAULT_MAX = 100.0;
 // The text holds at most this many characters.
 const size_t TEXT_MAX = 30;
-// Widths and precisions of a format have at most this many digits.
-const ptrdiff_t FIELD_DIGITS_MAX = 2;
 
 progress_bar_t* progress_bar_of(widget_t* widget) {
   return (progress_bar_t*)progress_bar_cast(widget);
@@ -33,67 +32,6 @@ double progress_ratio(progress_bar_t* bar) {
   return bar->value / max;
 }
 
-enum conversion_kind_t { CONVERSION_NONE, CONVERSION_INT, CONVERSION_DOUBLE, CONVERSION_BAD };
-
-// Skips a width or precision; false when it has more digits than any text here can use (the
-// formatter would build a field that large before cutting it).
-bool skip_digits(const char** p) {
-  const char* start = *p;
-  while (**p >= '0' && **p <= '9') (*p)++;
-  return *p - start <= FIELD_DIGITS_MAX;
-}
-
-// Reads one conversion after its '%': flags, width and precision digits, then the letter. A
-// length modifier, '*' or '%n' would take another argument or write memory: such a
-// conversion is bad.
-conversion_kind_t read_conversion(const char** p) {
-  const char* s = *p;
-  while (*s != '\0' && strchr("-+ #0'", *s) != nullptr) s++;
-  bool usable = skip_digits(&s);
-  if (*s == '.') {
-    s++;
-    usable = skip_digits(&s) && usable;
-  }
-  char letter = *s;
-  if (!usable) letter = '\0';
-  *p = letter != '\0' ? s + 1 : s;
-  if (letter != '\0' && strchr("diouxX", letter) != nullptr) return CONVERSION_INT;
-  if (letter != '\0' && strchr("fFeEgGaA", letter) != nullptr) return CONVERSION_DOUBLE;
-  return CONVERSION_BAD;
-}
-
-// The kind of the one conversion a format holds; BAD for none, several or an unusable one.
-conversion_kind_t format_conversion(const char* format) {
-  conversion_kind_t found = CONVERSION_NONE;
-  for (const char* p = format; *p != '\0';) {
-    if (*p++ != '%') continue;
-    if (*p == '%') {
-      p++;
-      continue;
-    }
-    conversion_kind_t kind = read_conversion(&p);
-    if (kind == CONVERSION_BAD || found != CONVERSION_NONE) return CONVERSION_BAD;
-    found = kind;
-  }
-  return found == CONVERSION_NONE ? CONVERSION_BAD : found;
-}
-
-// A format with the letter d, x or X is filled with the value as an integer, any other with
-// the value as a double; a format whose conversion does not match that, or that holds no or
-// several conversions, is shown as it stands.
-void format_text(progress_bar_t* bar, char* text, size_t size) {
-  const char* format = bar->format;
-  bool wants_int = strpbrk(format, "dxX") != nullptr;
-  conversion_kind_t kind = format_conversion(format);
-  int written = -1;
-  if (wants_int && kind == CONVERSION_INT) {
-    written = snprintf(text, size, format, (int)std::round(bar->value));
-  } else if (!wants_int && kind == CONVERSION_DOUBLE) {
-    written = snprintf(text, size, format, bar->value);
-  }
-  if (written < 0) snprintf(text, size, "%s", format);
-}
-
 ret_t update_text(widget_t* widget) {
   progress_bar_t* bar = progress_bar_of(widget);
   char text[TEXT_MAX + 1];
@@ -101,7 +39,10 @@ ret_t update_text(widget_t* widget) {
     snprintf(text, sizeof(text), "%u%%", progress_bar_get_percent(widget));
   } else {
     progress_ratio(bar);
-    format_text(bar, text, sizeof(text));
+    // A format that does not fit the value is shown as it stands.
+    if (!value_format(text, sizeof(text), bar->format, bar->value)) {
+      snprintf(text, sizeof(text), "%s", bar->format);
+    }
   }
   return widget_set_text_utf8(widget, text);
 }

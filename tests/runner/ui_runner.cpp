@@ -9,7 +9,9 @@
 
 #include <chrono>
 
+#include "chart/chart_view.h"
 #include "core/log.h"
+#include "ext_widgets/ext_widgets.h"
 #include "core/timer.h"
 #include "framework/native_window/native_window.h"
 #include "framework/startup/toolkit.h"
@@ -119,6 +121,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "start-up failed\n");
     return 2;
   }
+  // Every kind a UI description of the tree may name: the extended widgets and the charts too.
+  ext_widgets_register();
+  chart_widgets_register();
   s_stage_ms[0] = ms_since_start();
   assets_manager_preload(assets_manager(), ASSET_TYPE_FONT, "default");
   assets_manager_preload(assets_manager(), ASSET_TYPE_STYLE, "default");

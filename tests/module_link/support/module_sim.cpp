@@ -42,6 +42,16 @@ void module_sim_t::answer(uint8_t type, uint8_t code, const sim_answer_t& a) {
   answers_[(uint16_t)(type << 8 | code)] = a;
 }
 
+void module_sim_t::forget_answer(uint8_t type, uint8_t code) {
+  std::lock_guard<std::mutex> guard(lock_);
+  answers_.erase((uint16_t)(type << 8 | code));
+}
+
+void module_sim_t::set_fallback(std::function<void(const bytes_t& command)> fallback) {
+  std::lock_guard<std::mutex> guard(lock_);
+  fallback_ = std::move(fallback);
+}
+
 std::vector<sim_command_t> module_sim_t::commands() {
   std::lock_guard<std::mutex> guard(lock_);
   return commands_;
@@ -126,11 +136,20 @@ void module_sim_t::take_commands(bytes_t& pending) {
 
 void module_sim_t::reply_to(const bytes_t& command) {
   sim_answer_t a;
+  std::function<void(const bytes_t& command)> fallback;
   {
     std::lock_guard<std::mutex> guard(lock_);
     auto it = answers_.find((uint16_t)(command[5] << 8 | command[6]));
-    if (it == answers_.end()) return;
-    a = it->second;
+    if (it == answers_.end()) {
+      if (!fallback_) return;
+      fallback = fallback_;
+    } else {
+      a = it->second;
+    }
+  }
+  if (fallback) {
+    fallback(command);
+    return;
   }
   if (a.silent) return;
   if (a.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.delay_ms));

@@ -6,6 +6,7 @@
 // write frames and raw bytes of their own (streamed records, bursts) and make the port vanish.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -41,8 +42,11 @@ class module_sim_t {
   // The simulator's own descriptor of the slave side, for reading the line settings back.
   int slave_fd() const { return slave_; }
 
-  // Commands without a chosen answer get none.
+  // Commands without a chosen answer go to the fallback, or get none without one.
   void answer(uint8_t type, uint8_t code, const sim_answer_t& a);
+  void forget_answer(uint8_t type, uint8_t code);
+  // Called on the simulator's thread for each command without a chosen answer.
+  void set_fallback(std::function<void(const bytes_t& command)> fallback);
   std::vector<sim_command_t> commands();
   // Frames written as answers so far.
   uint64_t frames_answered() const { return frames_answered_; }
@@ -63,6 +67,7 @@ class module_sim_t {
   std::string port_;
   std::mutex lock_;
   std::map<uint16_t, sim_answer_t> answers_;
+  std::function<void(const bytes_t& command)> fallback_;
   std::vector<sim_command_t> commands_;
   std::mutex write_lock_;
   std::atomic<bool> stop_{false};
