@@ -11,6 +11,7 @@
 #include "ext_widgets/gif_image.h"
 #include "ext_widgets/hscroll_label.h"
 #include "ext_widgets/image_animation.h"
+#include "ext_widgets/file_browser/file_browser_view.h"
 #include "ext_widgets/image_value.h"
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_item_seperator.h"
@@ -23,6 +24,7 @@
 #include "ext_widgets/switch.h"
 #include "ext_widgets/time_clock.h"
 #include "ext_widgets/timer_widget.h"
+#include "ext_widgets/vpage.h"
 #include "framework/widget/widget_factory.h"
 
 namespace {
@@ -52,6 +54,8 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"guage", gauge_create},
     {"guage_pointer", gauge_pointer_create},
     {"timer", timer_widget_create},
+    {"vpage", vpage_create},
+    {"file_browser_view", file_browser_view_create},
     {NULL, NULL},
 };
 

@@ -538,15 +538,14 @@ ret_t wm_on_paint_children(widget_t* wm, canvas_t* c) {
     i = widget_index_of(h->dialog);
     dialog_highlighter_draw(h, 1.0f);
   }
-  for (; i < n && h == NULL; i++) {
-    widget_t* w = widget_get_child(wm, i);
-    if (!w->visible || !widget_is_normal_window(w)) continue;
-    widget_paint(w, c);
-    if (!widget_get_prop_bool(w, "fullscreen", false)) {
+  // Without any normal window (a dialog opened first) the windows are painted from the bottom.
+  widget_t* top_normal = h == NULL && i < n ? widget_get_child(wm, i) : NULL;
+  if (top_normal != NULL && top_normal->visible && widget_is_normal_window(top_normal)) {
+    widget_paint(top_normal, c);
+    if (!widget_get_prop_bool(top_normal, "fullscreen", false)) {
       window_manager_default_paint_system_bars(wm, c);
     }
     i++;
-    break;
   }
   for (; i < n; i++) {
     widget_t* w = widget_get_child(wm, i);

@@ -39,7 +39,10 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
                {"time_clock", "time_clock"},   {"hscroll_label", "hscroll_label"},
                {"timer", "timer"},             {"image_animation", "image_animation"},
                {"svg", "svg"},                 {"gif", "gif"},
-               {"mutable_image", "mutable_image"}};
+               {"mutable_image", "mutable_image"},
+               {"progress_circle", "progress_circle"}, {"canvas", "canvas"},
+               {"image_value", "image_value"},         {"draggable", "draggable"},
+               {"vpage", "vpage"},  {"file_browser_view", "file_browser_view"}};
   for (const auto& c : cases) {
     widget_t* w = widget_factory_create_widget(factory, c.name, win, 0, 0, 10, 100);
     ASSERT_NE(w, nullptr) << c.name;

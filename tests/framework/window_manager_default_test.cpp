@@ -412,6 +412,17 @@ class HighlightTest : public WindowAnimationTest,
                       public ::testing::WithParamInterface<const char*> {};
 
 // Without an animation hint, and with one whose animator cannot be made: the dialog is dimmed
+TEST_F(WindowAnimationTest, ADialogOpenedWithoutAnyNormalWindowIsPainted) {
+  widget_t* dlg = dialog_create(NULL, 100, 60, 100, 80);
+  paint_solid(dlg, GREEN);
+  idle_dispatch();
+  WINDOW_MANAGER(wm)->max_fps = 0;
+  rect_t all = rect_init(0, 0, WM_TEST_W, WM_TEST_H);
+  widget_invalidate_force(wm, &all);
+  window_manager_paint(wm);
+  EXPECT_TRUE(same_colour(colour_at(150, 100), GREEN));
+}
+
 // over a snapshot all the same.
 INSTANTIATE_TEST_SUITE_P(Hints, HighlightTest, ::testing::Values("", "no_such_kind"));
 
