@@ -20,6 +20,7 @@
 #include "ext_widgets/progress_circle.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
+#include "ext_widgets/serial_widget.h"
 #include "ext_widgets/svg_image.h"
 #include "ext_widgets/switch.h"
 #include "ext_widgets/time_clock.h"
@@ -54,6 +55,7 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"guage", gauge_create},
     {"guage_pointer", gauge_pointer_create},
     {"timer", timer_widget_create},
+    {"serial", serial_widget_create},
     {"vpage", vpage_create},
     {"file_browser_view", file_browser_view_create},
     {NULL, NULL},

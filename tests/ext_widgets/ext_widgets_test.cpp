@@ -39,7 +39,7 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
                {"time_clock", "time_clock"},   {"hscroll_label", "hscroll_label"},
                {"timer", "timer"},             {"image_animation", "image_animation"},
                {"svg", "svg"},                 {"gif", "gif"},
-               {"mutable_image", "mutable_image"},
+               {"mutable_image", "mutable_image"}, {"serial", "serial"},
                {"progress_circle", "progress_circle"}, {"canvas", "canvas"},
                {"image_value", "image_value"},         {"draggable", "draggable"},
                {"vpage", "vpage"},  {"file_browser_view", "file_browser_view"}};
