@@ -399,7 +399,10 @@ ret_t image_animation_get_image_name(widget_t* widget, char name[32]) {
     ve_snprintf(name, NAME_MAX_CHARS + 2, "%.30s%c", a->image, a->sequence[at]);
     return RET_OK;
   }
-  int32_t n = a->reverse ? (int32_t)(a->end_index + a->start_index) - a->index : a->index;
+  // Counted in 64 bits: indices from a description may be anything, and the count wraps as
+  // 32-bit arithmetic would, without overflowing.
+  int64_t back = (int64_t)a->end_index + a->start_index - a->index;
+  int32_t n = a->reverse ? (int32_t)(uint32_t)back : a->index;
   name_from_format(a->format, a->image, n, name);
   return RET_OK;
 }

@@ -79,6 +79,12 @@ TEST_F(ImageAnimationTest, FormatsOtherThanTextThenNumberFallBackToTheDefault) {
   EXPECT_EQ(name(), std::string(30, 'p')) << "names stop at 30 characters";
   image_animation_set_sequence(anim, "xy");
   EXPECT_EQ(name(), std::string(30, 'p') + "x");
+
+  image_animation_set_sequence(anim, "");
+  widget_set_prop_str(anim, "image", "run");
+  widget_set_prop_bool(anim, "reverse", true);
+  image_animation_set_range_sequence(anim, INT32_MAX, INT32_MAX);
+  EXPECT_EQ(name(), "run2147483647") << "the backward count does not overflow";
 }
 
 TEST_F(ImageAnimationTest, TheEndHidesOrKeepsTheLastFrameAndLoopsWrapWithoutAGap) {
