@@ -25,18 +25,31 @@ image_animation_t* animation_of(widget_t* widget) {
   return (image_animation_t*)image_animation_cast(widget);
 }
 
+// Widths and precisions beyond two digits would have printf pad out millions of characters.
+const uint32_t MAX_FIELD_DIGITS = 2;
+
+// Skips the digits of a width or precision; false when there are too many.
+bool skip_field(const char** q) {
+  uint32_t digits = 0;
+  while (isdigit((unsigned char)**q)) {
+    (*q)++;
+    digits++;
+  }
+  return digits <= MAX_FIELD_DIGITS;
+}
+
 // The conversion letter of the printf directive after the '%' at *p, leaving *p on it; '\0'
-// when the directive is cut short.
+// when the directive is cut short or a field is too wide.
 char conversion_at(const char** p) {
   const char* q = *p + 1;
   while (*q != '\0' && strchr("-+ #0", *q) != NULL) q++;
-  while (isdigit((unsigned char)*q)) q++;
+  bool fits = skip_field(&q);
   if (*q == '.') {
     q++;
-    while (isdigit((unsigned char)*q)) q++;
+    fits = skip_field(&q) && fits;
   }
   *p = q;
-  return *q;
+  return fits ? *q : '\0';
 }
 
 // A frame format hands printf exactly the prefix and then the number; anything else would read

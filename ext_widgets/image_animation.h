@@ -39,7 +39,8 @@ ret_t image_animation_set_sequence(widget_t* widget, const char* sequence);
 ret_t image_animation_set_range_sequence(widget_t* widget, uint32_t start_index,
                                          uint32_t end_index);
 // Frames are named with it only when it is one %s followed by one integer conversion (d i u
-// x X o, with flags, width and precision; "%%" aside); "%s%d" is used otherwise.
+// x X o, with flags, and a width and a precision of at most two digits each; "%%" aside);
+// "%s%d" is used otherwise.
 ret_t image_animation_set_format(widget_t* widget, const char* format);
 ret_t image_animation_play(widget_t* widget);
 ret_t image_animation_pause(widget_t* widget);

@@ -48,6 +48,7 @@ TEST_F(ImageAnimationTest, RangesAndSequencesNameTheirFrames) {
       {NULL, false, NULL, {"run1", "run2", "run3", "run4", "run5"}},
       {NULL, true, NULL, {"run5", "run4", "run3", "run2", "run1"}},
       {NULL, false, "%s_%02d", {"run_01", "run_02", "run_03", "run_04", "run_05"}},
+      {NULL, false, "%.2s%-3.2d|", {"ru01 |", "ru02 |", "ru03 |", "ru04 |", "ru05 |"}},
       {NULL, false, "%%%s-%x", {"%run-1", "%run-2", "%run-3", "%run-4", "%run-5"}},
       {"abc", false, NULL, {"runa", "runb", "runc"}},
       {"abc", true, NULL, {"runc", "runb", "runa"}},
@@ -69,7 +70,7 @@ TEST_F(ImageAnimationTest, FormatsOtherThanTextThenNumberFallBackToTheDefault) {
   widget_set_prop_str(anim, "image", "run");
   image_animation_set_range_sequence(anim, 7, 9);
   for (const char* format : {"%d%s", "%s%s", "%s%d%d", "%s%n", "%s", "%s%f", "%s%*d", "%s%ld",
-                             "%s%", "%d"}) {
+                             "%s%", "%d", "%s%999999999d", "%s%.100d", "%100s%d"}) {
     image_animation_set_format(anim, format);
     EXPECT_EQ(name(), "run7") << format;
     EXPECT_STREQ(widget_get_prop_str(anim, "format", NULL), format);
