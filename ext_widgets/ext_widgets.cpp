@@ -5,22 +5,26 @@
 #include "ext_widgets/canvas_widget.h"
 #include "ext_widgets/children_layouter_list_view.h"
 #include "ext_widgets/color_component.h"
+#include "ext_widgets/combo_box_ex.h"
 #include "ext_widgets/draggable.h"
+#include "ext_widgets/file_browser/file_browser_view.h"
 #include "ext_widgets/gauge.h"
 #include "ext_widgets/gauge_pointer.h"
 #include "ext_widgets/gif_image.h"
 #include "ext_widgets/hscroll_label.h"
 #include "ext_widgets/image_animation.h"
-#include "ext_widgets/file_browser/file_browser_view.h"
 #include "ext_widgets/image_value.h"
+#include "ext_widgets/line_number.h"
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_item_seperator.h"
 #include "ext_widgets/list_view.h"
+#include "ext_widgets/mledit.h"
 #include "ext_widgets/mutable_image.h"
 #include "ext_widgets/progress_circle.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
 #include "ext_widgets/serial_widget.h"
+#include "ext_widgets/slide_view.h"
 #include "ext_widgets/svg_image.h"
 #include "ext_widgets/switch.h"
 #include "ext_widgets/time_clock.h"
@@ -39,6 +43,7 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"scroll_bar", scroll_bar_create},
     {"scroll_bar_d", scroll_bar_create_desktop},
     {"scroll_bar_m", scroll_bar_create_mobile},
+    {"slide_view", slide_view_create},
     {"time_clock", time_clock_create},
     {"gauge", gauge_create},
     {"gauge_pointer", gauge_pointer_create},
@@ -50,7 +55,10 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"canvas", canvas_widget_create},
     {"image_value", image_value_create},
     {"mutable_image", mutable_image_create},
+    {"mledit", mledit_create},
+    {"line_number", line_number_create},
     {"hscroll_label", hscroll_label_create},
+    {"combo_box_ex", combo_box_ex_create},
     {"draggable", draggable_create},
     {"guage", gauge_create},
     {"guage_pointer", gauge_pointer_create},

@@ -33,7 +33,7 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
                {"scroll_view", "scroll_view"}, {"list_view", "list_view"},
                {"list_item", "list_item"},     {"scroll_bar", "scroll_bar_d"},
                {"scroll_bar_d", "scroll_bar_d"}, {"scroll_bar_m", "scroll_bar_m"},
-               {"switch", "switch"},
+               {"slide_view", "slide_view"}, {"switch", "switch"},
                {"gauge", "gauge"},             {"guage", "gauge"},
                {"gauge_pointer", "gauge_pointer"}, {"guage_pointer", "gauge_pointer"},
                {"time_clock", "time_clock"},   {"hscroll_label", "hscroll_label"},
@@ -41,7 +41,9 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
                {"svg", "svg"},                 {"gif", "gif"},
                {"mutable_image", "mutable_image"}, {"serial", "serial"},
                {"progress_circle", "progress_circle"}, {"canvas", "canvas"},
-               {"image_value", "image_value"},         {"draggable", "draggable"},
+               {"image_value", "image_value"},         {"mledit", "mledit"},
+               {"line_number", "line_number"},         {"combo_box_ex", "combo_box_ex"},
+               {"draggable", "draggable"},
                {"vpage", "vpage"},  {"file_browser_view", "file_browser_view"}};
   for (const auto& c : cases) {
     widget_t* w = widget_factory_create_widget(factory, c.name, win, 0, 0, 10, 100);
