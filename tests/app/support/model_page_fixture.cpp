@@ -38,6 +38,7 @@ void ModelPageTest::SetUp() {
 }
 
 void ModelPageTest::TearDown() {
+  system_bar_bottom_init(NULL);  // the strip module outlives the window
   serial_communicator_close_port();
   if (pty_master >= 0) close(pty_master);
   if (pty_slave >= 0) close(pty_slave);
