@@ -115,6 +115,8 @@ void pages_create(void) {
     brief_page_factory_create(model, s_app.win);
     config_page_t* config = config_page_factory_create(model, s_app.win);
     if (strcmp(model, CALIBRATED_MODEL) == 0) s_app.vor1313_config = config;
+    wave_page_t* wave = wave_page_factory_create(model, s_app.win);
+    if (wave != NULL) wave_pages_add(wave);
   }
   widget_on(window_manager(), EVT_POINTER_DOWN, on_global_pointer_down, NULL);
 }

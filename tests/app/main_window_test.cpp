@@ -1,12 +1,14 @@
 // The main window: the frame every page relies on, the product switch, the port panel and quit.
 #include "app/main_window.h"
 #include "app/serial_port_list.h"
+#include "app/wave_page.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "app/support/app_window_fixture.h"
 #include "framework/events/events.h"
@@ -234,6 +236,51 @@ TEST_F(MainWindowTest, TheHelpButtonOpensTheProductIndex) {
   setenv("PATH", old_path.c_str(), 1);
   EXPECT_TRUE(PumpUntil([] { return ReadFile("opened.txt") != "<missing>"; }));
   EXPECT_EQ(ReadFile("opened.txt"), "https://www.corvana-instruments.com/products\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ClosingThePortStopsADrawingPageAndQuittingClosesEveryLog) {
+  module_sim_t sim;
+  ASSERT_TRUE(sim.ok());
+  setenv("CORVANA_EXTRA_PORTS", sim.port().c_str(), 1);
+  serial_port_list_refresh(NULL, NULL);
+  ASSERT_EQ(combo_box_set_selected_index_by_text(Find("serial_port_combo"), sim.port().c_str()),
+            RET_OK);
+  widget_t* port_btn = Find("open_serial_port_btn");
+  Click(port_btn);
+  ASSERT_TRUE(serial_communicator_is_open());
+  wave_page_t* page = wave_pages_find("qel5ka");
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(widget_get_enable(page->start_btn));
+  Click(page->start_btn);
+  ASSERT_TRUE(page->running);
+
+  Click(port_btn);
+  EXPECT_FALSE(serial_communicator_is_open());
+  EXPECT_FALSE(page->running);
+  for (const char* model : app_model_names) {
+    wave_page_t* p = wave_pages_find(model);
+    ASSERT_NE(p, nullptr) << model;
+    EXPECT_FALSE(widget_get_enable(p->start_btn)) << model;
+    EXPECT_FALSE(widget_get_enable(p->global_btn)) << model;
+    EXPECT_FALSE(widget_get_enable(p->continue_btn)) << model;
+  }
+
+  // Drawing again, then quitting with the port open: the port and every page's log close.
+  Click(port_btn);
+  Click(page->start_btn);
+  std::vector<csv_logger_t*> loggers;
+  for (const char* model : app_model_names) loggers.push_back(wave_pages_find(model)->logger);
+  event_t quit = event_init(EVT_REQUEST_QUIT_APP, window_manager());
+  widget_dispatch(window_manager(), &quit);
+  EXPECT_FALSE(serial_communicator_is_open());
+  EXPECT_EQ(wave_pages_find("qel5ka"), nullptr);  // the pages are released
+  for (csv_logger_t* logger : loggers) {
+    if (logger != NULL) EXPECT_EQ(logger->file, nullptr) << logger->model;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "app/reply_dispatcher.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +13,14 @@
 #include "app/support/app_window_fixture.h"
 #include "core/color.h"
 #include "module_link/serial_ui_queue.h"
+#include "module_link/serial_communicator.h"
+#include "module_link/vor2323_communicator.h"
+#include "module_link/vor2323_config.h"
+#include "app/wave_page.h"
+#include "chart/series.h"
+#include "framework/events/events.h"
+#include "framework/window_manager/window_manager.h"
+#include "module_link/vor1313_communicator.h"
 
 namespace {
 
@@ -104,6 +114,11 @@ class ReplyDispatcherTest : public AppWindowTest {
     AppWindowTest::SetUp();
     ASSERT_NE(application_init(), RET_FAIL);
   }
+  static std::string Text(widget_t* w) {
+    char buf[64] = {0};
+    widget_get_text_utf8(w, buf, sizeof(buf));
+    return buf;
+  }
 };
 
 // Each result travels the module link's queue to the installed handler, as from the reader.
@@ -128,6 +143,81 @@ TEST_F(ReplyDispatcherTest, ResultsOfTheModuleLinkReachTheStatusStrip) {
     uint32_t background = 0;
     EXPECT_EQ(Status(&background), c.status) << c.id;
     EXPECT_EQ(background, c.background.color) << c.id;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReplyDispatcherTest, CalibrationDataFillsTheCalibrationTab) {
+  vor1313_calibration_t data;
+  for (int i = 0; i < 8; i++) {
+    data.gain[i] = 1.5f + (float)i;
+    data.detuning_vol[i] = -0.25f * (float)i;
+  }
+  serial_communicator_post_event(
+      serial_cmd_event_create(46, &data, sizeof(data), serial_cmd_dispatch_reply));
+  PumpUntil([] { return serial_communicator_get_event_count() == 0; });
+  for (int i = 0; i < 8; i++) {
+    std::string gain = "channel" + std::to_string(i + 1) + "_gain_calibration_edit";
+    std::string detuning = "channel" + std::to_string(i + 1) + "_detuning_vol_calibration_edit";
+    EXPECT_FLOAT_EQ(atof(Text(Find(gain.c_str())).c_str()), 1.5f + (float)i) << gain;
+    EXPECT_FLOAT_EQ(atof(Text(Find(detuning.c_str())).c_str()), -0.25f * (float)i)
+        << detuning;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t points_of(wave_page_t* page) {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < page->series.size; i++) n += series_count((widget_t*)page->series.elms[i]);
+  return n;
+}
+
+// Three filled records of a vor2323 batch: 21 values, three per enabled channel's series.
+TEST_F(ReplyDispatcherTest, ABatchHandsEveryFilledRecordToItsPage) {
+  wave_page_t* page = wave_pages_find("vor2323");
+  ASSERT_NE(page, nullptr);
+  std::vector<vor2323_sample_t> batch(SERIAL_BATCH_RECORDS);
+  memset(batch.data(), 0, batch.size() * sizeof(vor2323_sample_t));
+  for (int i = 0; i < 3; i++) {
+    batch[i].time_ms = 1000 + i;
+    for (int k = 0; k < 8; k++) batch[i].value[k] = (float)(i * 10 + k);
+  }
+  uint8_t* enables = model_config_get_channel_enables(&vor2323_config_get()->head);
+  uint32_t enabled = 0;
+  for (uint32_t i = 0; i < page->series.size && i < 7; i++) enabled += enables[i + 1] ? 1 : 0;
+  uint32_t before = points_of(page);
+  serial_communicator_post_event(serial_cmd_event_create(
+      34, batch.data(), (uint32_t)(batch.size() * sizeof(vor2323_sample_t)),
+      serial_cmd_dispatch_reply));
+  PumpUntil([] { return serial_communicator_get_event_count() == 0; });
+  EXPECT_GT(enabled, 0u);
+  EXPECT_EQ(points_of(page) - before, 3 * enabled);
+}
+
+TEST_F(ReplyDispatcherTest, AChartsTooltipShowsOnlyWhileThePointerIsPressedInIt) {
+  Pump(3);
+  wave_page_t* page = wave_pages_find("qel7mb");
+  ASSERT_NE(page, nullptr);
+  point_t inside = {page->chart->w / 2, page->chart->h / 2};
+  widget_to_screen(page->chart, &inside);
+  pointer_event_t e;
+  widget_dispatch(window_manager(),
+                  pointer_event_init(&e, EVT_POINTER_DOWN, window_manager(), inside.x, inside.y));
+  EXPECT_TRUE(page->tooltip->visible);
+  // Outside every chart (the product list): all seven tooltips hide.
+  widget_t* list = Find("product_list_view");
+  point_t outside = {list->w / 2, list->h / 2};
+  widget_to_screen(list, &outside);
+  widget_dispatch(window_manager(),
+                  pointer_event_init(&e, EVT_POINTER_DOWN, window_manager(), outside.x, outside.y));
+  for (const char* model : app_model_names) {
+    EXPECT_FALSE(wave_pages_find(model)->tooltip->visible) << model;
   }
 }
 
