@@ -53,6 +53,15 @@ TEST_F(HscrollLabelTest, OnePassMovesTheTextByTheOverflowOverTheDuration) {
   advance(32);
   EXPECT_EQ(l(label)->xoffset, 0) << "back at the start half a second after the end";
   EXPECT_EQ(hscroll_label_set_speed(label, -1), RET_BAD_PARAMS);
+
+  // A pass of no length is over at its first step.
+  hscroll_label_stop(label);
+  widget_set_prop_float(label, "speed", 0);
+  widget_set_prop_int(label, "duration", 0);
+  hscroll_label_start(label);
+  advance(16);
+  EXPECT_EQ(l(label)->xoffset, 100);
+  EXPECT_FALSE(hscroll_label_is_running(label));
 }
 
 TEST_F(HscrollLabelTest, LoopsWaitTheLullAndYoyoComesBack) {

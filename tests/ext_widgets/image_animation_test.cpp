@@ -95,6 +95,11 @@ TEST_F(ImageAnimationTest, TheEndHidesOrKeepsTheLastFrameAndLoopsWrapWithoutAGap
   EXPECT_EQ(play(3), (names_t{"run1", "run2", "run3", "-"}));
   EXPECT_EQ(log.types, (std::vector<int32_t>{EVT_ANIM_END}));
   EXPECT_FALSE(image_animation_is_playing(anim));
+  image_animation_set_sequence(anim, "ab");
+  image_animation_stop(anim);
+  char buf[32];
+  EXPECT_EQ(image_animation_get_image_name(anim, buf), RET_BAD_PARAMS) << "no frame at -1";
+  image_animation_set_sequence(anim, "");
 
   image_animation_set_range_sequence(anim, 1, 3);
   widget_set_prop_bool(anim, "show_when_done", true);
