@@ -12,6 +12,8 @@
 #include "ext_widgets/list_item_seperator.h"
 #include "ext_widgets/list_view.h"
 #include "ext_widgets/progress_circle.h"
+#include "ext_widgets/rich_text/rich_text.h"
+#include "ext_widgets/rich_text/rich_text_view.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
 #include "ext_widgets/switch.h"
@@ -21,6 +23,8 @@
 namespace {
 
 const widget_factory_table_item_t s_ext_widgets[] = {
+    {"rich_text", rich_text_create},
+    {"rich_text_view", rich_text_view_create},
     {"color_component", color_component_create},
     {"scroll_view", scroll_view_create},
     {"list_view", list_view_create},

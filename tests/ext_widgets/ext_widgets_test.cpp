@@ -36,7 +36,7 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
                {"switch", "switch"},
                {"progress_circle", "progress_circle"}, {"canvas", "canvas"},
                {"image_value", "image_value"},         {"draggable", "draggable"},
-               {"vpage", "vpage"},  {"file_browser_view", "file_browser_view"}};
+               {"vpage", "vpage"},  {"rich_text", "rich_text"}, {"rich_text_view", "rich_text_view"},  {"file_browser_view", "file_browser_view"}};
   for (const auto& c : cases) {
     widget_t* w = widget_factory_create_widget(factory, c.name, win, 0, 0, 10, 100);
     ASSERT_NE(w, nullptr) << c.name;
