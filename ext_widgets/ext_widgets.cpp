@@ -5,17 +5,21 @@
 #include "ext_widgets/canvas_widget.h"
 #include "ext_widgets/children_layouter_list_view.h"
 #include "ext_widgets/color_component.h"
+#include "ext_widgets/combo_box_ex.h"
 #include "ext_widgets/draggable.h"
 #include "ext_widgets/file_browser/file_browser_view.h"
 #include "ext_widgets/image_value.h"
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_item_seperator.h"
+#include "ext_widgets/line_number.h"
 #include "ext_widgets/list_view.h"
+#include "ext_widgets/mledit.h"
 #include "ext_widgets/progress_circle.h"
 #include "ext_widgets/rich_text/rich_text.h"
 #include "ext_widgets/rich_text/rich_text_view.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
+#include "ext_widgets/slide_view.h"
 #include "ext_widgets/switch.h"
 #include "ext_widgets/vpage.h"
 #include "framework/widget/widget_factory.h"
@@ -33,10 +37,14 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"scroll_bar", scroll_bar_create},
     {"scroll_bar_d", scroll_bar_create_desktop},
     {"scroll_bar_m", scroll_bar_create_mobile},
+    {"slide_view", slide_view_create},
     {"switch", switch_create},
     {"progress_circle", progress_circle_create},
     {"canvas", canvas_widget_create},
     {"image_value", image_value_create},
+    {"mledit", mledit_create},
+    {"line_number", line_number_create},
+    {"combo_box_ex", combo_box_ex_create},
     {"draggable", draggable_create},
     {"vpage", vpage_create},
     {"file_browser_view", file_browser_view_create},

@@ -22,6 +22,7 @@ struct ui_queue_t {
 };
 
 ui_queue_t s_queue;
+uint32_t s_delivered_size;  // of the event whose handler runs; UI thread only
 
 ret_t event_destroy(void* data) {
   return serial_cmd_event_destroy((serial_cmd_event_t*)data);
@@ -114,6 +115,7 @@ serial_cmd_event_t* serial_cmd_event_create(int32_t cmd_id, const void* data, ui
       return NULL;
     }
     memcpy(event->data, data, size);
+    event->size = size;
   }
   event->delay = 1;
   event->cmd_id = cmd_id;
@@ -166,6 +168,8 @@ void serial_communicator_remove_events_by_id(int32_t cmd_id) {
   ve_mutex_unlock(s_queue.lock);
 }
 
+uint32_t serial_communicator_delivered_size(void) { return s_delivered_size; }
+
 ret_t serial_communicator_on_ui_timer(const timer_info_t*) {
   return_value_if_fail(s_queue.ready, RET_REPEAT);
   serial_cmd_event_t* batch[SERIAL_UI_QUEUE_MAX_EVENTS];
@@ -183,7 +187,9 @@ ret_t serial_communicator_on_ui_timer(const timer_info_t*) {
     // An earlier handler may have removed it (by id) while the lock was free.
     if (!is_waiting(event)) continue;
     if ((int64_t)(now - event->time) <= (int64_t)event->delay) continue;
+    s_delivered_size = event->size;
     dispatch(event->handler, event->cmd_id, event->data);
+    s_delivered_size = 0;
     serial_communicator_remove_event(event);
   }
   return RET_REPEAT;

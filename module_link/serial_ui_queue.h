@@ -12,6 +12,7 @@ typedef struct _serial_cmd_event_t {
   uint64_t time;  // when posted (time_now_ms)
   int32_t cmd_id;  // 0 for the two wait-all events
   void* data;  // the event's own copy, released with it; NULL for the wait-all events
+  uint32_t size;  // bytes of data
   serial_cmd_handler_t handler;  // one of the five dispatchers below
 } serial_cmd_event_t;
 
@@ -41,6 +42,9 @@ serial_cmd_event_t* serial_cmd_event_create(int32_t cmd_id, const void* data, ui
                                             serial_cmd_handler_t handler);
 ret_t serial_cmd_event_destroy(serial_cmd_event_t* event);
 
+// UI thread, inside a handler: the number of bytes of the data it was handed (an error reply's
+// payload may be shorter than the fields a handler would read); 0 outside a delivery.
+uint32_t serial_communicator_delivered_size(void);
 // Any thread. Takes the event over: it is queued, or destroyed when 64 wait already.
 void serial_communicator_post_event(serial_cmd_event_t* event);
 void serial_communicator_remove_event(serial_cmd_event_t* event);

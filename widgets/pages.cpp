@@ -2,51 +2,19 @@
 // active page, routing input to it, and saving and restoring each page's focus.
 #include "widgets/pages.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <unordered_map>
-
 #include "core/idle.h"
 #include "core/idle_info.h"
 #include "core/value.h"
 #include "framework/events/events.h"
 #include "framework/input/widget_input.h"
 #include "framework/widget/widget_paint.h"
+#include "widgets/focus_path.h"
 #include "widgets/value_change.h"
 
 namespace {
 
 const uint32_t FOCUS_PATH_CAPACITY = 16;
 const char* const PROP_SAVE_TARGET = "save_target";
-const char* const PROP_DEFAULT_FOCUSED_CHILD = "default_focused_child";
-const char PATH_SEPARATOR = '/';
-
-/* Saved focus paths name widgets by a number of their own. An address would do while the
-   widget lives, but a later widget may take the same address, and a clone copies whatever a
-   widget carries as a property: a number handed out here and dropped when its widget is
-   destroyed names exactly one live widget. */
-std::unordered_map<widget_t*, uint32_t> s_identities;
-uint32_t s_next_identity = 1;
-
-ret_t forget_identity(void*, event_t* e) {
-  s_identities.erase(WIDGET(e->target));
-  return RET_REMOVE;
-}
-
-uint32_t identity_of(widget_t* widget) {
-  auto it = s_identities.find(widget);
-  if (it != s_identities.end()) return it->second;
-  if (widget_on(widget, EVT_DESTROY, forget_identity, nullptr) == 0) return 0;
-  uint32_t id = s_next_identity++;
-  if (s_next_identity == 0) s_next_identity = 1;  // 0 stays "no identity"
-  s_identities[widget] = id;
-  return id;
-}
-
-bool has_identity(widget_t* widget, uint32_t id) {
-  auto it = s_identities.find(widget);
-  return it != s_identities.end() && it->second == id;
-}
 
 pages_t* pages_of(widget_t* widget) { return (pages_t*)pages_cast(widget); }
 
@@ -60,39 +28,6 @@ widget_t* active_page(widget_t* widget) {
   return widget_get_child(widget, pages->active);
 }
 
-// The identities from the page (a child of the pages widget) down to target, each followed by
-// the separator; empty when target is not below the pages widget.
-ret_t build_focus_path(widget_t* pages, widget_t* target, str_t* path) {
-  str_clear(path);
-  for (widget_t* iter = target; iter != nullptr && iter != pages; iter = iter->parent) {
-    char part[16];
-    snprintf(part, sizeof(part), "%u%c", identity_of(iter), PATH_SEPARATOR);
-    str_insert(path, 0, part);
-  }
-  return RET_OK;
-}
-
-// The deepest widget a path reaches from the pages widget; the pages widget when its first
-// identity names none of the pages.
-widget_t* resolve_focus_path(widget_t* pages, const char* path) {
-  widget_t* iter = pages;
-  const char* p = path;
-  while (*p != '\0') {
-    char* end = nullptr;
-    unsigned long id = strtoul(p, &end, 10);
-    if (end == p || *end != PATH_SEPARATOR) break;
-    widget_t* next = nullptr;
-    for (int32_t i = 0; i < widget_count_children(iter) && next == nullptr; i++) {
-      widget_t* child = widget_get_child(iter, i);
-      if (has_identity(child, (uint32_t)id)) next = child;
-    }
-    if (next == nullptr) break;
-    iter = next;
-    p = end + 1;
-  }
-  return iter;
-}
-
 ret_t save_focus_of_active_page(widget_t* widget) {
   widget_t* page = active_page(widget);
   if (page == nullptr) return RET_OK;
@@ -104,22 +39,10 @@ ret_t save_focus_of_active_page(widget_t* widget) {
   if (iter == page) return RET_OK;
   str_t path;
   str_init(&path, FOCUS_PATH_CAPACITY);
-  build_focus_path(widget, iter, &path);
+  focus_path_build(widget, iter, &path);
   widget_set_prop_str(page, PROP_SAVE_TARGET, path.str);
   str_reset(&path);
   return RET_OK;
-}
-
-// Every ancestor on the way targets its child, the old key target losing the focus, then the
-// widget takes the focus (and is scrolled into view).
-ret_t focus_along_path(widget_t* target) {
-  for (widget_t* iter = target; iter->parent != nullptr; iter = iter->parent) {
-    widget_t* parent = iter->parent;
-    if (parent->key_target == iter) break;
-    if (parent->key_target != nullptr) widget_set_focused_internal(parent->key_target, false);
-    parent->key_target = iter;
-  }
-  return widget_set_focused(target, true);
 }
 
 ret_t on_restore_idle(const idle_info_t* idle) {
@@ -127,16 +50,9 @@ ret_t on_restore_idle(const idle_info_t* idle) {
   if (widget == nullptr) return RET_REMOVE;
   pages_t* pages = pages_of(widget);
   pages->restore_idle_id = 0;
-  widget_t* target = resolve_focus_path(widget, pages->focus_path.str);
-  focus_along_path(target);
+  widget_t* target = focus_path_resolve(widget, pages->focus_path.str);
+  focus_path_focus(target);
   return RET_REMOVE;
-}
-
-widget_t* default_focus_candidate(widget_t* page) {
-  const char* name = widget_get_prop_str(page, PROP_DEFAULT_FOCUSED_CHILD, nullptr);
-  if (name == nullptr || *name == '\0') return nullptr;
-  widget_t* found = widget_lookup(page, name, true);
-  return found != nullptr ? found : widget_lookup_by_type(page, name, true);
 }
 
 ret_t restore_focus_of_active_page(widget_t* widget) {
@@ -144,14 +60,14 @@ ret_t restore_focus_of_active_page(widget_t* widget) {
   widget_t* page = active_page(widget);
   if (page == nullptr) return RET_OK;
   const char* saved = widget_get_prop_str(page, PROP_SAVE_TARGET, nullptr);
-  widget_t* candidate = saved != nullptr && *saved != '\0' ? resolve_focus_path(widget, saved)
-                                                             : default_focus_candidate(page);
+  widget_t* candidate = saved != nullptr && *saved != '\0' ? focus_path_resolve(widget, saved)
+                                                             : focus_path_default_child(page);
   widget_t* target = page;
   if (candidate != nullptr && candidate->parent != nullptr && candidate != widget) {
     target = candidate;
   }
   if (pages_cast(target) != nullptr) return restore_focus_of_active_page(target);
-  build_focus_path(widget, target, &pages->focus_path);
+  focus_path_build(widget, target, &pages->focus_path);
   if (pages->restore_idle_id == 0) {
     pages->restore_idle_id = widget_add_idle(widget, on_restore_idle);
   }

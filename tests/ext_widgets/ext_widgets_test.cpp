@@ -33,10 +33,13 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
                {"scroll_view", "scroll_view"}, {"list_view", "list_view"},
                {"list_item", "list_item"},     {"scroll_bar", "scroll_bar_d"},
                {"scroll_bar_d", "scroll_bar_d"}, {"scroll_bar_m", "scroll_bar_m"},
-               {"switch", "switch"},
+               {"slide_view", "slide_view"}, {"switch", "switch"},
                {"progress_circle", "progress_circle"}, {"canvas", "canvas"},
-               {"image_value", "image_value"},         {"draggable", "draggable"},
-               {"vpage", "vpage"},  {"rich_text", "rich_text"}, {"rich_text_view", "rich_text_view"},  {"file_browser_view", "file_browser_view"}};
+               {"image_value", "image_value"},         {"mledit", "mledit"},
+               {"line_number", "line_number"},         {"combo_box_ex", "combo_box_ex"},
+               {"draggable", "draggable"},             {"rich_text", "rich_text"},
+               {"rich_text_view", "rich_text_view"},
+               {"vpage", "vpage"},  {"file_browser_view", "file_browser_view"}};
   for (const auto& c : cases) {
     widget_t* w = widget_factory_create_widget(factory, c.name, win, 0, 0, 10, 100);
     ASSERT_NE(w, nullptr) << c.name;

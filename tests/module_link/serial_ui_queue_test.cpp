@@ -190,3 +190,23 @@ TEST_F(SerialUiQueue, AReaderThreadPostsWhileTheUiThreadDelivers) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint32_t> g_sizes;
+void record_size(int32_t, void*) { g_sizes.push_back(serial_communicator_delivered_size()); }
+
+TEST_F(SerialUiQueue, AHandlerLearnsHowManyBytesItWasHanded) {
+  g_sizes.clear();
+  serial_communicator_set_cmd_err_handler(record_size);
+  const uint8_t payload[5] = {1, 2, 3, 4, 5};
+  for (uint32_t n : {5u, 2u, 0u}) {
+    serial_communicator_post_event(
+        serial_cmd_event_create(2, n > 0 ? payload : nullptr, n, serial_cmd_dispatch_err));
+  }
+  deliver_when_due();
+  EXPECT_EQ(g_sizes, (std::vector<uint32_t>{5, 2, 0}));
+  EXPECT_EQ(serial_communicator_delivered_size(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// The pages of the two-channel temperature modules with an alarm output (qel5ka, vor3535): one
+// implementation over a table of what differs per model (widget prefix, settings, senders, link),
+// each model keeping its own indicator lights and threshold lines.
+#include "app/page_records.h"
+#include "app/wave_page.h"
+#include "module_link/alarm_config.h"
+
+enum {
+  ALARM_LIGHT_COUNT = 2,
+  ALARM_FLAG_NONE = 255,  // nothing shown yet, or no flag for the channel in a reply
+};
+
+// The test tab's alarm widgets of one model, found at its wave page's init.
+typedef struct _alarm_lights_t {
+  widget_t* light[ALARM_LIGHT_COUNT];
+  uint8_t flag[ALARM_LIGHT_COUNT];
+  bool alert_clear;
+  widget_t* up_view;
+  widget_t* up_label;
+  widget_t* down_view;
+  widget_t* down_label;
+} alarm_lights_t;
+
+typedef struct _alarm_page_model_t {
+  const char* name;  // widget-name prefix, page "<name>_page" and key of its product page link
+  alarm_config_t* (*config_get)(void);
+  ret_t (*config_save)(void);
+  ret_t (*set_slave_addr)(const char* addr);
+  ret_t (*set_sample_rate)(const wchar16_t* rate);
+  ret_t (*set_alert_mode)(const wchar16_t* mode, const wchar16_t* polarity, int32_t trigger_times);
+  ret_t (*set_alert_temperature)(int32_t channel, float up, float down);
+  ret_t (*read_channel_data)(void);
+  alarm_lights_t* lights;
+} alarm_page_model_t;
+
+// The configuration tab: the page factory allocates it with the head cleared.
+typedef struct _alarm_config_page_t {
+  config_page_t page;
+  widget_t* module_addr_combo;
+  widget_t* sample_rate_combo;
+  widget_t* enable_ch1_check;
+  widget_t* enable_ch2_check;
+  widget_t* alert_mode_combo;
+  widget_t* alert_polar_combo;
+  widget_t* trigger_times_combo;
+  widget_t* alert_temp_up_edit;
+  widget_t* alert_temp_down_edit;
+} alarm_config_page_t;
+
+ret_t alarm_config_page_init(const alarm_page_model_t* m, config_page_t* page,
+                             widget_t* main_window);
+ret_t alarm_config_page_apply(const alarm_page_model_t* m, config_page_t* page);
+// Value-changed handler of the threshold edits: shows the typed number with four decimals.
+ret_t alarm_alert_temp_edit_on_changed(void* ctx, event_t* e);
+
+// A widget of the test tab named without the model prefix: the one inside the model's own page,
+// else the first of that name in the main window (pages of other models use the same names).
+widget_t* alarm_lookup_unprefixed(const char* model, widget_t* main_window, const char* name);
+
+ret_t alarm_wave_page_init(const alarm_page_model_t* m, event_handler_t on_alert_clear,
+                           wave_page_t* page, widget_t* main_window);
+ret_t alarm_wave_page_start(const alarm_page_model_t* m, wave_page_t* page);
+ret_t alarm_indicate_light_update(const alarm_page_model_t* m, uint8_t channel, uint8_t flag,
+                                  uint8_t alert_mode);
+ret_t alarm_indicate_lights_reset(const alarm_page_model_t* m);
+bool alarm_indicate_light_changed(const alarm_page_model_t* m, widget_t* light, uint8_t flag);
+ret_t alarm_alert_lines_update(const alarm_page_model_t* m, wave_page_t* page, bool show);
+ret_t alarm_alert_clear_on_changed(const alarm_page_model_t* m, wave_page_t* page, event_t* e);
+
+// Where a threshold line sits on a value axis: percent of the axis height from its top, so the
+// line meets the threshold's value whatever the axis range (0 when the axis has no range).
+float alarm_line_position_percent(float axis_min, float axis_max, float threshold);

@@ -1,0 +1,341 @@
+// vor3939 pages: see vor3939_pages.h.
+#include "app/models/vor3939_pages.h"
+
+#include <string_view>
+
+#include "app/status_strip.h"
+#include "app/web_link.h"
+#include "chart/axis.h"
+#include "core/utils.h"
+#include "framework/widget/widget_resources.h"
+#include "module_link/serial_communicator.h"
+#include "module_link/vor3939_communicator.h"
+#include "module_link/vor3939_config.h"
+#include "widgets/combo_box.h"
+
+// The sample-rate settings 1 to 4, as the combo and the module's command name them.
+static const char16_t* const SAMPLE_RATES[] = {u"5次/秒", u"12次/秒", u"保留配置1", u"保留配置2"};
+static const int32_t SAMPLE_RATE_COUNT = 4;
+
+ret_t vor3939_brief_page_init(brief_page_t* page, widget_t* main_window) {
+  (void)page;
+  (void)main_window;
+  return RET_OK;
+}
+
+ret_t vor3939_information_link_open(brief_page_t* page, event_t* e) {
+  (void)page;
+  (void)e;
+  return web_link_open_by_key(WEB_LINK_INDEX);
+}
+
+static bool text_is(widget_t* widget, const char16_t* text) {
+  const wchar16_t* t = widget_get_text(widget);
+  return t != NULL && std::u16string_view(t) == text;
+}
+
+static const char16_t* sample_rate_text(int32_t setting) {
+  return setting >= 1 && setting <= SAMPLE_RATE_COUNT ? SAMPLE_RATES[setting - 1] : NULL;
+}
+
+static void enable_channels_show(vor3939_config_page_t* p, const uint8_t* enables) {
+  for (int32_t n = 1; n <= VOR3939_CHANNELS; n++) {
+    widget_set_prop_bool(p->enable_ch[n - 1], "value", enables[n] != 0);
+  }
+}
+
+static const char* const BLINK_ANIMATOR =
+    "opacity(name=blink, from=0, to=255, duration=500, yoyo_times=0, auto_start=false)";
+static const uint8_t FLAG_NONE = 255;
+static const int32_t ALARM_CHANNELS = 2;  // the module keeps thresholds for channels 0 and 1
+
+// The test tab's alarm state; the names carry no model prefix and are shared with the
+// two-channel models, so each is looked up in this model's page before the main window.
+static struct {
+  widget_t* lights[VOR3939_CHANNELS];  // light n at index n - 1
+  uint8_t flags[VOR3939_CHANNELS];
+  bool alert_clear;
+  widget_t* up_view;
+  widget_t* down_view;
+  widget_t* up_label;
+  widget_t* down_label;
+} s_alarm = {{}, {FLAG_NONE, FLAG_NONE, FLAG_NONE, FLAG_NONE, FLAG_NONE, FLAG_NONE, FLAG_NONE,
+                 FLAG_NONE},
+             false, NULL, NULL, NULL, NULL};
+
+static void threshold_edit_show(widget_t* edit, float value) {
+  char text[64];
+  ve_snprintf(text, sizeof(text), "%.4f", value);
+  widget_set_text_utf8(edit, text);
+}
+
+static void alarm_widgets_show(vor3939_config_page_t* p, const vor3939_config_t* config) {
+  bool interrupt = config->alert_mode == 0;
+  widget_set_text(p->alert_mode, interrupt ? u"中断模式" : u"比较模式");
+  combo_box_set_selected_index(p->alert_mode, interrupt ? 0 : 1);
+  bool positive = config->alert_polar != 0;
+  widget_set_text(p->alert_polar, positive ? u"正" : u"负");
+  combo_box_set_selected_index(p->alert_polar, positive ? 0 : 1);
+  // Trigger counts 1, 2, 4 and 6 sit at the indexes count / 2.
+  widget_set_prop_int(p->trigger_times, "text", config->trigger_times);
+  combo_box_set_selected_index(p->trigger_times, config->trigger_times / 2u);
+  threshold_edit_show(p->alert_temp_up, config->alert_temperature_up);
+  threshold_edit_show(p->alert_temp_down, config->alert_temperature_down);
+  widget_t* edits[] = {p->alert_temp_up, p->alert_temp_down};
+  for (widget_t* edit : edits) {
+    if (edit != NULL) widget_on(edit, EVT_VALUE_CHANGED, vor3939_alert_temp_edit_on_changed, NULL);
+  }
+}
+
+ret_t vor3939_alert_temp_edit_on_changed(void* ctx, event_t* e) {
+  (void)ctx;
+  widget_t* edit = WIDGET(e->target);
+  threshold_edit_show(edit, (float)ve_watof(widget_get_text(edit)));
+  return RET_OK;
+}
+
+ret_t vor3939_config_page_init(config_page_t* page, widget_t* main_window) {
+  vor3939_config_page_t* p = (vor3939_config_page_t*)page;
+  return_value_if_fail(p != NULL, RET_BAD_PARAMS);
+  vor3939_config_t* config = vor3939_config_get();
+  const uint8_t* enables = model_config_get_channel_enables(&config->head);
+
+  p->module_addr = widget_lookup(main_window, "vor3939_module_addr_combo", true);
+  p->sample_rate = widget_lookup(main_window, "vor3939_sample_rate_combo", true);
+  widget_t* function_page = widget_lookup(main_window, "vor3939_function_page", true);
+  p->enable_all = widget_lookup(function_page, "vor3939_enable_all_check_btn", true);
+  widget_set_prop_bool(p->enable_all, "value", true);
+  if (p->enable_all != NULL) widget_on(p->enable_all, EVT_CLICK, vor3939_enable_all_on_click, p);
+
+  for (int32_t n = 1; n <= VOR3939_CHANNELS; n++) {
+    char name[32];
+    ve_snprintf(name, sizeof(name), "vor3939_enable_ch%d_check_btn", n);
+    widget_t* button = widget_lookup(main_window, name, true);
+    p->enable_ch[n - 1] = button;
+    widget_set_prop_bool(button, "value", enables[n] != 0);
+    if (enables[n] == 0) widget_set_prop_bool(p->enable_all, "value", false);
+    if (button != NULL) widget_on(button, EVT_CLICK, vor3939_enable_channel_on_click, p);
+  }
+
+  p->alert_mode = widget_lookup(main_window, "vor3939_alert_mode_combo", true);
+  p->alert_polar = widget_lookup(main_window, "vor3939_alert_polar_combo", true);
+  p->trigger_times = widget_lookup(main_window, "vor3939_trigger_times_combo", true);
+  p->alert_temp_up = widget_lookup(main_window, "vor3939_alert_temp_up_edit", true);
+  p->alert_temp_down = widget_lookup(main_window, "vor3939_alert_temp_down_edit", true);
+
+  widget_set_text_utf8(p->module_addr, config->module_addr.str);
+  combo_box_set_selected_index(p->module_addr,
+                               ve_strcmp(config->module_addr.str, "0x48") == 0 ? 0 : 1);
+
+  // A setting none of the four keeps the first text but selects nothing.
+  widget_set_text(p->sample_rate, SAMPLE_RATES[0]);
+  const char16_t* rate = sample_rate_text(config->sample_rate);
+  if (rate != NULL) {
+    widget_set_text(p->sample_rate, rate);
+    combo_box_set_selected_index(p->sample_rate, (uint32_t)(config->sample_rate - 1));
+  }
+  enable_channels_show(p, enables);
+
+  alarm_widgets_show(p, config);
+  return RET_OK;
+}
+
+ret_t vor3939_enable_all_on_click(void* ctx, event_t* e) {
+  (void)e;
+  vor3939_config_page_t* p = (vor3939_config_page_t*)ctx;
+  bool all = widget_get_prop_bool(p->enable_all, "value", true);
+  for (widget_t* button : p->enable_ch) widget_set_prop_bool(button, "value", all);
+  return RET_OK;
+}
+
+ret_t vor3939_enable_channel_on_click(void* ctx, event_t* e) {
+  (void)e;
+  vor3939_config_page_t* p = (vor3939_config_page_t*)ctx;
+  int32_t checked = 0;
+  for (widget_t* button : p->enable_ch) {
+    if (widget_get_prop_bool(button, "value", false)) checked++;
+  }
+  widget_set_prop_bool(p->enable_all, "value", checked == VOR3939_CHANNELS);
+  return RET_OK;
+}
+
+// The alarm settings as the two-channel models store them; unknown texts keep the setting.
+static void alarm_settings_store(vor3939_config_page_t* p, vor3939_config_t* config) {
+  if (text_is(p->alert_mode, u"中断模式")) config->alert_mode = 0;
+  if (text_is(p->alert_mode, u"比较模式")) config->alert_mode = 1;
+  if (text_is(p->alert_polar, u"正")) config->alert_polar = 1;
+  if (text_is(p->alert_polar, u"负")) config->alert_polar = 0;
+  config->trigger_times = (uint8_t)widget_get_prop_int(p->trigger_times, "text", 4);
+}
+
+static int32_t channel_mask(const uint8_t* enables) {
+  int32_t mask = 0;
+  for (int32_t n = 1; n <= VOR3939_CHANNELS; n++) {
+    if (enables[n] != 0) mask |= 1 << (n - 1);
+  }
+  return mask;
+}
+
+// The commands configuration_send queues: address, enables, alarm mode, the thresholds of each
+// alarm channel, and the sample rate when the stored setting is one of the four.
+static int32_t configuration_command_count(const vor3939_config_t* config) {
+  return 3 + ALARM_CHANNELS + (sample_rate_text(config->sample_rate) != NULL ? 1 : 0);
+}
+
+static void configuration_send(vor3939_config_t* config) {
+  vor3939_communicator_set_slave_addr(config->module_addr.str);
+  vor3939_communicator_set_channel_enable(
+      channel_mask(model_config_get_channel_enables(&config->head)));
+  const char16_t* rate = sample_rate_text(config->sample_rate);
+  if (rate != NULL) vor3939_communicator_set_sample_rate(rate);
+  vor3939_communicator_set_alert_mode(config->alert_mode == 0 ? u"中断模式" : u"比较模式",
+                                      config->alert_polar != 0 ? u"正" : u"负",
+                                      config->trigger_times);
+  for (int32_t channel = 0; channel < ALARM_CHANNELS; channel++) {
+    vor3939_communicator_set_alert_temperature(channel, config->alert_temperature_up,
+                                               config->alert_temperature_down);
+  }
+}
+
+ret_t vor3939_config_page_apply(config_page_t* page) {
+  vor3939_config_page_t* p = (vor3939_config_page_t*)page;
+  return_value_if_fail(p != NULL, RET_BAD_PARAMS);
+  vor3939_config_t* config = vor3939_config_get();
+  float up = (float)ve_watof(widget_get_text(p->alert_temp_up));
+  float down = (float)ve_watof(widget_get_text(p->alert_temp_down));
+  if (down > up) {
+    system_bar_bottom_show_error(u"功能配置：报警温度阈值参数不正确，请重新设置。");
+    threshold_edit_show(p->alert_temp_up, config->alert_temperature_up);
+    threshold_edit_show(p->alert_temp_down, config->alert_temperature_down);
+    return RET_OK;
+  }
+  config->alert_temperature_up = up;
+  config->alert_temperature_down = down;
+
+  char addr[32] = {0};
+  widget_get_text_utf8(p->module_addr, addr, sizeof(addr));
+  str_set(&config->module_addr, addr);
+  for (int32_t setting = 1; setting <= SAMPLE_RATE_COUNT; setting++) {
+    if (text_is(p->sample_rate, sample_rate_text(setting))) config->sample_rate = setting;
+  }
+  uint8_t* enables = model_config_get_channel_enables(&config->head);
+  for (int32_t n = 1; n <= VOR3939_CHANNELS; n++) {
+    enables[n] = widget_get_prop_bool(p->enable_ch[n - 1], "value", false) ? 1 : 0;
+  }
+  alarm_settings_store(p, config);
+  vor3939_config_save();
+
+  system_bar_bottom_show_waiting_info(u"正在配置");
+  serial_communicator_add_wait_cmds(configuration_command_count(config));
+  configuration_send(config);
+  return RET_OK;
+}
+
+// A widget of this model's page, else the first of that name in the main window.
+static widget_t* own_lookup(wave_page_t* page, widget_t* main_window, const char* name) {
+  widget_t* own = widget_lookup(page->page_widget, name, true);
+  return own != NULL ? own : widget_lookup(main_window, name, true);
+}
+
+ret_t vor3939_wave_page_init(wave_page_t* page, widget_t* main_window) {
+  return_value_if_fail(page != NULL, RET_BAD_PARAMS);
+  for (int32_t n = 1; n <= VOR3939_CHANNELS; n++) {
+    char name[48];
+    ve_snprintf(name, sizeof(name), "channel%d_indicate_light_image", n);
+    s_alarm.lights[n - 1] = own_lookup(page, main_window, name);
+    if (s_alarm.lights[n - 1] != NULL) widget_create_animator(s_alarm.lights[n - 1], BLINK_ANIMATOR);
+  }
+  widget_t* clear = widget_lookup(main_window, "vor3939_alert_clear_check_btn", true);
+  if (clear != NULL) widget_on(clear, EVT_VALUE_CHANGED, vor3939_alert_clear_on_changed, page);
+  s_alarm.up_view = own_lookup(page, main_window, "alert_up_view");
+  s_alarm.up_label = own_lookup(page, main_window, "alert_up_label_value");
+  s_alarm.down_view = own_lookup(page, main_window, "alert_down_view");
+  s_alarm.down_label = own_lookup(page, main_window, "alert_down_label_value");
+  return RET_OK;
+}
+
+ret_t vor3939_wave_page_start(wave_page_t* page) {
+  return_value_if_fail(page != NULL, RET_BAD_PARAMS);
+  vor3939_indicate_lights_reset();
+  vor3939_alert_lines_update(page, !s_alarm.alert_clear);
+  vor3939_communicator_read_channel_data(model_config_get_channel_enables(page->settings));
+  return RET_OK;
+}
+
+bool vor3939_indicate_light_store(uint8_t light, uint8_t flag) {
+  if (light < 1 || light > VOR3939_CHANNELS) return false;
+  s_alarm.flags[light - 1] = flag;
+  return true;
+}
+
+ret_t vor3939_indicate_light_update(uint8_t channel, uint8_t flag, uint8_t alert_mode) {
+  if (flag == FLAG_NONE || s_alarm.alert_clear) return RET_OK;
+  if (!vor3939_indicate_light_store(channel, flag)) return RET_OK;
+  widget_t* light = s_alarm.lights[channel - 1];
+  bool alarm = flag != 0;
+  if (alert_mode == 0) {
+    widget_set_style_str(light, "normal:icon", alarm ? "red_indicate_light" : "gray_indicate_light");
+    if (alarm) {
+      widget_start_animator(light, "blink");
+    } else {
+      widget_stop_animator(light, "blink");
+    }
+  } else {
+    widget_set_opacity(light, 255);
+    widget_set_style_str(light, "normal:icon", alarm ? "red_indicate_light" : "blue_indicate_light");
+  }
+  return RET_OK;
+}
+
+ret_t vor3939_indicate_lights_reset(void) {
+  for (int32_t n = 1; n <= VOR3939_CHANNELS; n++) {
+    vor3939_indicate_light_store((uint8_t)n, FLAG_NONE);
+    widget_set_style_str(s_alarm.lights[n - 1], "normal:icon", "gray_indicate_light");
+    widget_stop_animator(s_alarm.lights[n - 1], "blink");
+  }
+  return RET_OK;
+}
+
+// The line's top in percent of its parent: the threshold's place on the value axis.
+static void alert_line_place(widget_t* view, widget_t* label, float threshold, float min,
+                             float max) {
+  char y[32];
+  ve_snprintf(y, sizeof(y), "%.4f%%", (max - threshold) / (max - min) * 100.0f);
+  widget_set_self_layout_params(view, "10", y, "-20", "2");
+  char text[32];
+  ve_snprintf(text, sizeof(text), "%.2f", threshold);
+  widget_set_text_utf8(label, text);
+}
+
+ret_t vor3939_alert_lines_update(wave_page_t* page, bool show) {
+  return_value_if_fail(page != NULL, RET_BAD_PARAMS);
+  widget_t* y0 = axis_cast(widget_lookup(page->chart, "y0", true));
+  if (y0 == NULL || s_alarm.up_view == NULL || s_alarm.down_view == NULL) return RET_OK;
+  if (!show) {
+    vor3939_indicate_lights_reset();
+    widget_set_visible(s_alarm.up_view, false);
+    widget_set_visible(s_alarm.down_view, false);
+    return RET_OK;
+  }
+  const vor3939_config_t* config = vor3939_config_get();
+  float min = AXIS(y0)->min;
+  float max = AXIS(y0)->max;
+  if (max == min) return RET_OK;  // an empty range has no place for a threshold
+  alert_line_place(s_alarm.up_view, s_alarm.up_label, config->alert_temperature_up, min, max);
+  alert_line_place(s_alarm.down_view, s_alarm.down_label, config->alert_temperature_down, min,
+                   max);
+  widget_t* views[] = {s_alarm.up_view, s_alarm.down_view};
+  for (widget_t* view : views) {
+    widget_set_visible(view, true);
+    widget_layout(view);
+  }
+  return RET_OK;
+}
+
+ret_t vor3939_alert_clear_on_changed(void* ctx, event_t* e) {
+  wave_page_t* page = (wave_page_t*)ctx;
+  s_alarm.alert_clear = widget_get_prop_bool(WIDGET(e->target), "value", false);
+  if (s_alarm.alert_clear) vor3939_indicate_lights_reset();
+  vor3939_alert_lines_update(page, !s_alarm.alert_clear);
+  return RET_OK;
+}

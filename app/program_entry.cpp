@@ -1,0 +1,150 @@
+// Start-up and shut-down of the program.
+#include "app/program_entry.h"
+
+#include <limits.h>
+#include <locale.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/main_window.h"
+#include "core/log.h"
+#include "core/system_info.h"
+#include "core/utils.h"
+#include "ext_widgets/ext_widgets.h"
+#include "framework/startup/toolkit.h"
+#include "framework/widget/widget_resources.h"
+#include "framework/window_manager/window_manager.h"
+#include "io/resources/assets_manager.h"
+#include "io/resources/locale_info.h"
+#include "script/vscript.h"
+#include "script/widget/vscript_widget.h"
+#include "widgets/base_widgets.h"
+
+namespace {
+
+const int32_t APP_TYPE_DESKTOP = 2;
+const char* const APP_NAME = "Corvana";
+const char* const DEFAULT_THEME = "default";
+
+const ve_init_hooks_t s_hooks = {
+    .script_init = vscript_global_init,
+    .script_widget_register = vscript_widget_register,
+    .script_deinit = vscript_global_deinit,
+    .base_widgets_register = base_widgets_register,
+};
+
+bool is_dir(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool holds_assets(const std::string& root) { return is_dir(root + "/assets"); }
+
+// The folder of the running program, from the kernel's link to it.
+std::string program_dir(void) {
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+  if (n <= 0) return std::string();
+  path[n] = '\0';
+  char* slash = strrchr(path, '/');
+  if (slash == NULL) return std::string();
+  *slash = '\0';
+  return path;
+}
+
+int32_t positive_or(const char* text, int32_t dflt) {
+  int32_t v = ve_atoi(text);
+  return v > 0 ? v : dflt;
+}
+
+}  // namespace
+
+bool theme_is_default(const char* name) { return name != NULL && strcmp(name, DEFAULT_THEME) == 0; }
+
+ret_t app_theme_load_default(void) {
+  assets_manager_preload(assets_manager(), ASSET_TYPE_STYLE, DEFAULT_THEME);
+  ve_init_assets();
+  return RET_OK;
+}
+
+ret_t app_set_theme(const char* name) {
+  return_value_if_fail(name != NULL && assets_manager() != NULL, RET_BAD_PARAMS);
+  if (!theme_is_default(name)) {
+    log_debug("%s not support.\n", name);
+    return RET_NOT_IMPL;
+  }
+  assets_manager_set_theme(assets_manager(), name);
+  return app_theme_load_default();
+}
+
+ret_t app_theme_init(void) { return app_set_theme(DEFAULT_THEME); }
+
+ret_t app_change_theme(widget_t* widget, const char* name) { return widget_set_theme(widget, name); }
+
+ret_t application_exit(void) {
+  log_debug("application_exit\n");
+  fflush(stdout);
+  return RET_OK;
+}
+
+void program_window_size(int argc, char** argv, int32_t* w, int32_t* h) {
+  *w = PROGRAM_DEFAULT_W;
+  *h = PROGRAM_DEFAULT_H;
+  if (argc > 1) *w = positive_or(argv[1], *w);
+  if (argc > 2) *h = positive_or(argv[2], *h);
+}
+
+ret_t program_find_res_root(const char* fallback, char* out, uint32_t size) {
+  return_value_if_fail(out != NULL && size > 0, RET_BAD_PARAMS);
+  std::string dir = program_dir();
+  std::string beside = dir.empty() ? std::string() : dir + "/../res";
+  std::string root = !beside.empty() && holds_assets(beside) ? beside
+                                                              : std::string(fallback ? fallback : "");
+  if (root.size() + 1 > size) return RET_FAIL;
+  memcpy(out, root.c_str(), root.size() + 1);
+  return holds_assets(root) ? RET_OK : RET_FAIL;
+}
+
+ret_t program_start(int32_t w, int32_t h, const char* res_root) {
+  ve_set_init_hooks(&s_hooks);
+  ve_pre_init();
+  if (ve_init(w, h, APP_TYPE_DESKTOP, APP_NAME, res_root) != RET_OK) return RET_FAIL;
+  system_info_set_default_font(system_info_get_global(), "default");
+  app_theme_init();
+  ext_widgets_register();
+  log_set_level(LOG_LEVEL_INFO);
+  if (log_get_level() <= LOG_LEVEL_INFO) printf("Build at: %s %s\n", __DATE__, __TIME__);
+  fflush(stdout);
+  window_manager_set_cursor(window_manager(), "cursor");
+  locale_info_change(locale_info(), "zh", "CN");
+  // CSV rows and every number the program reads or writes use '.', whatever locale the user's
+  // session or a library has set.
+  setlocale(LC_NUMERIC, "C");
+  return RET_OK;
+}
+
+int program_main(int argc, char** argv, const char* fallback_res_root) {
+  int32_t w = 0;
+  int32_t h = 0;
+  program_window_size(argc, argv, &w, &h);
+  char res_root[PATH_MAX];
+  if (program_find_res_root(fallback_res_root, res_root, sizeof(res_root)) != RET_OK) {
+    fprintf(stderr, "%s: no resource tree found (looked beside the program and in %s)\n",
+            APP_NAME, fallback_res_root != NULL ? fallback_res_root : "(none)");
+  }
+  if (program_start(w, h, res_root) != RET_OK) {
+    fprintf(stderr, "%s: the toolkit could not start (no display, or resources missing in %s)\n",
+            APP_NAME, res_root);
+    return 1;
+  }
+  application_init();
+  ve_run();
+  application_exit();
+  ve_exit();
+  fflush(stdout);
+  return 0;
+}

@@ -1,0 +1,186 @@
+// The status strip: one faded strip per message, cloned from the main window's template.
+#include "app/status_strip.h"
+
+#include "core/color.h"
+#include "core/mem.h"
+#include "core/timer_info.h"
+#include "core/utils.h"
+#include "core/wcs.h"
+#include "framework/animators/widget_animator.h"
+#include "framework/events/events.h"
+#include "framework/widget/widget_resources.h"
+
+namespace {
+
+const char* const LABEL_NAME = "status_bar";
+const char* const WAIT_INFO_PROP = "wait_info";
+const char* const WAITING_PROP = "waiting";
+const char* const SHOW_ANIMATOR = "slow_show";
+const char* const HIDE_ANIMATOR = "slow_hide";
+
+struct strip_colours_t {
+  color_t background;
+  color_t text;
+};
+
+// Indexed by system_bar_kind_t: info, error, success.
+const strip_colours_t s_colours[] = {
+    {color_init(0, 32, 96, 255), color_init(255, 255, 255, 255)},
+    {color_init(135, 0, 0, 255), color_init(255, 255, 255, 255)},
+    {color_init(0, 100, 10, 255), color_init(255, 255, 255, 255)},
+};
+
+widget_t* s_template = NULL;
+widget_t* s_current = NULL;  // the strip of the last message while it lives
+bool s_current_is_waiting = false;
+uint32_t s_hide_delay = SYSTEM_BAR_HIDE_DELAY_MS;
+
+waiting_info_t* waiting_info_of(widget_t* strip) {
+  return (waiting_info_t*)widget_get_prop_pointer(strip, WAIT_INFO_PROP);
+}
+
+ret_t waiting_info_destroy(void* data) {
+  ve_mem_free(data);
+  return RET_OK;
+}
+
+void system_bar_bottom_on_hidden(widget_t* strip) {
+  waiting_info_t* info = waiting_info_of(strip);
+  if (info != NULL) info->active = 0;
+  if (strip == s_current) {
+    s_current = NULL;
+    s_current_is_waiting = false;
+  }
+  widget_destroy(strip);
+}
+
+ret_t on_hide_end(void* ctx, event_t*) {
+  system_bar_bottom_on_hidden(WIDGET(ctx));
+  return RET_REMOVE;
+}
+
+// "slow_hide" waits for the hide delay, fades, and the strip goes.
+void start_hide(widget_t* strip) {
+  widget_animator_t* hide = widget_find_animator(strip, HIDE_ANIMATOR);
+  if (hide == NULL) return;
+  widget_animator_on(hide, EVT_ANIM_END, on_hide_end, strip);
+  widget_animator_start(hide);
+}
+
+// The text, dots times ".", then blanks up to six characters.
+void waiting_info_step(waiting_info_t* info) {
+  uint32_t len = wcs_len(info->text);
+  wcs_cpy(info->display, info->text);
+  for (uint32_t i = 0; i < SYSTEM_BAR_DOTS_WIDTH; i++) {
+    info->display[len + i] = i < info->dots ? u'.' : u' ';
+  }
+  info->display[len + SYSTEM_BAR_DOTS_WIDTH] = 0;
+  info->dots = info->dots >= SYSTEM_BAR_DOTS_WIDTH - 1 ? 0 : info->dots + 1;
+}
+
+ret_t system_bar_bottom_on_waiting_timer(const timer_info_t* timer) {
+  widget_t* strip = WIDGET(timer->ctx);
+  waiting_info_t* info = waiting_info_of(strip);
+  if (info == NULL || !info->active) return RET_REMOVE;
+  waiting_info_step(info);
+  widget_set_text(widget_lookup(strip, LABEL_NAME, true), info->display);
+  return RET_REPEAT;
+}
+
+void system_bar_bottom_on_shown(widget_t* strip) {
+  if (widget_get_prop_bool(strip, WAITING_PROP, false)) {
+    widget_add_timer(strip, system_bar_bottom_on_waiting_timer, SYSTEM_BAR_DOTS_PERIOD_MS);
+  } else {
+    start_hide(strip);
+  }
+}
+
+ret_t on_show_end(void* ctx, event_t*) {
+  system_bar_bottom_on_shown(WIDGET(ctx));
+  return RET_REMOVE;
+}
+
+void strip_set_layout_and_animators(widget_t* strip) {
+  char params[SYSTEM_BAR_TEXT_SIZE];
+  ve_snprintf(params, sizeof(params), "default(x=0,y=b,w=100%%,h=%d)",
+              widget_get_prop_int(s_template, "h", s_template->h));
+  widget_set_self_layout(strip, params);
+  widget_layout(strip);
+  char animators[SYSTEM_BAR_TEXT_SIZE];
+  ve_snprintf(animators, sizeof(animators),
+              "opacity(name=%s,auto_start=false,easing=quadratic_inout,from=0,to=255);"
+              "opacity(name=%s,delay=%u,auto_start=false,easing=quadratic_inout,from=255,to=0)",
+              SHOW_ANIMATOR, HIDE_ANIMATOR, s_hide_delay);
+  widget_create_animator(strip, animators);
+}
+
+}  // namespace
+
+ret_t system_bar_bottom_init(widget_t* template_widget) {
+  s_template = template_widget;
+  s_current = NULL;
+  s_current_is_waiting = false;
+  return RET_OK;
+}
+
+ret_t system_bar_bottom_set_hide_delay(uint32_t delay_ms) {
+  s_hide_delay = delay_ms;
+  return RET_OK;
+}
+
+ret_t system_bar_bottom_reset_hide_delay(void) {
+  return system_bar_bottom_set_hide_delay(SYSTEM_BAR_HIDE_DELAY_MS);
+}
+
+widget_t* system_bar_bottom_show(const wchar16_t* text, system_bar_kind_t kind, bool waiting) {
+  return_value_if_fail(s_template != NULL && s_template->parent != NULL, NULL);
+  if (s_current != NULL && s_current_is_waiting) start_hide(s_current);
+  widget_t* strip = widget_clone(s_template, s_template->parent);
+  return_value_if_fail(strip != NULL, NULL);
+  widget_set_visible(strip, true);
+  strip_set_layout_and_animators(strip);
+
+  const strip_colours_t& colours = s_colours[(uint32_t)kind < ARRAY_SIZE(s_colours) ? kind : 0];
+  widget_t* label = widget_lookup(strip, LABEL_NAME, true);
+  widget_set_style_color(strip, "normal:bg_color", colours.background.color);
+  widget_set_style_color(label, "normal:text_color", colours.text.color);
+  widget_set_text(label, text != NULL ? text : u"");
+  widget_set_prop_bool(strip, WAITING_PROP, waiting);
+
+  widget_animator_t* show = widget_find_animator(strip, SHOW_ANIMATOR);
+  if (show != NULL) {
+    widget_animator_on(show, EVT_ANIM_END, on_show_end, strip);
+    widget_animator_start(show);
+  }
+  s_current = strip;
+  s_current_is_waiting = waiting;
+  return strip;
+}
+
+widget_t* system_bar_bottom_show_info(const wchar16_t* text) {
+  return system_bar_bottom_show(text, SYSTEM_BAR_INFO, false);
+}
+
+widget_t* system_bar_bottom_show_error(const wchar16_t* text) {
+  return system_bar_bottom_show(text, SYSTEM_BAR_ERROR, false);
+}
+
+widget_t* system_bar_bottom_show_success(const wchar16_t* text) {
+  return system_bar_bottom_show(text, SYSTEM_BAR_SUCCESS, false);
+}
+
+ret_t system_bar_bottom_show_waiting_info(const wchar16_t* text) {
+  waiting_info_t* info = VE_ZALLOC(waiting_info_t);
+  return_value_if_fail(info != NULL, RET_OOM);
+  info->active = 1;
+  // Cut so that the six trailing characters and the terminator still fit the display.
+  wcs_ncpy(info->text, text != NULL ? text : u"", SYSTEM_BAR_TEXT_SIZE - SYSTEM_BAR_DOTS_WIDTH - 1);
+  waiting_info_step(info);  // dots 0: the text and six blanks
+  info->dots = 0;
+  widget_t* strip = system_bar_bottom_show(info->display, SYSTEM_BAR_INFO, true);
+  if (strip == NULL) {
+    ve_mem_free(info);
+    return RET_FAIL;
+  }
+  return widget_set_prop_pointer_ex(strip, WAIT_INFO_PROP, info, waiting_info_destroy);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Every message of the application shows in a coloured strip across the bottom of the main
+// window: each message clones its own strip from the template "system_bar_bottom", fades it
+// in, keeps it for the hide delay and fades it out, so a new message never waits for an old
+// one. A waiting message animates six trailing dots until the next message replaces it.
+// UI thread only.
+#include "framework/widget/widget.h"
+
+typedef enum _system_bar_kind_t {
+  SYSTEM_BAR_INFO = 0,
+  SYSTEM_BAR_ERROR = 1,
+  SYSTEM_BAR_SUCCESS = 2,
+} system_bar_kind_t;
+
+#define SYSTEM_BAR_TEXT_SIZE 260
+#define SYSTEM_BAR_HIDE_DELAY_MS 1200
+#define SYSTEM_BAR_DOTS_PERIOD_MS 500
+// A waiting text ends in this many characters: the dots, then blanks.
+#define SYSTEM_BAR_DOTS_WIDTH 6
+
+// One per waiting message, owned by its strip (pointer property "wait_info") and freed with it.
+typedef struct _waiting_info_t {
+  wchar16_t text[SYSTEM_BAR_TEXT_SIZE];
+  wchar16_t display[SYSTEM_BAR_TEXT_SIZE];  // the text and six dots or blanks
+  uint8_t dots;                             // dots shown next, 0 to 5
+  uint8_t active;                           // 0 once the strip is fading out for good
+} waiting_info_t;
+
+// The template: each strip is a clone of it with its children (a descendant label
+// "status_bar" shows the text) in the template's parent, as high as its "h". The template
+// itself may stay hidden: strips are shown. NULL forgets the template.
+ret_t system_bar_bottom_init(widget_t* template_widget);
+// For the strips created from now on.
+ret_t system_bar_bottom_set_hide_delay(uint32_t delay_ms);
+ret_t system_bar_bottom_reset_hide_delay(void);
+
+// The new strip, or NULL without a template.
+widget_t* system_bar_bottom_show(const wchar16_t* text, system_bar_kind_t kind, bool waiting);
+widget_t* system_bar_bottom_show_info(const wchar16_t* text);
+widget_t* system_bar_bottom_show_error(const wchar16_t* text);
+widget_t* system_bar_bottom_show_success(const wchar16_t* text);
+// An info strip whose text gets animated dots; stays until the next message.
+ret_t system_bar_bottom_show_waiting_info(const wchar16_t* text);

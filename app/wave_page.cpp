@@ -1,0 +1,648 @@
+// The test tab of a module model: drawing states, the road of samples into the CSV file and the
+// series, and the list of every model's page.
+#include "app/wave_page.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/page_records.h"
+#include "app/status_strip.h"
+#include "chart/axis.h"
+#include "chart/chart_view.h"
+#include "chart/series.h"
+#include "core/date_time.h"
+#include "core/mem.h"
+#include "core/platform.h"
+#include "core/slist.h"
+#include "core/time_now.h"
+#include "framework/events/events.h"
+#include "module_link/serial_communicator.h"
+#include "module_link/vor2323_communicator.h"
+#include "module_link/vor3737_communicator.h"
+
+namespace {
+
+const uint32_t WIDGET_NAME_SIZE = 32;
+const uint32_t LIST_CAPACITY = 10;
+const uint32_t MAX_CHANNELS = 8;
+const float Y_MARGIN_DEFAULT = 15.0f;
+const float Y_LIMIT = 10000.0f;
+const uint32_t SAVE_FAILED_HIDE_DELAY = 5000;
+const char* const VOR2323 = "vor2323";
+const char* const VOR3737 = "vor3737";
+
+// What every page shares: one global-view flag, the counts of the last start, the page list.
+struct wave_pages_state_t {
+  bool global_mode;
+  bool exiting;
+  uint32_t total_values;
+  uint64_t start_time;
+  widget_t* first_series;
+  slist_t list;
+  bool list_ready;
+};
+wave_pages_state_t s_pages = {};
+
+// The time axis parameters each model sets at every start.
+struct axis_params_t {
+  const char* model;
+  float sampling_rate;
+  uint32_t div;
+  int32_t x_scale_max;
+  int32_t zoom_factor_num;
+};
+const axis_params_t s_axis_params[] = {
+    {"qel7mb", 161.0f, 10000, 48000, 30},  {"qel5ka", 171.0f, 10000, 48000, 30},
+    {"vor3535", 170.0f, 10000, 48000, 30}, {"vor3939", 170.0f, 10000, 48000, 30},
+    {"vor3737", 170.0f, 10000, 48000, 30}, {"vor2323", 1.0f, 1000, 10000, 2000},
+    {"vor1313", 161.0f, 10000, 48000, 30},
+};
+const uint32_t VOR2323_X_MAX = 10000;
+
+const axis_params_t* axis_params_of(const char* model) {
+  for (const axis_params_t& p : s_axis_params) {
+    if (model != NULL && strcmp(p.model, model) == 0) return &p;
+  }
+  return NULL;
+}
+
+bool is_model(const wave_page_t* page, const char* model) {
+  return page->model.str != NULL && strcmp(page->model.str, model) == 0;
+}
+
+widget_t* x_axis_of(const wave_page_t* page) {
+  return page->chart != NULL ? widget_lookup(page->chart, "x0", false) : NULL;
+}
+
+// The series of channel index k, or NULL when the chart has no "s<k>".
+widget_t* channel_series(const wave_page_t* page, uint32_t k) {
+  char name[WIDGET_NAME_SIZE];
+  snprintf(name, sizeof(name), "s%u", k);
+  for (uint32_t i = 0; i < page->series.size; i++) {
+    widget_t* s = (widget_t*)page->series.elms[i];
+    if (s->name != NULL && strcmp(s->name, name) == 0) return s;
+  }
+  return NULL;
+}
+
+bool channel_enabled(model_config_t* settings, uint32_t k) {
+  return model_config_get_channel_enables(settings)[k + 1] != 0;
+}
+
+void set_all_series_int(wave_page_t* page, const char* prop, int32_t value) {
+  for (uint32_t i = 0; i < page->series.size; i++) {
+    widget_set_prop_int((widget_t*)page->series.elms[i], prop, value);
+  }
+}
+
+widget_t* lookup_model_widget(widget_t* root, const char* model, const char* suffix) {
+  char name[WIDGET_NAME_SIZE];
+  snprintf(name, sizeof(name), "%s%s", model, suffix);
+  return widget_lookup(root, name, true);
+}
+
+widget_t* bind_click(widget_t* root, const char* name, event_handler_t handler, void* ctx) {
+  widget_t* w = widget_lookup(root, name, true);
+  if (w != NULL && handler != NULL) widget_on(w, EVT_CLICK, handler, ctx);
+  return w;
+}
+
+void format_local_time(char* buf, uint32_t size, const char* format) {
+  date_time_t dt;
+  date_time_init(&dt);
+  snprintf(buf, size, format, dt.year, dt.month, dt.day, dt.hour, dt.minute, dt.second);
+}
+
+void report_save_failed(wave_page_t* page) {
+  if (!page->save_failed) return;
+  system_bar_bottom_set_hide_delay(SAVE_FAILED_HIDE_DELAY);
+  system_bar_bottom_show_error(u"保存数据失败，请确保数据文件不被其他程序占用后重试。");
+  system_bar_bottom_reset_hide_delay();
+  page->save_failed = 0;
+}
+
+// Channel k of n interleaved values (v per sample) into out.
+void gather_channel(const float* values, uint32_t n, uint32_t v, uint32_t k,
+                    std::vector<float>& out) {
+  out.clear();
+  for (uint32_t i = k; i < n; i += v) out.push_back(values[i]);
+}
+
+ret_t destroy_fifo(void* fifo) {
+  return ve_object_unref((ve_object_t*)fifo);
+}
+
+const char* const HELD_FIFO_PROP = "serial_fifo_obj";
+
+// While paused, each channel's values wait in a FIFO of the series' capacity that keeps the
+// newest of them.
+void hold_samples(wave_page_t* page, const float* values, uint32_t n, model_config_t* settings) {
+  if (page->chart == NULL) return;
+  widget_t* s0 = widget_lookup(page->chart, "s0", false);
+  uint32_t capacity = s0 != NULL ? (uint32_t)widget_get_prop_int(s0, "capacity", 0) : 0;
+  uint32_t v = model_config_get_channel_count(settings);
+  std::vector<float> buf;
+  for (uint32_t k = 0; k < v && k < MAX_CHANNELS; k++) {
+    widget_t* s = channel_series(page, k);
+    if (s == NULL || !channel_enabled(settings, k)) continue;
+    series_fifo_t* held = (series_fifo_t*)widget_get_prop_pointer(s, HELD_FIFO_PROP);
+    if (held == NULL) {
+      held = series_fifo_default_create(capacity, sizeof(float));
+      if (held == NULL) continue;
+      widget_set_prop_pointer_ex(s, HELD_FIFO_PROP, held, destroy_fifo);
+    }
+    gather_channel(values, n, v, k, buf);
+    series_fifo_push(held, buf.data(), (uint32_t)buf.size());
+  }
+}
+
+void flush_held(wave_page_t* page, model_config_t* settings) {
+  uint32_t v = model_config_get_channel_count(settings);
+  std::vector<float> buf;
+  for (uint32_t k = 0; k < v && k < MAX_CHANNELS; k++) {
+    widget_t* s = channel_series(page, k);
+    series_fifo_t* held = s != NULL ? (series_fifo_t*)widget_get_prop_pointer(s, HELD_FIFO_PROP)
+                                    : NULL;
+    if (held == NULL) continue;
+    uint32_t size = series_fifo_get_size(held);
+    buf.resize(size);
+    for (uint32_t i = 0; i < size; i++) buf[i] = *(const float*)series_fifo_get(held, i);
+    if (size > 0) series_push(s, buf.data(), size);
+    widget_set_prop_pointer(s, HELD_FIFO_PROP, NULL);
+  }
+}
+
+void push_to_series(wave_page_t* page, const float* values, uint32_t n,
+                    model_config_t* settings) {
+  uint32_t v = model_config_get_channel_count(settings);
+  std::vector<float> buf;
+  for (uint32_t k = 0; k < v && k < MAX_CHANNELS; k++) {
+    widget_t* s = channel_series(page, k);
+    if (s == NULL || !channel_enabled(settings, k)) continue;
+    gather_channel(values, n, v, k, buf);
+    if (buf.empty()) continue;
+    series_push(s, buf.data(), (uint32_t)buf.size());
+    float lo = buf[0];
+    float hi = buf[0];
+    for (float x : buf) {
+      if (x < lo) lo = x;
+      if (x > hi) hi = x;
+    }
+    wave_page_fit_y_axis(page, s, lo, false, false);
+    wave_page_fit_y_axis(page, s, hi, false, false);
+  }
+}
+
+ret_t open_part(wave_page_t* page) {
+  csv_logger_t* logger = page->logger;
+  ret_t ret = logger->open_with_header != NULL ? logger->open_with_header(logger)
+                                               : csv_logger_open(logger);
+  if (ret != RET_OK) page->save_failed = 1;
+  return ret;
+}
+
+// Rows are only made while drawing: replies that still arrive after a stop would otherwise
+// open a file named without a start time.
+void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_config_t* settings) {
+  if (s_pages.exiting || !page->running || page->logger == NULL) return;
+  uint32_t v = model_config_get_channel_count(settings);
+  uint32_t rows = n / v;
+  if (rows == 0) return;
+  // A part that failed to open is tried again at the next row instead of after a full part.
+  if (page->rows == 0 && open_part(page) != RET_OK) return;
+
+  char time_text[32];
+  format_local_time(time_text, sizeof(time_text), "%d%02d%02d %02d:%02d:%02d");
+  const uint8_t* enables = model_config_get_channel_enables(settings);
+  bool emf = is_model(page, VOR3737);
+  str_t text;
+  str_init(&text, rows * (v * 12 + 24));
+  char num[48];
+  for (uint32_t j = 0; j < rows; j++) {
+    str_append(&text, time_text);
+    str_append(&text, ",");
+    for (uint32_t k = 0; k < v; k++) {
+      if (enables[k + 1]) {
+        int len = snprintf(num, sizeof(num), "%.6f", values[j * v + k]);
+        str_append_with_len(&text, num, (uint32_t)len);
+      }
+      str_append(&text, ",");
+    }
+    if (emf) vor3737_csv_row_append_emf_cold_end(&text, enables, (uint8_t)v);
+    str_append(&text, "\n");
+  }
+  csv_logger_write_str(page->logger, text.str);
+  str_reset(&text);
+
+  page->rows += rows;
+  if (page->rows >= WAVE_PAGE_ROWS_PER_PART) {
+    page->rows = 0;
+    csv_logger_set_part_index(page->logger, page->logger->part_index + 1);
+    csv_logger_close(page->logger);
+  }
+}
+
+// The global view spans twice the samples drawn since the start; counting samples (not calls)
+// gives single-sample replies and streamed batches the same extent.
+void update_global_extent(wave_page_t* page, uint32_t n, uint32_t v) {
+  s_pages.total_values += n;
+  float span = axis_get_range(x_axis_of(page), false);
+  if (span * (float)v < (float)s_pages.total_values) {
+    page->global_x_max = (float)(s_pages.total_values / v * 2);
+    page->global_seconds = (float)(2 * ((time_now_ms() - s_pages.start_time) / 1000));
+  }
+}
+
+void set_drawing_buttons(wave_page_t* page, bool start_enabled, bool continue_enabled) {
+  widget_set_enable(page->start_btn, start_enabled);
+  widget_set_enable(page->continue_btn, continue_enabled);
+}
+
+ret_t start_drawing(wave_page_t* page) {
+  page->live = 1;
+  s_pages.total_values = 0;
+  page->global_x_max = page->default_span;
+  page->global_seconds = 0;
+  x_axis_set_span(x_axis_of(page), page->default_span);
+  widget_set_text_utf8(page->start_btn, "停止");
+  widget_set_text_utf8(page->continue_btn, "暂停");
+
+  char base[32];
+  format_local_time(base, sizeof(base), "%d%02d%02d_%02d%02d%02d");
+  if (page->logger != NULL) {
+    ve_mutex_t* lock = page->logger->lock;
+    if (lock != NULL) ve_mutex_lock(lock);
+    csv_logger_set_base_name(page->logger, base);
+    csv_logger_set_part_index(page->logger, 0);
+    if (lock != NULL) ve_mutex_unlock(lock);
+  }
+  page->rows = 0;
+  s_pages.first_series = NULL;
+
+  for (int32_t i = 0; i < widget_count_children(page->chart); i++) {
+    widget_t* child = widget_get_child(page->chart, i);
+    if (widget_is_series(child)) series_clear(child);
+  }
+  wave_page_restore_view(page);
+  wave_page_update_recent_time(page, 0);
+  set_all_series_int(page, "display_mode", SERIES_DISPLAY_COVER);
+  widget_set_prop_bool(page->chart, "can_drag", false);
+  widget_set_prop_bool(page->chart, "has_drag", false);
+  wave_page_setup_axes(page, page->settings);
+
+  if (page->start != NULL) {
+    page->first_batch = 1;
+    page->start(page);
+    page->running = 1;
+    page->save_failed = 0;
+    widget_set_enable(page->continue_btn, true);
+    tab_button_groups_lock(page->model.str);
+  }
+  page->start_next = 0;
+  return RET_OK;
+}
+
+ret_t stop_drawing(wave_page_t* page) {
+  widget_set_text_utf8(page->start_btn, "开始");
+  widget_set_prop_bool(page->chart, "can_drag", true);
+  set_all_series_int(page, "display_mode", SERIES_DISPLAY_PUSH);
+  wave_page_stop(page);
+  page->start_next = 1;
+  return RET_OK;
+}
+
+ret_t page_list_destroy(void* data) {
+  wave_page_destroy((wave_page_t*)data);
+  return RET_OK;
+}
+
+int page_model_compare(const void* data, const void* model) {
+  return strcmp(((const wave_page_t*)data)->model.str != NULL
+                    ? ((const wave_page_t*)data)->model.str
+                    : "",
+                (const char*)model);
+}
+
+}  // namespace
+
+wave_page_t* wave_page_create(void) {
+  wave_page_t* page = VE_ZALLOC(wave_page_t);
+  return_value_if_fail(page != NULL, NULL);
+  page->start_next = 1;
+  page->live = 1;
+  page->y_margin = Y_MARGIN_DEFAULT;
+  page->y_min_limit = -Y_LIMIT;
+  page->y_max_limit = Y_LIMIT;
+  darray_init(&page->channel_images, LIST_CAPACITY, NULL, NULL);
+  darray_init(&page->series, LIST_CAPACITY, NULL, NULL);
+  darray_init(&page->real_data_list, LIST_CAPACITY, NULL, NULL);
+  str_init(&page->model, WIDGET_NAME_SIZE);
+  return page;
+}
+
+void wave_page_destroy(wave_page_t* page) {
+  if (page == NULL) return;
+  darray_deinit(&page->channel_images);
+  darray_deinit(&page->series);
+  darray_deinit(&page->real_data_list);
+  str_reset(&page->model);
+  VE_FREE(page);
+}
+
+ret_t wave_page_bind_widgets(wave_page_t* page, const char* model, widget_t* main_window) {
+  return_value_if_fail(page != NULL && model != NULL && main_window != NULL, RET_BAD_PARAMS);
+  str_set(&page->model, model);
+
+  page->start_btn = lookup_model_widget(main_window, model, "_start_drawing_btn");
+  page->continue_btn = lookup_model_widget(main_window, model, "_continue_drawing_btn");
+  page->global_btn = lookup_model_widget(main_window, model, "_global_drawing_btn");
+  page->rt_btn = lookup_model_widget(main_window, model, "_rt_drawing_btn");
+  if (page->start_btn != NULL) widget_on(page->start_btn, EVT_CLICK, wave_page_on_start_click, page);
+  if (page->continue_btn != NULL) {
+    widget_on(page->continue_btn, EVT_CLICK, wave_page_on_continue_click, page);
+  }
+  if (page->global_btn != NULL) {
+    widget_on(page->global_btn, EVT_CLICK, wave_page_on_global_click, page);
+    widget_set_enable(page->global_btn, !s_pages.global_mode);
+  }
+  if (page->rt_btn != NULL) {
+    widget_on(page->rt_btn, EVT_CLICK, wave_page_on_rt_click, page);
+    widget_set_enable(page->rt_btn, s_pages.global_mode);
+  }
+
+  page->page_widget = lookup_model_widget(main_window, model, "_page");
+  widget_t* pw = page->page_widget;
+  page->chart = pw != NULL ? widget_lookup(pw, "chart_view", true) : NULL;
+  if (page->chart != NULL) {
+    widget_on(page->chart, EVT_CHART_VIEW_BOX_SELECTED, wave_page_on_chart_zoom, page);
+  }
+  if (pw != NULL) {
+    page->tooltip = widget_lookup(pw, "tooltip", true);
+    page->all_ch_image = bind_click(pw, "all_ch_image", wave_page_on_all_channels_click, page);
+    page->mouse_btn = bind_click(pw, "mouse_btn", wave_page_on_mouse_click, page);
+    widget_set_value_int(page->mouse_btn, 1);
+    page->hand_btn = bind_click(pw, "hand_btn", wave_page_on_hand_click, page);
+    page->magnify_btn = bind_click(pw, "magnify_btn", wave_page_on_magnify_click, page);
+    page->shrink_btn = bind_click(pw, "shrink_btn", wave_page_on_shrink_click, page);
+    page->restore_btn = bind_click(pw, "restore_btn", wave_page_on_restore_click, page);
+    page->wave_widget = widget_lookup(pw, "wave_page", true);
+    // The real-data view that is kept in place is this page's own.
+    if (page->wave_widget != NULL) {
+      widget_on(page->wave_widget, EVT_WILL_MOVE_RESIZE, wave_page_on_will_move_resize, page);
+      widget_on(page->wave_widget, EVT_MOVE_RESIZE, wave_page_on_move_resized, page);
+    }
+  }
+
+  page->default_span = axis_get_range(x_axis_of(page), true);
+
+  char name[WIDGET_NAME_SIZE];
+  widget_t* images_parent = page->chart != NULL ? page->chart->parent : NULL;
+  for (uint32_t i = 0; i < MAX_CHANNELS && images_parent != NULL; i++) {
+    snprintf(name, sizeof(name), "ch%u_image", i);
+    widget_t* image = widget_lookup(images_parent, name, true);
+    if (image == NULL) continue;
+    darray_push(&page->channel_images, image);
+    widget_on(image, EVT_CLICK, wave_page_on_channel_image_click, page);
+  }
+  for (uint32_t i = 0; i < MAX_CHANNELS && page->chart != NULL; i++) {
+    snprintf(name, sizeof(name), "s%u", i);
+    widget_t* s = widget_lookup(page->chart, name, false);
+    if (s != NULL) darray_push(&page->series, s);
+  }
+  return RET_OK;
+}
+
+ret_t wave_page_on_start_click(void* ctx, event_t* e) {
+  (void)e;
+  wave_page_t* page = (wave_page_t*)ctx;
+  return_value_if_fail(page != NULL && page->chart != NULL, RET_BAD_PARAMS);
+  return page->start_next ? start_drawing(page) : stop_drawing(page);
+}
+
+ret_t wave_page_on_continue_click(void* ctx, event_t* e) {
+  (void)e;
+  wave_page_t* page = (wave_page_t*)ctx;
+  return_value_if_fail(page != NULL && page->chart != NULL, RET_BAD_PARAMS);
+  bool pausing = page->live != 0;
+  widget_set_text_utf8(page->continue_btn, pausing ? "继续" : "暂停");
+  set_all_series_int(page, "display_mode", pausing ? SERIES_DISPLAY_PUSH : SERIES_DISPLAY_COVER);
+  widget_set_prop_bool(page->chart, "can_drag", pausing);
+  widget_set_prop_bool(page->chart, "has_drag", false);
+  page->live = pausing ? 0 : 1;
+  return RET_OK;
+}
+
+ret_t wave_page_on_global_click(void* ctx, event_t* e) {
+  (void)e;
+  wave_page_t* page = (wave_page_t*)ctx;
+  return_value_if_fail(page != NULL, RET_BAD_PARAMS);
+  s_pages.global_mode = true;
+  wave_page_apply_global_view(page);
+  widget_set_enable(page->global_btn, false);
+  widget_set_enable(page->rt_btn, true);
+  return RET_OK;
+}
+
+ret_t wave_page_on_rt_click(void* ctx, event_t* e) {
+  (void)e;
+  wave_page_t* page = (wave_page_t*)ctx;
+  return_value_if_fail(page != NULL, RET_BAD_PARAMS);
+  s_pages.global_mode = false;
+  widget_t* x0 = x_axis_of(page);
+  x_axis_set_span(x0, page->default_span);
+  axis_set_data_generator(x0, NULL, NULL);
+  widget_set_prop_str(x0, "axis_type", "time");
+  widget_set_prop_int(x0, "time:div", 10000);
+  page->recent_period = 10;
+  widget_set_enable(page->global_btn, true);
+  widget_set_enable(page->rt_btn, false);
+  return RET_OK;
+}
+
+ret_t wave_page_stop(wave_page_t* page) {
+  return_value_if_fail(page != NULL, RET_BAD_PARAMS);
+  page->running = 0;
+  serial_communicator_clear();
+  if (page->logger != NULL) csv_logger_close(page->logger);
+  set_drawing_buttons(page, true, false);
+  tab_button_groups_unlock();
+  if (is_model(page, VOR2323)) vor2323_communicator_stop_multi_data();
+  return RET_OK;
+}
+
+ret_t wave_page_setup_axes(wave_page_t* page, model_config_t* settings) {
+  return_value_if_fail(page != NULL && settings != NULL, RET_BAD_PARAMS);
+  const axis_params_t* p = axis_params_of(page->model.str);
+  widget_t* x0 = x_axis_of(page);
+  if (p != NULL) {
+    widget_set_prop_int(page->chart, "x_scale_max", p->x_scale_max);
+    widget_set_prop_int(page->chart, "zoom_factor_num", p->zoom_factor_num);
+    if (!s_pages.global_mode) {
+      widget_set_prop_str(x0, "axis_type", "time");
+      widget_set_prop_int(x0, "time:div", (int32_t)p->div);
+      widget_set_prop_float(x0, "time:sampling_rate", p->sampling_rate);
+      page->recent_period = p->div / 1000;
+    }
+    if (is_model(page, VOR2323)) axis_set_range(x0, 0, (float)VOR2323_X_MAX);
+    // A series holds exactly as many points as the widest time span can show.
+    for (uint32_t i = 0; i < page->series.size; i++) {
+      series_set_capacity((widget_t*)page->series.elms[i], (uint32_t)p->x_scale_max);
+    }
+  }
+  uint32_t v = model_config_get_channel_count(settings);
+  char name[WIDGET_NAME_SIZE];
+  for (uint32_t k = 0; k < v && page->chart != NULL; k++) {
+    snprintf(name, sizeof(name), "s%u", k);
+    widget_t* s = widget_lookup(page->chart, name, false);
+    if (s == NULL) continue;
+    bool enabled = channel_enabled(settings, k);
+    widget_set_prop_str(s, "series_axis", enabled ? "x0" : "x_invalide");
+    if (enabled && s_pages.first_series == NULL) s_pages.first_series = s;
+  }
+  s_pages.start_time = time_now_ms();
+  return RET_OK;
+}
+
+ret_t wave_page_update_recent_time(wave_page_t* page, uint32_t period) {
+  return_value_if_fail(page != NULL, RET_BAD_PARAMS);
+  widget_t* x0 = x_axis_of(page);
+  return_value_if_fail(x0 != NULL, RET_BAD_PARAMS);
+  value_t v;
+  uint64_t recent = widget_get_prop(x0, "time:recent_time", &v) == RET_OK ? value_uint64(&v) : 0;
+  ve_timeval_t now;
+  platform_get_time_of_day(&now);
+  uint64_t now_s = (uint64_t)now.tv_sec;
+  if (period == 0 || now_s - recent >= period) {
+    widget_set_prop(x0, "time:recent_time", value_set_uint64(&v, now_s));
+  }
+  return RET_OK;
+}
+
+ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
+                             model_config_t* settings) {
+  return_value_if_fail(page != NULL && values != NULL && settings != NULL, RET_BAD_PARAMS);
+  uint32_t v = model_config_get_channel_count(settings);
+  return_value_if_fail(v > 0, RET_BAD_PARAMS);
+  write_csv_rows(page, values, n, settings);
+  update_global_extent(page, n, v);
+  if (s_pages.global_mode) {
+    wave_page_apply_global_view(page);
+  } else {
+    x_axis_set_span(x_axis_of(page), page->default_span);
+  }
+  if (page->live) {
+    wave_page_update_recent_time(page, page->recent_period);
+    flush_held(page, settings);
+    push_to_series(page, values, n, settings);
+    report_save_failed(page);
+  } else {
+    hold_samples(page, values, n, settings);
+  }
+  return RET_OK;
+}
+
+ret_t wave_page_push_batch(wave_page_t* page, const float* const* values, const int64_t* times,
+                           uint32_t count, model_config_t* settings) {
+  (void)times;
+  return_value_if_fail(page != NULL && values != NULL && settings != NULL, RET_BAD_PARAMS);
+  uint32_t v = model_config_get_channel_count(settings);
+  return_value_if_fail(v > 0, RET_BAD_PARAMS);
+  if (count > WAVE_PAGE_BATCH_MAX) count = WAVE_PAGE_BATCH_MAX;
+  bool any_enabled = false;
+  for (uint32_t k = 0; k < v; k++) any_enabled = any_enabled || channel_enabled(settings, k);
+  if (count > 0 && any_enabled && page->first_batch) {
+    page->first_batch = 0;
+    if (page->on_first_batch != NULL) page->on_first_batch(page, values);
+  }
+  // Interleaved like every other model's samples, so that one path writes and draws them.
+  std::vector<float> flat((size_t)count * v);
+  for (uint32_t j = 0; j < count; j++) {
+    memcpy(&flat[(size_t)j * v], values[j], v * sizeof(float));
+  }
+  ret_t ret = count > 0 ? wave_page_push_samples(page, flat.data(), count * v, settings) : RET_OK;
+  widget_invalidate(page->chart, NULL);
+  report_save_failed(page);
+  return ret;
+}
+
+ret_t wave_page_deinit(wave_page_t* page) {
+  return_value_if_fail(page != NULL, RET_BAD_PARAMS);
+  if (page->logger != NULL) {
+    csv_logger_close(page->logger);
+    if (page->logger->lock != NULL) {
+      ve_mutex_destroy(page->logger->lock);
+      page->logger->lock = NULL;
+    }
+  }
+  s_pages.exiting = true;
+  darray_deinit(&page->channel_images);
+  darray_deinit(&page->series);
+  return RET_OK;
+}
+
+ret_t wave_pages_init(void) {
+  if (s_pages.list_ready) return RET_OK;
+  slist_init(&s_pages.list, page_list_destroy, page_model_compare);
+  s_pages.list_ready = true;
+  s_pages.exiting = false;
+  return RET_OK;
+}
+
+ret_t wave_pages_add(wave_page_t* page) {
+  return_value_if_fail(page != NULL && s_pages.list_ready, RET_BAD_PARAMS);
+  return slist_append(&s_pages.list, page);
+}
+
+wave_page_t* wave_pages_find(const char* model) {
+  return_value_if_fail(model != NULL && s_pages.list_ready, NULL);
+  return (wave_page_t*)slist_find(&s_pages.list, (void*)model);
+}
+
+namespace {
+
+template <typename F>
+void for_each_page(F&& f) {
+  if (!s_pages.list_ready) return;
+  for (slist_node_t* n = s_pages.list.first; n != NULL; n = n->next) f((wave_page_t*)n->data);
+}
+
+}  // namespace
+
+// A page stopped from outside (the port closed) must look stopped too: its button offers to
+// start again and the next click starts instead of stopping a second time.
+ret_t wave_pages_stop_drawing(void) {
+  for_each_page([](wave_page_t* page) {
+    if (page->running) stop_drawing(page);
+  });
+  return RET_OK;
+}
+
+ret_t wave_pages_enable_start(bool enable) {
+  for_each_page([enable](wave_page_t* page) {
+    widget_set_enable(page->start_btn, enable);
+    widget_set_enable(page->global_btn, enable);
+  });
+  return RET_OK;
+}
+
+ret_t wave_pages_enable_continue(bool enable) {
+  for_each_page([enable](wave_page_t* page) { widget_set_enable(page->continue_btn, enable); });
+  return RET_OK;
+}
+
+ret_t wave_pages_deinit(void) {
+  if (!s_pages.list_ready) return RET_OK;
+  slist_deinit(&s_pages.list);
+  s_pages.list_ready = false;
+  s_pages.first_series = NULL;
+  return RET_OK;
+}
+
+bool wave_pages_is_global_mode(void) {
+  return s_pages.global_mode;
+}
+
+widget_t* wave_pages_first_series(void) {
+  return s_pages.first_series;
+}

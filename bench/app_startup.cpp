@@ -1,0 +1,134 @@
+// The program under a display (xvfb-run): from the toolkit's start to the first painted main
+// window, against the same start opening the toolkit's small test window; and the processor
+// time the program takes while idle with a port open and nothing arriving, against the toolkit
+// idle with the test window alone.
+#include <benchmark/benchmark.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "app/main_window.h"
+#include "app/program_entry.h"
+#include "core/log.h"
+#include "core/main_loop.h"
+#include "core/time_now.h"
+#include "core/timer.h"
+#include "framework/native_window/native_window.h"
+#include "framework/startup/toolkit.h"
+#include "framework/window/window_open.h"
+#include "framework/window_manager/window_manager.h"
+#include "graphics/canvas/canvas.h"
+#include "module_link/serial_communicator.h"
+#include "pixels/lcd.h"
+
+namespace {
+
+bool s_presented = false;
+ret_t (*s_end_frame)(lcd_t* lcd) = NULL;
+
+ret_t end_frame_seen(lcd_t* lcd) {
+  s_presented = true;
+  return s_end_frame(lcd);
+}
+
+ret_t tap_end_frame(void) {
+  native_window_t* nw = NATIVE_WINDOW(widget_get_prop_pointer(window_manager(), "native_window"));
+  canvas_t* c = nw != NULL ? native_window_get_canvas(nw) : NULL;
+  if (c == NULL || c->lcd == NULL) return RET_FAIL;
+  s_end_frame = c->lcd->end_frame;
+  c->lcd->end_frame = end_frame_seen;
+  return RET_OK;
+}
+
+// Opens the window (the whole application, or one window of the tree) on a started toolkit.
+bool open_window(bool application) {
+  if (application) return application_init() == RET_OK && main_window_get() != NULL;
+  return window_open("test_window") != NULL;
+}
+
+void first_frame(benchmark::State& state, bool application) {
+  for (auto _ : state) {
+    if (program_start(PROGRAM_DEFAULT_W, PROGRAM_DEFAULT_H, VE_RES_ROOT) != RET_OK) {
+      state.SkipWithError("start-up failed");
+      break;
+    }
+    log_set_level(LOG_LEVEL_ERROR);
+    s_presented = false;
+    if (!open_window(application) || tap_end_frame() != RET_OK) {
+      state.SkipWithError("no window");
+      break;
+    }
+    while (!s_presented) main_loop_step(main_loop());
+    state.PauseTiming();
+    serial_communicator_close_port();
+    ve_exit();
+    state.ResumeTiming();
+  }
+}
+
+void BM_MainWindowToFirstFrame(benchmark::State& state) { first_frame(state, true); }
+BENCHMARK(BM_MainWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_TestWindowToFirstFrameBaseline(benchmark::State& state) { first_frame(state, false); }
+BENCHMARK(BM_TestWindowToFirstFrameBaseline)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+double process_cpu_ms(void) {
+  struct timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+const uint32_t IDLE_WINDOW_MS = 2000;
+
+ret_t quit_after(const timer_info_t* timer) {
+  (void)timer;
+  ve_quit();
+  return RET_REMOVE;
+}
+
+// Runs the main loop for the idle window once the first frame is out; reports the processor
+// time of the whole process (UI and reader threads) as a share of one core.
+void idle_cpu(benchmark::State& state, bool application) {
+  int master = -1;
+  int slave = -1;
+  char name[128];
+  if (openpty(&master, &slave, name, NULL, NULL) != 0) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  double share = 0;
+  for (auto _ : state) {
+    program_start(PROGRAM_DEFAULT_W, PROGRAM_DEFAULT_H, VE_RES_ROOT);
+    log_set_level(LOG_LEVEL_ERROR);
+    s_presented = false;
+    if (!open_window(application) || tap_end_frame() != RET_OK) {
+      state.SkipWithError("no window");
+      break;
+    }
+    if (application && serial_communicator_open_port(name, 9600) == NULL) {
+      state.SkipWithError("the port did not open");
+      break;
+    }
+    while (!s_presented) main_loop_step(main_loop());
+    double cpu0 = process_cpu_ms();
+    uint64_t t0 = time_now_ms();
+    timer_add(quit_after, NULL, IDLE_WINDOW_MS);
+    ve_run();
+    share = (process_cpu_ms() - cpu0) / (double)(time_now_ms() - t0);
+    state.SetIterationTime((double)(time_now_ms() - t0) / 1000.0);
+    serial_communicator_close_port();
+    ve_exit();
+  }
+  state.counters["cpu_percent_of_a_core"] = share * 100.0;
+  close(master);
+  close(slave);
+}
+
+void BM_IdleWithPortOpen(benchmark::State& state) { idle_cpu(state, true); }
+BENCHMARK(BM_IdleWithPortOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_IdleTestWindowBaseline(benchmark::State& state) { idle_cpu(state, false); }
+BENCHMARK(BM_IdleTestWindowBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

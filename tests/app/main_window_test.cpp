@@ -1,0 +1,219 @@
+// The main window: the frame every page relies on, the product switch, the port panel and quit.
+#include "app/main_window.h"
+#include "app/serial_port_list.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "app/support/app_window_fixture.h"
+#include "framework/events/events.h"
+#include "framework/window_manager/window_manager.h"
+#include "module_link/serial_communicator.h"
+#include "module_link/support/module_sim.h"
+#include "widgets/combo_box.h"
+#include "widgets/pages.h"
+
+namespace {
+
+class MainWindowTest : public AppWindowTest {
+ protected:
+  void SetUp() override {
+    AppWindowTest::SetUp();
+    setenv("CORVANA_EXTRA_PORTS", extra_ports_.c_str(), 1);
+    ASSERT_NE(application_init(), RET_FAIL);
+    ASSERT_NE(main_window_get(), nullptr);
+  }
+  void TearDown() override {
+    unsetenv("CORVANA_EXTRA_PORTS");
+    AppWindowTest::TearDown();
+  }
+  std::string ActivePage() {
+    widget_t* pages = Find("product_pages");
+    widget_t* page = widget_get_child(pages, (int32_t)widget_get_value(pages));
+    return page != NULL ? widget_get_prop_str(page, "name", "") : "";
+  }
+  std::string Text(widget_t* w) {
+    char buf[128] = {0};
+    widget_get_text_utf8(w, buf, sizeof(buf));
+    return buf;
+  }
+
+  std::string extra_ports_ = "/dev/null:/dev/zero";
+};
+
+struct named_t {
+  const char* name;
+  const char* type;
+};
+
+// What the pages of every model look up: inside "<model>_page" unless the name carries the
+// model's prefix (those are looked up in the whole window).
+TEST_F(MainWindowTest, TheFrameHoldsEveryNameThePagesLookUp) {
+  const named_t frame[] = {
+      {"product_pages", "pages"},         {"serial_port_status_image", "image"},
+      {"serial_port_combo", "combo_box"}, {"baud_rate_combo", "combo_box"},
+      {"open_serial_port_btn", "button"}, {"help_btn", "button"},
+      {"product_list_view", "list_view"}, {"product_box", "scroll_view"},
+      {"system_bar_bottom", "view"},      {"status_bar", "label"},
+  };
+  for (const named_t& n : frame) {
+    widget_t* w = Find(n.name);
+    ASSERT_NE(w, nullptr) << n.name;
+    EXPECT_STREQ(widget_get_type(w), n.type) << n.name;
+  }
+  const named_t per_model[] = {
+      {"_page", "view"},
+      {"_tab_button_group", "tab_button_group"},
+      {"_config_view", "view"},
+      {"_apply_config_btn", "button"},
+      {"_information_link_btn", "button"},
+      {"_start_drawing_btn", "button"},
+      {"_continue_drawing_btn", "button"},
+      {"_global_drawing_btn", "button"},
+      {"_rt_drawing_btn", "button"},
+      {"_product_type_radio_button", "radio_button"},
+  };
+  const named_t in_page[] = {
+      {"wave_page", "view"},      {"chart_view", "chart_view"}, {"x0", "x_axis"},
+      {"y0", "y_axis"},           {"s0", "line_series"},        {"s1", "line_series"},
+      {"tooltip", "tooltip"},     {"all_ch_image", "image"},    {"all_ch_icon", "view"},
+      {"ch0_image", "image"},     {"ch0_icon", "view"},         {"ch1_text", "label"},
+      {"mouse_btn", "radio_button"}, {"hand_btn", "radio_button"},
+      {"magnify_btn", "button"},  {"shrink_btn", "button"},     {"restore_btn", "button"},
+  };
+  for (const char* model : g_model_names) {
+    for (const named_t& n : per_model) {
+      std::string name = std::string(model) + n.name;
+      widget_t* w = Find(name.c_str());
+      ASSERT_NE(w, nullptr) << name;
+      EXPECT_STREQ(widget_get_type(w), n.type) << name;
+    }
+    std::string page_name = std::string(model) + "_page";
+    widget_t* page = Find(page_name.c_str());
+    for (const named_t& n : in_page) {
+      widget_t* w = widget_lookup(page, n.name, true);
+      ASSERT_NE(w, nullptr) << model << " " << n.name;
+      EXPECT_STREQ(widget_get_type(w), n.type) << model << " " << n.name;
+    }
+    // The chart tools find channel images beside the chart and series among its children.
+    widget_t* chart = widget_lookup(page, "chart_view", true);
+    EXPECT_NE(widget_lookup(chart->parent, "ch0_image", true), nullptr) << model;
+    EXPECT_NE(widget_lookup(chart, "s0", false), nullptr) << model;
+    widget_t* group = Find((std::string(model) + "_tab_button_group").c_str());
+    for (const char* tab : {"brief_tab_button", "config_tab_button", "test_tab_button"}) {
+      EXPECT_NE(widget_lookup(group, tab, false), nullptr) << model << " " << tab;
+    }
+    bool calibrated = std::string(model) == "vor1313";
+    EXPECT_EQ(widget_lookup(group, "calibration_tab_button", false) != NULL, calibrated) << model;
+  }
+  EXPECT_NE(Find("qel7mb_system_reset_btn"), nullptr);
+  EXPECT_NE(Find("vor1313_calibration_view"), nullptr);
+  // Mouse and hand tools are one radio group: checking one unchecks the other.
+  widget_t* page = Find("qel5ka_page");
+  widget_t* mouse = widget_lookup(page, "mouse_btn", true);
+  widget_t* hand = widget_lookup(page, "hand_btn", true);
+  EXPECT_EQ(widget_get_value(mouse), 1);
+  widget_set_value(hand, 1);
+  EXPECT_EQ(widget_get_value(mouse), 0);
+}
+
+TEST_F(MainWindowTest, BaudRatesRunFrom1200To115200With9600Selected) {
+  widget_t* baud = Find("baud_rate_combo");
+  const char* rates[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+  ASSERT_EQ(combo_box_count_options(baud), 8);
+  for (uint32_t i = 0; i < 8; i++) {
+    EXPECT_STREQ(combo_box_get_option(baud, i)->text, rates[i]);
+  }
+  EXPECT_EQ(Text(baud), "9600");
+  EXPECT_EQ(widget_get_prop_int(baud, "text", 0), 9600);
+}
+
+TEST_F(MainWindowTest, TheFirstProductIsCheckedAndEachCheckedProductShowsItsPage) {
+  EXPECT_EQ(widget_get_value(Find("qel7mb_product_type_radio_button")), 1);
+  EXPECT_EQ(ActivePage(), "qel7mb_page");
+  EXPECT_STREQ(main_window_product(), "qel7mb");
+
+  widget_set_value(Find("vor3737_product_type_radio_button"), 1);
+  Pump(2);
+  EXPECT_EQ(ActivePage(), "vor3737_page");
+  EXPECT_STREQ(main_window_product(), "vor3737");
+  // The unchecked button's event changes nothing; a name without '_' changes nothing either.
+  widget_t* qel7mb = Find("qel7mb_product_type_radio_button");
+  EXPECT_EQ(widget_get_value(qel7mb), 0);
+  widget_set_prop_str(qel7mb, "name", "qel7mb");
+  widget_set_value(qel7mb, 1);
+  Pump(2);
+  EXPECT_EQ(ActivePage(), "vor3737_page");
+}
+
+TEST_F(MainWindowTest, PressingThePortComboReadsThePortsAgain) {
+  // The machine's own ports come first; the extra ones follow them.
+  int32_t own = (int32_t)serial_port_list_collect("/sys/class/tty", "/dev", NULL).size();
+  widget_t* combo = Find("serial_port_combo");
+  ASSERT_EQ(combo_box_count_options(combo), own + 2);
+  if (own == 0) {
+    EXPECT_EQ(Text(combo), "/dev/null");
+  }
+  ASSERT_EQ(combo_box_set_selected_index_by_text(combo, "/dev/zero"), RET_OK);
+
+  setenv("CORVANA_EXTRA_PORTS", "/dev/full:/dev/zero", 1);
+  pointer_event_t e;
+  widget_dispatch(combo, pointer_event_init(&e, EVT_POINTER_DOWN, combo, 0, 0));
+  EXPECT_EQ(combo_box_count_options(combo), own + 2);
+  EXPECT_EQ(Text(combo), "/dev/zero");  // the shown port stays selected
+
+  setenv("CORVANA_EXTRA_PORTS", "/dev/full", 1);
+  serial_port_list_refresh(NULL, NULL);
+  EXPECT_EQ(combo_box_count_options(combo), own + 1);
+  EXPECT_EQ(Text(combo), combo_box_get_option(combo, 0)->text);  // it is gone: the first port
+}
+
+TEST_F(MainWindowTest, ThePortButtonOpensAndClosesThePort) {
+  module_sim_t sim;
+  ASSERT_TRUE(sim.ok());
+  setenv("CORVANA_EXTRA_PORTS", ("/dev/null:" + sim.port()).c_str(), 1);
+  serial_port_list_refresh(NULL, NULL);
+  widget_t* combo = Find("serial_port_combo");
+  widget_t* baud = Find("baud_rate_combo");
+  widget_t* btn = Find("open_serial_port_btn");
+  widget_t* image = Find("serial_port_status_image");
+
+  // A port that cannot be opened: nothing changes.
+  widget_set_text_utf8(combo, "/dev/no_such_tty");
+  Click(btn);
+  EXPECT_FALSE(main_window_port_is_open());
+  EXPECT_FALSE(serial_communicator_is_open());
+  EXPECT_EQ(Text(btn), "打开串口");
+  EXPECT_STREQ(widget_get_prop_str(image, "image", NULL), "serial_status_off");
+  EXPECT_TRUE(widget_get_enable(combo));
+
+  ASSERT_EQ(combo_box_set_selected_index_by_text(combo, sim.port().c_str()), RET_OK);
+  Click(btn);
+  EXPECT_TRUE(serial_communicator_is_open());
+  EXPECT_EQ(Text(btn), "关闭串口");
+  EXPECT_STREQ(widget_get_prop_str(image, "image", NULL), "serial_status_on");
+  EXPECT_FALSE(widget_get_enable(combo));
+  EXPECT_FALSE(widget_get_enable(baud));
+
+  Click(btn);
+  EXPECT_FALSE(serial_communicator_is_open());
+  EXPECT_EQ(Text(btn), "打开串口");
+  EXPECT_STREQ(widget_get_prop_str(image, "image", NULL), "serial_status_off");
+  EXPECT_TRUE(widget_get_enable(combo));
+  EXPECT_TRUE(widget_get_enable(baud));
+}
+
+TEST_F(MainWindowTest, QuittingClosesThePortEvenWhenTheReaderDidNotStart) {
+  module_sim_t sim;
+  ASSERT_TRUE(sim.ok());
+  ASSERT_NE(serial_communicator_open_port(sim.port().c_str(), 9600), nullptr);
+  widget_off_by_func(window_manager(), EVT_REQUEST_QUIT_APP, on_request_quit, NULL);
+  EXPECT_EQ(main_window_reader_started(RET_FAIL), RET_FAIL);
+  event_t e = event_init(EVT_REQUEST_QUIT_APP, window_manager());
+  widget_dispatch(window_manager(), &e);
+  EXPECT_FALSE(serial_communicator_is_open());
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "app/status_strip.h"
+
+#include <string>
+#include <vector>
+
+#include "app/support/app_fixture.h"
+#include "core/color.h"
+#include "core/wcs.h"
+#include "framework/style/style.h"
+
+namespace {
+
+// The template is hidden, as a main window keeps it; each message shows a clone.
+const char* const STRIP_XML =
+    "<view name=\"bottom_area\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
+    "<view name=\"system_bar_bottom\" x=\"0\" y=\"0\" w=\"100\" h=\"30\" visible=\"false\">"
+    "<label name=\"status_bar\" x=\"0\" y=\"0\" w=\"100%\" h=\"100%\"/>"
+    "</view></view>";
+
+// What a full cycle of a normal strip takes by default: fade-in, hide delay, fade-out.
+const uint32_t FADE_MS = 500;
+const uint32_t CYCLE_MS = FADE_MS + SYSTEM_BAR_HIDE_DELAY_MS + FADE_MS;
+
+class StatusStripTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    area = load(STRIP_XML);
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(system_bar_bottom_init(find("system_bar_bottom")), RET_OK);
+  }
+  void TearDown() override {
+    system_bar_bottom_reset_hide_delay();
+    system_bar_bottom_init(NULL);
+    AppTest::TearDown();
+  }
+  // The clones alive in the template's parent, oldest first.
+  std::vector<widget_t*> strips() {
+    std::vector<widget_t*> all;
+    for (int32_t i = 1; i < widget_count_children(area); i++) {
+      all.push_back(widget_get_child(area, i));
+    }
+    return all;
+  }
+  static widget_t* label(widget_t* strip) { return widget_lookup(strip, "status_bar", true); }
+  static color_t colour(widget_t* w, const char* name) {
+    return style_get_color(w->style_obj, name, color_init(1, 2, 3, 4));
+  }
+  widget_t* area = NULL;
+};
+
+TEST_F(StatusStripTest, EachKindGetsItsColoursAndAFullWidthStripAtTheBottom) {
+  struct kind_case_t {
+    system_bar_kind_t kind;
+    color_t background;
+  } cases[] = {
+      {SYSTEM_BAR_INFO, color_init(0, 32, 96, 255)},
+      {SYSTEM_BAR_ERROR, color_init(135, 0, 0, 255)},
+      {SYSTEM_BAR_SUCCESS, color_init(0, 100, 10, 255)},
+  };
+  for (const kind_case_t& c : cases) {
+    widget_t* strip = system_bar_bottom_show(u"串口配置：串口打开成功", c.kind, false);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->parent, area);
+    EXPECT_TRUE(widget_is_visible(strip));
+    EXPECT_EQ(strip->x, 0);
+    EXPECT_EQ(strip->y, 270);
+    EXPECT_EQ(strip->w, 400);
+    EXPECT_EQ(strip->h, 30);
+    EXPECT_EQ(colour(strip, "bg_color").color, c.background.color) << c.kind;
+    EXPECT_EQ(colour(label(strip), "text_color").color, color_init(255, 255, 255, 255).color);
+    EXPECT_EQ(utf8_text(label(strip)), "串口配置：串口打开成功");
+    EXPECT_FALSE(widget_get_prop_bool(strip, "waiting", true));
+  }
+  EXPECT_EQ(strips().size(), 3u);
+}
+
+TEST_F(StatusStripTest, AStripFadesInStaysForTheHideDelayAndGoes) {
+  widget_t* first = system_bar_bottom_show_error(u"功能配置：等待超时");
+  advance(FADE_MS / 2);
+  EXPECT_GT(first->opacity, 0);
+  EXPECT_LT(first->opacity, 255);
+  // A second error within a second: a strip of its own over the first.
+  widget_t* second = system_bar_bottom_show_error(u"功能配置：配置失败");
+  advance(FADE_MS + 100);
+  EXPECT_EQ(first->opacity, 255);
+  EXPECT_EQ(strips(), (std::vector<widget_t*>{first, second}));
+
+  // The first goes on its own schedule; the second, shown 250 ms later, is still there.
+  advance(CYCLE_MS - FADE_MS / 2 - FADE_MS - 100 - 100);
+  EXPECT_EQ(strips().size(), 2u);
+  advance(150);
+  EXPECT_EQ(strips(), std::vector<widget_t*>{second});
+  advance(FADE_MS / 2);
+  EXPECT_TRUE(strips().empty());
+}
+
+TEST_F(StatusStripTest, TheHideDelayAppliesToStripsCreatedAfterIt) {
+  system_bar_bottom_set_hide_delay(5000);
+  widget_t* slow = system_bar_bottom_show_info(u"5 s");
+  system_bar_bottom_reset_hide_delay();
+  widget_t* normal = system_bar_bottom_show_info(u"1.2 s");
+  advance(CYCLE_MS + 50);
+  EXPECT_EQ(strips(), std::vector<widget_t*>{slow});
+  EXPECT_EQ(slow->opacity, 255);
+  (void)normal;
+  advance(FADE_MS + 5000 + FADE_MS - CYCLE_MS);
+  EXPECT_TRUE(strips().empty());
+}
+
+TEST_F(StatusStripTest, WaitingDotsCycleAndAlwaysEndInSixCharacters) {
+  ASSERT_EQ(system_bar_bottom_show_waiting_info(u"正在配置"), RET_OK);
+  widget_t* strip = strips().back();
+  EXPECT_TRUE(widget_get_prop_bool(strip, "waiting", false));
+  EXPECT_EQ(utf8_text(label(strip)), "正在配置      ");
+  advance(FADE_MS + SYSTEM_BAR_DOTS_PERIOD_MS / 2);  // shown: the dots start on a 500 ms timer
+  std::vector<std::string> seen;
+  for (int i = 0; i < 7; i++) {
+    advance(SYSTEM_BAR_DOTS_PERIOD_MS);
+    seen.push_back(utf8_text(label(strip)));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"正在配置      ", "正在配置.     ", "正在配置..    ",
+                                            "正在配置...   ", "正在配置....  ", "正在配置..... ",
+                                            "正在配置      "}));
+  // A waiting strip does not go by itself.
+  advance(10000);
+  EXPECT_EQ(strips(), std::vector<widget_t*>{strip});
+}
+
+TEST_F(StatusStripTest, TheNextMessageEndsAWaitingStripAndItsRecord) {
+  ASSERT_EQ(system_bar_bottom_show_waiting_info(u"正在配置"), RET_OK);
+  widget_t* waiting = strips().back();
+  advance(2000);
+  widget_t* success = system_bar_bottom_show_success(u"功能配置：配置成功");
+  advance(SYSTEM_BAR_HIDE_DELAY_MS + FADE_MS + 50);
+  // The waiting strip (and the record it owns: the leak check sees it) is gone; the success
+  // strip, shown at the same moment, is still waiting for its own fade-out.
+  EXPECT_EQ(strips(), std::vector<widget_t*>{success});
+  (void)waiting;
+  advance(FADE_MS);
+  EXPECT_TRUE(strips().empty());
+}
+
+TEST_F(StatusStripTest, AWaitingTextTooLongForTheDisplayIsCutBeforeTheDots) {
+  std::u16string text(SYSTEM_BAR_TEXT_SIZE + 40, u'长');
+  ASSERT_EQ(system_bar_bottom_show_waiting_info(text.c_str()), RET_OK);
+  const wchar16_t* shown = widget_get_text(label(strips().back()));
+  ASSERT_NE(shown, nullptr);
+  uint32_t len = wcs_len(shown);
+  EXPECT_EQ(len, SYSTEM_BAR_TEXT_SIZE - 1u);
+  EXPECT_EQ(std::u16string(shown + len - SYSTEM_BAR_DOTS_WIDTH), u"      ");
+  EXPECT_EQ(shown[len - SYSTEM_BAR_DOTS_WIDTH - 1], u'长');
+}
+
+TEST_F(StatusStripTest, NothingIsShownWithoutATemplate) {
+  system_bar_bottom_init(NULL);
+  EXPECT_EQ(system_bar_bottom_show_error(u"x"), nullptr);
+  EXPECT_EQ(system_bar_bottom_show_waiting_info(u"x"), RET_FAIL);
+  EXPECT_TRUE(strips().empty());
+}
+
+}  // namespace

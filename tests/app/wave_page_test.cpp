@@ -1,0 +1,222 @@
+// Drawing states of a wave page and the road of samples into the CSV parts and the series.
+#include "app/wave_page.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+
+#include "app/status_strip.h"
+#include "chart/axis.h"
+#include "framework/ui_loader/ui_loader.h"
+#include "chart/series.h"
+#include "module_link/module_cmd.h"
+#include "module_link/support/cmd_recorder.h"
+#include "module_link/vor2323_communicator.h"
+#include "app/support/wave_fixture.h"
+
+namespace {
+
+// "<yyyymmdd hh:mm:ss>," then the fields.
+const char* const TIME_FIELD = "\\d{8} \\d\\d:\\d\\d:\\d\\d,";
+
+bool lines_match(const std::string& text, const std::string& line_pattern, size_t lines) {
+  std::string all;
+  for (size_t i = 0; i < lines; i++) all += line_pattern + "\n";
+  return std::regex_match(text, std::regex(all));
+}
+
+TEST_F(WavePageTest, ASampleWritesItsRowAndDrawsOnlyEnabledChannels) {
+  build("qel5ka", 2);
+  settings.enable[2] = 0;
+  click(page->start_btn);
+  EXPECT_EQ(text_of(page->start_btn), "停止");
+  EXPECT_TRUE(page->running);
+  const float v[] = {1.5f, 2.25f};
+  ASSERT_EQ(wave_page_push_samples(page, v, 2, &settings), RET_OK);
+  // The byte-order mark, then the time, the first value with six decimals, two commas.
+  std::string text = part(0);
+  ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_TRUE(lines_match(text.substr(3), std::string(TIME_FIELD) + "1\\.500000,,", 1)) << text;
+  EXPECT_EQ(points("s0"), std::vector<float>({1.5f}));
+  EXPECT_TRUE(points("s1").empty());
+}
+
+TEST_F(WavePageTest, OneCallWritesEveryRowOfABatchAndDropsARemainder) {
+  build("vor2323", 7, 7);
+  click(page->start_btn);
+  std::vector<float> v(7 * 3 + 2);
+  for (size_t i = 0; i < v.size(); i++) v[i] = (float)i;
+  wave_page_push_samples(page, v.data(), (uint32_t)v.size(), &settings);
+  std::string text = part(0).substr(3);
+  EXPECT_TRUE(lines_match(text, std::string(TIME_FIELD) + "(\\d+\\.000000,){7}", 3)) << text;
+  EXPECT_EQ(points("s6"), std::vector<float>({6, 13, 20}));
+}
+
+TEST_F(WavePageTest, NothingIsLoggedWhileThePageIsStopped) {
+  build("qel5ka", 2);
+  const float v[] = {1, 2};
+  wave_page_push_samples(page, v, 2, &settings);
+  EXPECT_FALSE(log_has_files());  // no "qel5ka__0.csv"
+  EXPECT_EQ(points("s0").size(), 1u);  // still drawn
+
+  click(page->start_btn);
+  wave_page_push_samples(page, v, 2, &settings);
+  click(page->start_btn);
+  std::string written = part(0);
+  wave_page_push_samples(page, v, 2, &settings);
+  EXPECT_EQ(part(0), written);
+}
+
+TEST_F(WavePageTest, APartIsCutAfterItsLastRowAndTheNextRowOpensTheNextPart) {
+  build("qel5ka", 2);
+  click(page->start_btn);
+  const float v[] = {1, 2};
+  wave_page_push_samples(page, v, 2, &settings);
+  page->rows = WAVE_PAGE_ROWS_PER_PART - 1;
+  wave_page_push_samples(page, v, 2, &settings);
+  EXPECT_EQ(logger.part_index, 1);
+  EXPECT_EQ(part(1), "<missing>");
+  const float w[] = {3, 4};
+  wave_page_push_samples(page, w, 2, &settings);
+  EXPECT_TRUE(lines_match(part(1).substr(3), std::string(TIME_FIELD) + "3\\.000000,4\\.000000,", 1));
+  EXPECT_EQ(page->rows, 1u);
+}
+
+TEST_F(WavePageTest, AnUnwritableLogFolderIsReportedAndRetriedAtTheNextRow) {
+  build("qel5ka", 2);
+  const char* xml = "<view name=\"system_bar_bottom\" h=\"20\"><label name=\"status_bar\"/></view>";
+  widget_t* strip = ui_loader_load_with_data(main, (const uint8_t*)xml, (uint32_t)strlen(xml));
+  ASSERT_NE(strip, nullptr);
+  system_bar_bottom_init(strip);
+  { std::ofstream block("log"); }  // a file where the folder should be
+  click(page->start_btn);
+  const float v[] = {1, 2};
+  EXPECT_EQ(wave_page_push_samples(page, v, 2, &settings), RET_OK);
+  EXPECT_EQ(points("s0").size(), 1u);
+  EXPECT_FALSE(page->save_failed);  // reported
+  widget_t* shown = widget_get_child(main, widget_count_children(main) - 1);
+  ASSERT_NE(shown, strip);
+  EXPECT_EQ(text_of(widget_lookup(shown, "status_bar", true)),
+            "保存数据失败，请确保数据文件不被其他程序占用后重试。");
+
+  unlink("log");
+  const float w[] = {5, 6};
+  wave_page_push_samples(page, w, 2, &settings);
+  EXPECT_TRUE(lines_match(part(0).substr(3), std::string(TIME_FIELD) + "5\\.000000,6\\.000000,", 1));
+  EXPECT_EQ(points("s0"), std::vector<float>({1, 5}));
+}
+
+TEST_F(WavePageTest, APauseHoldsTheNewestValuesUpToTheCapacity) {
+  build("demo", 2, 2, 10);
+  click(page->start_btn);
+  click(page->continue_btn);
+  EXPECT_EQ(text_of(page->continue_btn), "继续");
+  EXPECT_TRUE(widget_get_prop_bool(chart(), "can_drag", false));
+  for (int i = 1; i <= 15; i++) {
+    const float v[] = {(float)i, (float)-i};
+    wave_page_push_samples(page, v, 2, &settings);
+  }
+  EXPECT_TRUE(points("s0").empty());
+  // Rows keep being written while paused.
+  EXPECT_TRUE(lines_match(part(0).substr(3), std::string(TIME_FIELD) + "\\d+\\.000000,-\\d+\\.000000,", 15));
+  click(page->continue_btn);
+  EXPECT_EQ(text_of(page->continue_btn), "暂停");
+  const float v[] = {16, -16};
+  wave_page_push_samples(page, v, 2, &settings);
+  EXPECT_EQ(points("s0"), std::vector<float>({7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+  EXPECT_EQ(widget_get_prop_pointer(widget_lookup(chart(), "s0", false), "serial_fifo_obj"), nullptr);
+}
+
+TEST_F(WavePageTest, ASecondStartClickStopsClosesTheFileAndEnablesTheButtons) {
+  build("qel5ka", 2);
+  click(page->start_btn);
+  const float v[] = {1, 2};
+  wave_page_push_samples(page, v, 2, &settings);
+  EXPECT_NE(logger.file, nullptr);
+  EXPECT_TRUE(page->continue_btn->enable);
+  click(page->start_btn);
+  EXPECT_EQ(logger.file, nullptr);
+  EXPECT_FALSE(page->running);
+  EXPECT_EQ(text_of(page->start_btn), "开始");
+  EXPECT_TRUE(page->start_btn->enable);
+  EXPECT_FALSE(page->continue_btn->enable);
+  EXPECT_EQ(widget_get_prop_int(widget_lookup(chart(), "s0", false), "display_mode", 0),
+            SERIES_DISPLAY_PUSH);
+}
+
+TEST_F(WavePageTest, ClosingThePortStopsEveryPageSoTheNextClickStartsAgain) {
+  build("qel5ka", 2);
+  wave_pages_add(page);
+  click(page->start_btn);
+  wave_pages_stop_drawing();
+  EXPECT_FALSE(page->running);
+  EXPECT_EQ(text_of(page->start_btn), "开始");
+  click(page->start_btn);
+  EXPECT_TRUE(page->running);
+  EXPECT_EQ(wave_pages_find("qel5ka"), page);
+  EXPECT_EQ(wave_pages_find("vor2323"), nullptr);
+  page = NULL;  // the list owns it
+}
+
+TEST_F(WavePageTest, Vor2323StartsWithItsOwnSpanAndStopsTheStream) {
+  build("vor2323", 7, 7);
+  CmdRecorder recorder;
+  click(page->start_btn);
+  EXPECT_FLOAT_EQ(AXIS(x0())->min, 0);
+  EXPECT_FLOAT_EQ(AXIS(x0())->max, 10000);
+  EXPECT_EQ(widget_get_prop_int(chart(), "zoom_factor_num", 0), 2000);
+  EXPECT_EQ(widget_get_prop_int(chart(), "x_scale_max", 0), 10000);
+  EXPECT_EQ(widget_get_prop_int(widget_lookup(chart(), "s0", false), "capacity", 0), 10000);
+  recorder.cmds().clear();
+  click(page->start_btn);
+  ASSERT_EQ(recorder.cmds().size(), 1u);
+  EXPECT_EQ(recorder.cmds()[0].cmd.id, VOR2323_CMD_STOP_MULTI_DATA);
+}
+
+TEST_F(WavePageTest, GlobalViewDoublesItsExtentAsTheDataPassesTheSpan) {
+  build("qel5ka", 2);
+  click(page->start_btn);
+  click(page->global_btn);
+  EXPECT_FALSE(page->global_btn->enable);
+  EXPECT_TRUE(page->rt_btn->enable);
+  const float v[] = {1, 2};
+  uint32_t span = (uint32_t)axis_get_range(x0(), false);
+  for (uint32_t i = 0; i < span; i++) wave_page_push_samples(page, v, 2, &settings);
+  EXPECT_FLOAT_EQ(page->global_x_max, (float)page->default_span);  // not yet past the span
+  wave_page_push_samples(page, v, 2, &settings);
+  EXPECT_FLOAT_EQ(page->global_x_max, 2.0f * (span + 1));
+  wave_page_push_samples(page, v, 2, &settings);
+  EXPECT_FLOAT_EQ(page->global_x_max, 2.0f * (span + 2));
+  click(page->rt_btn);
+  EXPECT_EQ(AXIS(x0())->axis_type, AXIS_TYPE_TIME);
+  EXPECT_FLOAT_EQ(axis_get_range(x0(), true), page->default_span);
+}
+
+TEST_F(WavePageTest, StreamedBatchesAreDrawnAndLoggedWithEveryValueOfASample) {
+  build("vor1313", 9, 8);
+  static int first_calls = 0;
+  first_calls = 0;
+  page->on_first_batch = [](wave_page_t*, const float* const*) {
+    first_calls++;
+    return RET_OK;
+  };
+  click(page->start_btn);
+  float samples[3][10] = {};
+  const float* values[3];
+  int64_t times[3] = {1, 2, 3};
+  for (int j = 0; j < 3; j++) {
+    for (int k = 0; k < 10; k++) samples[j][k] = (float)(j * 10 + k);
+    values[j] = samples[j];
+  }
+  ASSERT_EQ(wave_page_push_batch(page, values, times, 3, &settings), RET_OK);
+  wave_page_push_batch(page, values, times, 1, &settings);
+  EXPECT_EQ(first_calls, 1);
+  std::string text = part(0).substr(3);
+  EXPECT_TRUE(lines_match(text, std::string(TIME_FIELD) + "(\\d+\\.000000,){9}", 4)) << text;
+  EXPECT_NE(text.find(",28.000000,\n"), std::string::npos);  // the temperature column
+  EXPECT_EQ(points("s7"), std::vector<float>({7, 17, 27, 7}));
+}
+
+}  // namespace

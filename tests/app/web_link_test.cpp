@@ -1,0 +1,170 @@
+#include "app/web_link.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/page_records.h"
+#include "app/support/app_fixture.h"
+
+namespace {
+
+std::string url_of(const char* address) {
+  str_t url;
+  str_init(&url, 0);
+  web_link_make_url(address, &url);
+  std::string s = url.str != NULL ? url.str : "";
+  str_reset(&url);
+  return s;
+}
+
+TEST(WebLinkUrl, SchemelessAddressesGetHttps) {
+  struct url_case_t {
+    const char* address;
+    const char* url;
+  } cases[] = {
+      {"www.example.com/products", "https://www.example.com/products"},
+      {"example.com:8080/x", "https://example.com:8080/x"},
+      {"http://example.com", "http://example.com"},
+      {"https://example.com/a?b=c", "https://example.com/a?b=c"},
+  };
+  for (const url_case_t& c : cases) EXPECT_EQ(url_of(c.address), c.url) << c.address;
+}
+
+std::string find_in(const std::string& data, const char* key, ret_t* ret) {
+  str_t address;
+  str_init(&address, 0);
+  *ret = web_link_find((const uint8_t*)data.data(), (uint32_t)data.size(), key, &address);
+  std::string s = *ret == RET_OK ? address.str : "";
+  str_reset(&address);
+  return s;
+}
+
+TEST(WebLinkFind, ReadsTextsByKeyAndNothingElse) {
+  const std::string links = R"({"index": "a.example/x", "short": "b.ex", "n": 5, "o": {"p": "q"}})";
+  struct find_case_t {
+    std::string data;
+    const char* key;
+    ret_t ret;
+    const char* address;
+  } cases[] = {
+      {links, "index", RET_OK, "a.example/x"},
+      {links, "short", RET_OK, "b.ex"},  // a text short enough to live inside its node
+      {links, "n", RET_NOT_FOUND, ""},
+      {links, "o", RET_NOT_FOUND, ""},
+      {links, "missing", RET_NOT_FOUND, ""},
+      {"{\"index\": \"a.exam", "index", RET_NOT_FOUND, ""},
+      {"", "index", RET_NOT_FOUND, ""},
+      {"[\"index\"]", "index", RET_NOT_FOUND, ""},
+  };
+  for (const find_case_t& c : cases) {
+    ret_t ret = RET_OK;
+    EXPECT_EQ(find_in(c.data, c.key, &ret), c.address) << c.data << " " << c.key;
+    EXPECT_EQ(ret, c.ret) << c.data << " " << c.key;
+  }
+}
+
+TEST(WebLinkFind, TheShippedLinksHoldEveryModelAndTheIndex) {
+  std::ifstream in(std::string(VE_RES_ROOT) + "/assets/default/raw/data/links");
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ret_t ret = RET_OK;
+  std::string index = find_in(data, WEB_LINK_INDEX, &ret);
+  ASSERT_EQ(ret, RET_OK);
+  for (const char* model : app_model_names) {
+    EXPECT_FALSE(find_in(data, model, &ret).empty()) << model;
+    EXPECT_EQ(find_in(data, model, &ret).find("://"), std::string::npos) << model;
+  }
+  // Models sold on one product page share its address.
+  EXPECT_EQ(find_in(data, "qel5ka", &ret), find_in(data, "vor1313", &ret));
+  EXPECT_EQ(find_in(data, "vor3535", &ret), index);
+  EXPECT_EQ(find_in(data, "vor3939", &ret), index);
+  EXPECT_EQ(find_in(data, "qel7mb", &ret), find_in(data, "vor2323", &ret));
+  EXPECT_EQ(find_in(data, "qel7mb", &ret), find_in(data, "vor3737", &ret));
+}
+
+// A stand-in opener first on PATH that writes its arguments, one per line, to a file.
+class WebLinkOpenTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    out = dir + "/opened";
+    std::ofstream script(dir + "/xdg-open");
+    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << out << ".tmp'\nmv '" << out
+           << ".tmp' '" << out << "'\n";
+    script.close();
+    ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0755), 0);
+    const char* path = getenv("PATH");
+    old_path = path != NULL ? path : "";
+    setenv("PATH", (dir + ":" + old_path).c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", old_path.c_str(), 1);
+    AppTest::TearDown();
+  }
+  // The opener's argument lines once it has run (empty after 5 s without).
+  std::vector<std::string> wait_for_opener() {
+    for (int i = 0; i < 500 && access(out.c_str(), F_OK) != 0; i++) usleep(10000);
+    std::vector<std::string> lines;
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // Children of this process that have ended but were not reaped.
+  static int zombies() {
+    int count = 0;
+    DIR* proc = opendir("/proc");
+    for (dirent* e = readdir(proc); e != NULL; e = readdir(proc)) {
+      std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;
+      size_t close_paren = line.rfind(')');
+      if (close_paren == std::string::npos) continue;
+      char state = 0;
+      int ppid = 0;
+      if (sscanf(line.c_str() + close_paren + 1, " %c %d", &state, &ppid) != 2) continue;
+      if (ppid == getpid() && state == 'Z') count++;
+    }
+    closedir(proc);
+    return count;
+  }
+  std::string out;
+  std::string old_path;
+};
+
+TEST_F(WebLinkOpenTest, TheAddressIsOneArgumentAndTheChildIsReaped) {
+  // Blanks and shell syntax in an address stay inside the one argument.
+  ASSERT_EQ(web_link_open("www.example.com/a b;touch pwned"), RET_OK);
+  EXPECT_EQ(wait_for_opener(),
+            (std::vector<std::string>{"1", "https://www.example.com/a b;touch pwned"}));
+  EXPECT_NE(access("pwned", F_OK), 0);
+  int left = zombies();
+  for (int i = 0; i < 200 && left > 0; i++, left = zombies()) usleep(10000);
+  EXPECT_EQ(left, 0);
+}
+
+TEST_F(WebLinkOpenTest, AnEmptyAddressOpensNothing) {
+  EXPECT_EQ(web_link_open(""), RET_OK);
+  EXPECT_EQ(web_link_open(NULL), RET_OK);
+  usleep(200000);
+  EXPECT_NE(access(out.c_str(), F_OK), 0);
+}
+
+TEST_F(WebLinkOpenTest, KeysAreLookedUpInTheLinksAsset) {
+  ASSERT_EQ(web_link_open_by_key(WEB_LINK_INDEX), RET_OK);
+  std::vector<std::string> args = wait_for_opener();
+  ASSERT_EQ(args.size(), 2u);
+  EXPECT_EQ(args[1].rfind("https://www.", 0), 0u) << args[1];
+  EXPECT_EQ(web_link_open_by_key("no_such_model"), RET_NOT_FOUND);
+}
+
+TEST_F(WebLinkOpenTest, AMissingOpenerIsReported) {
+  setenv("PATH", "/nonexistent", 1);
+  EXPECT_EQ(web_link_open("www.example.com"), RET_FAIL);
+}
+
+}  // namespace
