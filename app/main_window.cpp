@@ -1,16 +1,22 @@
-// The main window, its serial-port panel and the product switch.
+// The main window, its serial-port panel, the product switch and the quit handling.
 #include "app/main_window.h"
 
 #include <string.h>
 
 #include <string>
 
+#include "app/page_factories.h"
+#include "app/reply_dispatcher.h"
 #include "app/serial_port_list.h"
+#include "app/status_strip.h"
+#include "app/wave_page.h"
+#include "app/web_link.h"
 #include "chart/chart_view.h"
 #include "core/utils.h"
 #include "framework/events/events.h"
 #include "framework/window/window_open.h"
 #include "framework/window_manager/window_manager.h"
+#include "io/socket.h"
 #include "module_link/qel5ka_communicator.h"
 #include "module_link/qel5ka_config.h"
 #include "module_link/qel7mb_communicator.h"
@@ -30,21 +36,19 @@
 #include "widgets/combo_box.h"
 #include "widgets/pages.h"
 
-const char* const g_model_names[MAIN_WINDOW_MODEL_COUNT] = {
-    "qel7mb", "qel5ka", "vor1313", "vor3535", "vor3939", "vor3737", "vor2323"};
-
 namespace {
 
 const uint32_t PRODUCT_NAME_CAPACITY = 64;
 const int32_t DEFAULT_BAUD_RATE = 115200;
+const char* const CALIBRATED_MODEL = "vor1313";
 
 struct model_link_t {
   ret_t (*load_settings)(void);
   cmd_reply_parse_func_t parse;
 };
 
-// Per model, in the order of g_model_names.
-const model_link_t s_model_links[MAIN_WINDOW_MODEL_COUNT] = {
+// Per model, in the order of app_model_names.
+const model_link_t s_model_links[APP_MODEL_COUNT] = {
     {qel7mb_config_load, qel7mb_communicator_cmd_reply_parse},
     {qel5ka_config_load, qel5ka_communicator_cmd_reply_parse},
     {vor1313_config_load, vor1313_communicator_cmd_reply_parse},
@@ -64,6 +68,7 @@ struct app_state_t {
   str_t product;
   bool product_ready;
   bool port_open;
+  config_page_t* vor1313_config;
 };
 
 app_state_t s_app;
@@ -87,29 +92,49 @@ void open_port(void) {
   widget_get_text_utf8(s_app.port_combo, name, sizeof(name));
   int32_t baud = widget_get_prop_int(s_app.baud_combo, "text", DEFAULT_BAUD_RATE);
   if (serial_communicator_open_port(name, baud) == NULL) {
+    system_bar_bottom_show_error(u"串口配置：串口打开失败");
     set_port_image("serial_status_off");
     return;
   }
+  system_bar_bottom_show_success(u"串口配置：串口打开成功");
+  wave_pages_enable_start(true);
   set_panel_open(true);
 }
 
 void close_port(void) {
+  wave_pages_stop_drawing();
   serial_communicator_close_port();
+  wave_pages_enable_start(false);
+  wave_pages_enable_continue(false);
   set_panel_open(false);
 }
 
-ret_t subscribe_products(void) {
-  for (const char* model : g_model_names) {
+void pages_create(void) {
+  wave_pages_init();
+  for (const char* model : app_model_names) {
+    brief_page_factory_create(model, s_app.win);
+    config_page_t* config = config_page_factory_create(model, s_app.win);
+    if (strcmp(model, CALIBRATED_MODEL) == 0) s_app.vor1313_config = config;
+  }
+  widget_on(window_manager(), EVT_POINTER_DOWN, on_global_pointer_down, NULL);
+}
+
+void subscribe_products(void) {
+  for (const char* model : app_model_names) {
     std::string name = std::string(model) + "_product_type_radio_button";
     widget_t* radio = lookup(name.c_str());
     if (radio != NULL) widget_on(radio, EVT_VALUE_CHANGED, on_product_type_changed, NULL);
   }
-  return RET_OK;
 }
 
 void start_module_link(void) {
   serial_communicator_ui_queue_init();
   serial_communicator_init();
+  serial_communicator_set_cmd_timeout_handler(on_cmd_timeout);
+  serial_communicator_set_cmd_err_handler(on_cmd_err);
+  serial_communicator_set_cmd_reply_handler(on_cmd_reply);
+  serial_communicator_set_all_wait_cmd_recv_handler(on_all_wait_cmd_recv);
+  serial_communicator_set_wait_cmd_recv_timeout_handler(on_wait_cmd_recv_timeout);
   for (const model_link_t& m : s_model_links) serial_communicator_add_reply_parser(m.parse);
 }
 
@@ -180,7 +205,17 @@ ret_t on_open_serial_port_click(void* ctx, event_t* e) {
 ret_t on_help_click(void* ctx, event_t* e) {
   (void)ctx;
   (void)e;
+  web_link_open_by_key(WEB_LINK_INDEX);
   return RET_OK;
+}
+
+ret_t wave_pages_destroy(void) {
+  for (const char* model : app_model_names) {
+    wave_page_t* page = wave_pages_find(model);
+    if (page != NULL) wave_page_deinit(page);
+  }
+  // The list frees each record with its lists (vor3737's real-data list included).
+  return wave_pages_deinit();
 }
 
 ret_t on_request_quit(void* ctx, event_t* e) {
@@ -188,12 +223,14 @@ ret_t on_request_quit(void* ctx, event_t* e) {
   (void)e;
   serial_communicator_close_port();
   wave_pages_destroy();
+  page_records_free_all();
+  s_app.vor1313_config = NULL;
   return RET_OK;
 }
 
-ret_t wave_pages_destroy(void) { return RET_OK; }
-
 ret_t main_window_reader_started(ret_t started) {
+  if (started != RET_OK) system_bar_bottom_show_error(u"串口配置：监听串口失败");
+  // Installed in any case: quitting must close the port and every CSV file.
   widget_on(window_manager(), EVT_REQUEST_QUIT_APP, on_request_quit, NULL);
   return started;
 }
@@ -204,6 +241,7 @@ ret_t application_init(void) {
   s_app.product_ready = true;
   s_app.win = window_open("main/main");
   return_value_if_fail(s_app.win != NULL, RET_FAIL);
+  system_bar_bottom_init(lookup("system_bar_bottom"));
 
   s_app.product_pages = lookup("product_pages");
   s_app.port_image = lookup("serial_port_status_image");
@@ -219,12 +257,15 @@ ret_t application_init(void) {
   product_list_select_first(lookup("product_list_view"));
 
   for (const model_link_t& m : s_model_links) m.load_settings();
-
+  pages_create();
+  tab_button_groups_init(s_app.win);
   subscribe_products();
-  product_page_show(g_model_names[0]);
-  str_set(&s_app.product, g_model_names[0]);
+  product_page_show(app_model_names[0]);
+  str_set(&s_app.product, app_model_names[0]);
 
+  socket_init();
   start_module_link();
+  wave_pages_enable_start(false);
   return main_window_reader_started(serial_communicator_start_reader());
 }
 
@@ -233,3 +274,5 @@ widget_t* main_window_get(void) { return s_app.win; }
 const char* main_window_product(void) { return s_app.product.str; }
 
 bool main_window_port_is_open(void) { return s_app.port_open; }
+
+config_page_t* main_window_vor1313_config_page(void) { return s_app.vor1313_config; }

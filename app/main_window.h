@@ -2,12 +2,9 @@
 // The running application on top of the started toolkit: the main window, its serial-port
 // panel (port list, baud rate, open/close button, status image), the help button, the product
 // switch, the pages of every model, the module link's start and the quit handling. UI thread.
+#include "app/page_records.h"
 #include "core/str.h"
 #include "framework/widget/widget.h"
-
-// Model names in the order of start-up, page creation, parser registration and every list.
-#define MAIN_WINDOW_MODEL_COUNT 7
-extern const char* const g_model_names[MAIN_WINDOW_MODEL_COUNT];
 
 #define SERIAL_PORT_TEXT_MAX 63       // the remembered port name
 #define SERIAL_PORT_OPTIONS_MAX 599   // the combo's option list
@@ -24,6 +21,7 @@ ret_t on_product_type_changed(void* ctx, event_t* e);
 ret_t serial_port_list_refresh(void* ctx, event_t* e);
 ret_t on_open_serial_port_click(void* ctx, event_t* e);
 ret_t on_help_click(void* ctx, event_t* e);
+// Closes the port, then releases the wave pages (closing every CSV file) and the page records.
 ret_t on_request_quit(void* ctx, event_t* e);
 ret_t wave_pages_destroy(void);
 
@@ -35,3 +33,5 @@ ret_t main_window_reader_started(ret_t started);
 widget_t* main_window_get(void);
 const char* main_window_product(void);
 bool main_window_port_is_open(void);
+// The configuration record of vor1313, which the calibration replies fill.
+config_page_t* main_window_vor1313_config_page(void);

@@ -3,6 +3,13 @@
 
 #include <cstring>
 
+#include "app/models/qel5ka_pages.h"
+#include "app/models/qel7mb_pages.h"
+#include "app/models/vor1313_pages.h"
+#include "app/models/vor2323_pages.h"
+#include "app/models/vor3535_pages.h"
+#include "app/models/vor3737_pages.h"
+#include "app/models/vor3939_pages.h"
 #include "core/utils.h"
 
 namespace {
@@ -23,10 +30,32 @@ struct config_page_kind_t {
 
 // The rows follow the model order; a NULL model ends each table.
 const brief_page_kind_t s_brief_kinds[] = {
+    {"qel7mb", qel7mb_brief_page_init, qel7mb_information_link_open},
+    {"qel5ka", qel5ka_brief_page_init, qel5ka_information_link_open},
+    {"vor1313", vor1313_brief_page_init, vor1313_information_link_open},
+    {"vor3535", vor3535_brief_page_init, vor3535_information_link_open},
+    {"vor3939", vor3939_brief_page_init, vor3939_information_link_open},
+    {"vor3737", vor3737_brief_page_init, vor3737_information_link_open},
+    {"vor2323", vor2323_brief_page_init, vor2323_information_link_open},
     {NULL, NULL, NULL},
 };
 
+// Only qel7mb has a system reset.
 const config_page_kind_t s_config_kinds[] = {
+    {"qel7mb", sizeof(qel7mb_config_page_t), qel7mb_config_page_init, qel7mb_config_page_apply,
+     qel7mb_config_page_system_reset},
+    {"qel5ka", sizeof(qel5ka_config_page_t), qel5ka_config_page_init, qel5ka_config_page_apply,
+     NULL},
+    {"vor1313", sizeof(vor1313_config_page_t), vor1313_config_page_init,
+     vor1313_config_page_apply, NULL},
+    {"vor3535", sizeof(vor3535_config_page_t), vor3535_config_page_init,
+     vor3535_config_page_apply, NULL},
+    {"vor3939", sizeof(vor3939_config_page_t), vor3939_config_page_init,
+     vor3939_config_page_apply, NULL},
+    {"vor3737", sizeof(vor3737_config_page_t), vor3737_config_page_init,
+     vor3737_config_page_apply, NULL},
+    {"vor2323", sizeof(vor2323_config_page_t), vor2323_config_page_init,
+     vor2323_config_page_apply, NULL},
     {NULL, 0, NULL, NULL, NULL},
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/models/vor3737_pages.h"
 #include "app/page_records.h"
 #include "app/status_strip.h"
 #include "chart/axis.h"
@@ -485,6 +486,7 @@ ret_t wave_page_setup_axes(wave_page_t* page, model_config_t* settings) {
       page->recent_period = p->div / 1000;
     }
     if (is_model(page, VOR2323)) axis_set_range(x0, 0, (float)VOR2323_X_MAX);
+    if (is_model(page, VOR3737)) vor3737_real_data_view_reset(page);
     // A series holds exactly as many points as the widest time span can show.
     for (uint32_t i = 0; i < page->series.size; i++) {
       series_set_capacity((widget_t*)page->series.elms[i], (uint32_t)p->x_scale_max);
@@ -582,10 +584,10 @@ ret_t wave_page_deinit(wave_page_t* page) {
 }
 
 ret_t wave_pages_init(void) {
+  s_pages.exiting = false;
   if (s_pages.list_ready) return RET_OK;
   slist_init(&s_pages.list, page_list_destroy, page_model_compare);
   s_pages.list_ready = true;
-  s_pages.exiting = false;
   return RET_OK;
 }
 

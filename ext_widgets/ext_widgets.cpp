@@ -2,13 +2,17 @@
 // not built yet join it as they arrive.
 #include "ext_widgets/ext_widgets.h"
 
+#include "ext_widgets/candidates.h"
 #include "ext_widgets/canvas_widget.h"
 #include "ext_widgets/children_layouter_list_view.h"
 #include "ext_widgets/color_component.h"
+#include "ext_widgets/color_picker.h"
 #include "ext_widgets/combo_box_ex.h"
 #include "ext_widgets/draggable.h"
 #include "ext_widgets/file_browser/file_browser_view.h"
 #include "ext_widgets/image_value.h"
+#include "ext_widgets/keyboard.h"
+#include "ext_widgets/lang_indicator.h"
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_item_seperator.h"
 #include "ext_widgets/line_number.h"
@@ -29,6 +33,7 @@ namespace {
 const widget_factory_table_item_t s_ext_widgets[] = {
     {"rich_text", rich_text_create},
     {"rich_text_view", rich_text_view_create},
+    {"color_picker", color_picker_create},
     {"color_component", color_component_create},
     {"scroll_view", scroll_view_create},
     {"list_view", list_view_create},
@@ -38,6 +43,9 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"scroll_bar_d", scroll_bar_create_desktop},
     {"scroll_bar_m", scroll_bar_create_mobile},
     {"slide_view", slide_view_create},
+    {"keyboard", keyboard_create},
+    {"lang_indicator", lang_indicator_create},
+    {"candidates", candidates_create},
     {"switch", switch_create},
     {"progress_circle", progress_circle_create},
     {"canvas", canvas_widget_create},

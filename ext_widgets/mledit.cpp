@@ -318,7 +318,13 @@ void fix_state(mledit_t* m, uint32_t offset, uint32_t removed) {
     text_edit_set_select(model, start - removed, end - removed);
   }
   model->layout_paused = false;
-  text_edit_set_cursor(model, m->widget.text.size);
+  // A log whose length came out unchanged leaves the caret where it was: the engine would not
+  // lay the new text out on its own.
+  if (text_edit_get_cursor(model) == m->widget.text.size) {
+    text_edit_layout(model);
+  } else {
+    text_edit_set_cursor(model, m->widget.text.size);
+  }
 }
 
 ret_t insert_text_overwrite(mledit_t* m, uint32_t offset, const char* utf8) {

@@ -3,9 +3,9 @@
 
 #include <string_view>
 
+#include "app/models/alarm_pages.h"
 #include "app/status_strip.h"
 #include "app/web_link.h"
-#include "chart/axis.h"
 #include "core/utils.h"
 #include "framework/widget/widget_resources.h"
 #include "module_link/serial_communicator.h"
@@ -46,22 +46,37 @@ static void enable_channels_show(vor3939_config_page_t* p, const uint8_t* enable
 
 static const char* const BLINK_ANIMATOR =
     "opacity(name=blink, from=0, to=255, duration=500, yoyo_times=0, auto_start=false)";
-static const uint8_t FLAG_NONE = 255;
 static const int32_t ALARM_CHANNELS = 2;  // the module keeps thresholds for channels 0 and 1
 
-// The test tab's alarm state; the names carry no model prefix and are shared with the
-// two-channel models, so each is looked up in this model's page before the main window.
-static struct {
-  widget_t* lights[VOR3939_CHANNELS];  // light n at index n - 1
-  uint8_t flags[VOR3939_CHANNELS];
-  bool alert_clear;
-  widget_t* up_view;
-  widget_t* down_view;
-  widget_t* up_label;
-  widget_t* down_label;
-} s_alarm = {{}, {FLAG_NONE, FLAG_NONE, FLAG_NONE, FLAG_NONE, FLAG_NONE, FLAG_NONE, FLAG_NONE,
-                 FLAG_NONE},
-             false, NULL, NULL, NULL, NULL};
+// Lights 1 and 2, the alarm-clear flag, the threshold lines and their labels, shared with the
+// two-channel models' threshold-line and alarm-clear steps through the table below.
+static alarm_lights_t s_alarm;
+// All eight lights (1 and 2 are also s_alarm's) and their last flags.
+static widget_t* s_lights[VOR3939_CHANNELS];
+static uint8_t s_flags[VOR3939_CHANNELS];
+
+static ret_t read_enabled_channels(void) {
+  vor3939_config_t* config = vor3939_config_get();
+  return vor3939_communicator_read_channel_data(model_config_get_channel_enables(&config->head));
+}
+
+// The rate of vor3939 is a setting number, not a two-channel model's Hz: apply sends it itself.
+static ret_t no_hz_rate(const wchar16_t* rate) {
+  (void)rate;
+  return RET_OK;
+}
+
+static const alarm_page_model_t s_model = {
+    .name = "vor3939",
+    .config_get = vor3939_config_get,
+    .config_save = vor3939_config_save,
+    .set_slave_addr = vor3939_communicator_set_slave_addr,
+    .set_sample_rate = no_hz_rate,
+    .set_alert_mode = vor3939_communicator_set_alert_mode,
+    .set_alert_temperature = vor3939_communicator_set_alert_temperature,
+    .read_channel_data = read_enabled_channels,
+    .lights = &s_alarm,
+};
 
 static void threshold_edit_show(widget_t* edit, float value) {
   char text[64];
@@ -88,10 +103,7 @@ static void alarm_widgets_show(vor3939_config_page_t* p, const vor3939_config_t*
 }
 
 ret_t vor3939_alert_temp_edit_on_changed(void* ctx, event_t* e) {
-  (void)ctx;
-  widget_t* edit = WIDGET(e->target);
-  threshold_edit_show(edit, (float)ve_watof(widget_get_text(edit)));
-  return RET_OK;
+  return alarm_alert_temp_edit_on_changed(ctx, e);
 }
 
 ret_t vor3939_config_page_init(config_page_t* page, widget_t* main_window) {
@@ -231,26 +243,26 @@ ret_t vor3939_config_page_apply(config_page_t* page) {
   return RET_OK;
 }
 
-// A widget of this model's page, else the first of that name in the main window.
-static widget_t* own_lookup(wave_page_t* page, widget_t* main_window, const char* name) {
-  widget_t* own = widget_lookup(page->page_widget, name, true);
-  return own != NULL ? own : widget_lookup(main_window, name, true);
-}
-
 ret_t vor3939_wave_page_init(wave_page_t* page, widget_t* main_window) {
   return_value_if_fail(page != NULL, RET_BAD_PARAMS);
   for (int32_t n = 1; n <= VOR3939_CHANNELS; n++) {
     char name[48];
     ve_snprintf(name, sizeof(name), "channel%d_indicate_light_image", n);
-    s_alarm.lights[n - 1] = own_lookup(page, main_window, name);
-    if (s_alarm.lights[n - 1] != NULL) widget_create_animator(s_alarm.lights[n - 1], BLINK_ANIMATOR);
+    s_lights[n - 1] = alarm_lookup_unprefixed(s_model.name, main_window, name);
+    s_flags[n - 1] = ALARM_FLAG_NONE;
+    if (s_lights[n - 1] != NULL) widget_create_animator(s_lights[n - 1], BLINK_ANIMATOR);
+  }
+  for (int32_t i = 0; i < ALARM_LIGHT_COUNT; i++) {
+    s_alarm.light[i] = s_lights[i];
+    s_alarm.flag[i] = ALARM_FLAG_NONE;
   }
   widget_t* clear = widget_lookup(main_window, "vor3939_alert_clear_check_btn", true);
   if (clear != NULL) widget_on(clear, EVT_VALUE_CHANGED, vor3939_alert_clear_on_changed, page);
-  s_alarm.up_view = own_lookup(page, main_window, "alert_up_view");
-  s_alarm.up_label = own_lookup(page, main_window, "alert_up_label_value");
-  s_alarm.down_view = own_lookup(page, main_window, "alert_down_view");
-  s_alarm.down_label = own_lookup(page, main_window, "alert_down_label_value");
+  s_alarm.up_view = alarm_lookup_unprefixed(s_model.name, main_window, "alert_up_view");
+  s_alarm.up_label = alarm_lookup_unprefixed(s_model.name, main_window, "alert_up_label_value");
+  s_alarm.down_view = alarm_lookup_unprefixed(s_model.name, main_window, "alert_down_view");
+  s_alarm.down_label =
+      alarm_lookup_unprefixed(s_model.name, main_window, "alert_down_label_value");
   return RET_OK;
 }
 
@@ -258,20 +270,20 @@ ret_t vor3939_wave_page_start(wave_page_t* page) {
   return_value_if_fail(page != NULL, RET_BAD_PARAMS);
   vor3939_indicate_lights_reset();
   vor3939_alert_lines_update(page, !s_alarm.alert_clear);
-  vor3939_communicator_read_channel_data(model_config_get_channel_enables(page->settings));
-  return RET_OK;
+  return s_model.read_channel_data();
 }
 
 bool vor3939_indicate_light_store(uint8_t light, uint8_t flag) {
   if (light < 1 || light > VOR3939_CHANNELS) return false;
-  s_alarm.flags[light - 1] = flag;
+  s_flags[light - 1] = flag;
   return true;
 }
 
+// Unlike the two-channel models every flag is shown, changed or not.
 ret_t vor3939_indicate_light_update(uint8_t channel, uint8_t flag, uint8_t alert_mode) {
-  if (flag == FLAG_NONE || s_alarm.alert_clear) return RET_OK;
+  if (flag == ALARM_FLAG_NONE || s_alarm.alert_clear) return RET_OK;
   if (!vor3939_indicate_light_store(channel, flag)) return RET_OK;
-  widget_t* light = s_alarm.lights[channel - 1];
+  widget_t* light = s_lights[channel - 1];
   bool alarm = flag != 0;
   if (alert_mode == 0) {
     widget_set_style_str(light, "normal:icon", alarm ? "red_indicate_light" : "gray_indicate_light");
@@ -288,54 +300,23 @@ ret_t vor3939_indicate_light_update(uint8_t channel, uint8_t flag, uint8_t alert
 }
 
 ret_t vor3939_indicate_lights_reset(void) {
+  alarm_indicate_lights_reset(&s_model);
   for (int32_t n = 1; n <= VOR3939_CHANNELS; n++) {
-    vor3939_indicate_light_store((uint8_t)n, FLAG_NONE);
-    widget_set_style_str(s_alarm.lights[n - 1], "normal:icon", "gray_indicate_light");
-    widget_stop_animator(s_alarm.lights[n - 1], "blink");
+    vor3939_indicate_light_store((uint8_t)n, ALARM_FLAG_NONE);
+    widget_set_style_str(s_lights[n - 1], "normal:icon", "gray_indicate_light");
+    widget_stop_animator(s_lights[n - 1], "blink");
   }
   return RET_OK;
-}
-
-// The line's top in percent of its parent: the threshold's place on the value axis.
-static void alert_line_place(widget_t* view, widget_t* label, float threshold, float min,
-                             float max) {
-  char y[32];
-  ve_snprintf(y, sizeof(y), "%.4f%%", (max - threshold) / (max - min) * 100.0f);
-  widget_set_self_layout_params(view, "10", y, "-20", "2");
-  char text[32];
-  ve_snprintf(text, sizeof(text), "%.2f", threshold);
-  widget_set_text_utf8(label, text);
 }
 
 ret_t vor3939_alert_lines_update(wave_page_t* page, bool show) {
-  return_value_if_fail(page != NULL, RET_BAD_PARAMS);
-  widget_t* y0 = axis_cast(widget_lookup(page->chart, "y0", true));
-  if (y0 == NULL || s_alarm.up_view == NULL || s_alarm.down_view == NULL) return RET_OK;
-  if (!show) {
-    vor3939_indicate_lights_reset();
-    widget_set_visible(s_alarm.up_view, false);
-    widget_set_visible(s_alarm.down_view, false);
-    return RET_OK;
-  }
-  const vor3939_config_t* config = vor3939_config_get();
-  float min = AXIS(y0)->min;
-  float max = AXIS(y0)->max;
-  if (max == min) return RET_OK;  // an empty range has no place for a threshold
-  alert_line_place(s_alarm.up_view, s_alarm.up_label, config->alert_temperature_up, min, max);
-  alert_line_place(s_alarm.down_view, s_alarm.down_label, config->alert_temperature_down, min,
-                   max);
-  widget_t* views[] = {s_alarm.up_view, s_alarm.down_view};
-  for (widget_t* view : views) {
-    widget_set_visible(view, true);
-    widget_layout(view);
-  }
-  return RET_OK;
+  // Hiding the lines turns the lights grey: all eight, beyond the shared step's two.
+  if (!show) vor3939_indicate_lights_reset();
+  return alarm_alert_lines_update(&s_model, page, show);
 }
 
 ret_t vor3939_alert_clear_on_changed(void* ctx, event_t* e) {
-  wave_page_t* page = (wave_page_t*)ctx;
-  s_alarm.alert_clear = widget_get_prop_bool(WIDGET(e->target), "value", false);
+  ret_t ret = alarm_alert_clear_on_changed(&s_model, (wave_page_t*)ctx, e);
   if (s_alarm.alert_clear) vor3939_indicate_lights_reset();
-  vor3939_alert_lines_update(page, !s_alarm.alert_clear);
-  return RET_OK;
+  return ret;
 }

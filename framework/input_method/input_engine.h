@@ -35,6 +35,11 @@ struct _input_engine_t {
   asset_info_t* dict_asset;
 };
 
+// The pinyin engine of the input method (language "zh_cn"); NULL when memory runs out. Its
+// dictionary, the data asset "gpinyin.dat", is loaded on the first search.
+input_engine_t* input_engine_create(input_method_t* im);
+// Releases the dictionary, the keys and the decoder, then the engine.
+ret_t input_engine_destroy(input_engine_t* engine);
 ret_t input_engine_init(input_engine_t* engine);
 ret_t input_engine_deinit(input_engine_t* engine);
 ret_t input_engine_reset_input(input_engine_t* engine);

@@ -356,6 +356,10 @@ ret_t default_destroy(input_method_t* im) {
   // A pending close would fire on a freed input method.
   close_info_free(im);
   emitter_deinit(&im->emitter);
+  if (im->engine != NULL) {
+    input_engine_deinit(im->engine);
+    input_engine_destroy(im->engine);
+  }
   if (im->suggest_words != NULL) suggest_words_destroy(im->suggest_words);
   if (im->suggest_words_asset != NULL) {
     assets_manager_unref(assets_manager(), im->suggest_words_asset);
@@ -384,6 +388,8 @@ input_method_t* input_method_default_create(void) {
   im->action_button_enable = true;
   im->request = default_request;
   im->destroy = default_destroy;
+  im->engine = input_engine_create(im);
+  if (im->engine != NULL) input_engine_init(im->engine);
   return im;
 }
 

@@ -1,7 +1,8 @@
 // The word suggestion reader. The data is little-endian: a u32 that is not read, the entry
 // count N, N entries {u32 code, u32 offset} sorted by code, then the word lists, each a u32
 // count and that many NUL-terminated UTF-16 words; an entry's offset counts from the lists.
-// Everything is read within the asset's bytes: a list or word running past them ends there.
+// Everything is read within the asset's bytes: a list whose offset or count reaches past them
+// gives no words.
 #include "framework/input_method/suggest_words.h"
 
 #include <cstring>
@@ -65,6 +66,16 @@ uint32_t read_word(const reader_t& r, uint64_t* at, wchar16_t* units) {
   return n;
 }
 
+// True when all count words from at end inside the data.
+bool list_fits(const reader_t& r, uint64_t at, uint32_t count) {
+  for (uint32_t i = 0; i < count; i++) {
+    bool ended = false;
+    for (; at + 2 <= r.size && !ended; at += 2) ended = r.data[at] == 0 && r.data[at + 1] == 0;
+    if (!ended) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 suggest_words_t* suggest_words_create(asset_info_t* asset) {
@@ -83,8 +94,9 @@ ret_t suggest_words_find(suggest_words_t* sw, wchar16_t c) {
   if (!find_list(r, c, &at) || at + 4 > r.size) return RET_OK;
   uint32_t count = read_u32(r.data + at);
   at += 4;
+  if (!list_fits(r, at, count)) return RET_OK;
   uint32_t used = 0;
-  for (uint32_t i = 0; i < count && at < r.size; i++) {
+  for (uint32_t i = 0; i < count; i++) {
     wchar16_t units[WORD_MAX_UNITS];
     uint32_t n = read_word(r, &at, units);
     char word[WORD_MAX_BYTES + 1] = {0};

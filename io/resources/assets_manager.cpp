@@ -251,6 +251,21 @@ asset_info_t* normal_search(assets_manager_t* am, uint16_t type, uint16_t subtyp
   return info;
 }
 
+// The first candidate file of a theme that exists, as search_theme would find it.
+ret_t find_theme_file(assets_manager_t* am, const char* theme, uint16_t type, const char* name,
+                      char* path) {
+  for (const type_search_t& s : s_type_searches) {
+    if (s.type != type) continue;
+    for (const candidate_t& c : s.candidates) {
+      if (c.subpath == NULL) break;
+      if (build_path(am, theme, &c, name, path) == RET_OK && asset_loader_exist(am->loader, path)) {
+        return RET_OK;
+      }
+    }
+  }
+  return RET_NOT_FOUND;
+}
+
 asset_info_t* load_ex(assets_manager_t* am, uint16_t type, uint16_t subtype, const char* name) {
   if (am->load_hook != NULL) return am->load_hook(am->load_hook_ctx, type, subtype, name);
   asset_info_t* info = normal_search(am, type, subtype, name);
@@ -591,5 +606,22 @@ ret_t assets_managers_set_theme(const char* theme) {
   for (uint32_t i = 0; s_applet_managers != NULL && i < s_applet_managers->size; i++) {
     assets_manager_set_theme((assets_manager_t*)s_applet_managers->elms[i], theme);
   }
+  return RET_OK;
+}
+
+ret_t assets_manager_get_asset_path(assets_manager_t* am, asset_type_t type, const char* name,
+                                    char* path, uint32_t size) {
+  return_value_if_fail(am != NULL && name != NULL && path != NULL && size > 0, RET_BAD_PARAMS);
+  if (type == ASSET_TYPE_IMAGE || am->load_hook != NULL || am->loader == NULL) return RET_NOT_FOUND;
+  if (assets_manager_find_in_cache(am, type, 0, name) != NULL) return RET_NOT_FOUND;
+  if (ve_str_start_with(name, FILE_PREFIX) || leaves_resource_root(name)) return RET_NOT_FOUND;
+  char found[PATH_MAX_LEN + 1];
+  const char* theme = am->theme != NULL ? am->theme : DEFAULT_THEME;
+  ret_t ret = find_theme_file(am, theme, type, name, found);
+  if (ret != RET_OK && strcmp(theme, DEFAULT_THEME) != 0) {
+    ret = find_theme_file(am, DEFAULT_THEME, type, name, found);
+  }
+  if (ret != RET_OK || strlen(found) >= size) return RET_NOT_FOUND;
+  strcpy(path, found);
   return RET_OK;
 }

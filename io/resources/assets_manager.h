@@ -103,6 +103,11 @@ asset_info_t* assets_manager_ref_ex(assets_manager_t* am, asset_type_t type, uin
 // Drops the caller's reference; the last one emits EVT_ASSET_REMOVED first.
 ret_t assets_manager_unref(assets_manager_t* am, asset_info_t* info);
 asset_info_t* assets_manager_load(assets_manager_t* am, asset_type_t type, const char* name);
+// The file the search would read for an asset that is not an image, for readers that open it
+// themselves (size bytes at path). RET_NOT_FOUND when the asset comes from memory (the cache
+// or a load hook) or from no file.
+ret_t assets_manager_get_asset_path(assets_manager_t* am, asset_type_t type, const char* name,
+                                    char* path, uint32_t size);
 ret_t assets_manager_preload(assets_manager_t* am, asset_type_t type, const char* name);
 asset_info_t* assets_manager_find_in_cache(assets_manager_t* am, asset_type_t type,
                                            uint16_t subtype, const char* name);

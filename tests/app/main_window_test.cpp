@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -83,7 +84,7 @@ TEST_F(MainWindowTest, TheFrameHoldsEveryNameThePagesLookUp) {
       {"mouse_btn", "radio_button"}, {"hand_btn", "radio_button"},
       {"magnify_btn", "button"},  {"shrink_btn", "button"},     {"restore_btn", "button"},
   };
-  for (const char* model : g_model_names) {
+  for (const char* model : app_model_names) {
     for (const named_t& n : per_model) {
       std::string name = std::string(model) + n.name;
       widget_t* w = Find(name.c_str());
@@ -183,6 +184,7 @@ TEST_F(MainWindowTest, ThePortButtonOpensAndClosesThePort) {
   // A port that cannot be opened: nothing changes.
   widget_set_text_utf8(combo, "/dev/no_such_tty");
   Click(btn);
+  EXPECT_EQ(Status(), "串口配置：串口打开失败");
   EXPECT_FALSE(main_window_port_is_open());
   EXPECT_FALSE(serial_communicator_is_open());
   EXPECT_EQ(Text(btn), "打开串口");
@@ -191,6 +193,7 @@ TEST_F(MainWindowTest, ThePortButtonOpensAndClosesThePort) {
 
   ASSERT_EQ(combo_box_set_selected_index_by_text(combo, sim.port().c_str()), RET_OK);
   Click(btn);
+  EXPECT_EQ(Status(), "串口配置：串口打开成功");
   EXPECT_TRUE(serial_communicator_is_open());
   EXPECT_EQ(Text(btn), "关闭串口");
   EXPECT_STREQ(widget_get_prop_str(image, "image", NULL), "serial_status_on");
@@ -211,9 +214,26 @@ TEST_F(MainWindowTest, QuittingClosesThePortEvenWhenTheReaderDidNotStart) {
   ASSERT_NE(serial_communicator_open_port(sim.port().c_str(), 9600), nullptr);
   widget_off_by_func(window_manager(), EVT_REQUEST_QUIT_APP, on_request_quit, NULL);
   EXPECT_EQ(main_window_reader_started(RET_FAIL), RET_FAIL);
+  EXPECT_EQ(Status(), "串口配置：监听串口失败");
   event_t e = event_init(EVT_REQUEST_QUIT_APP, window_manager());
   widget_dispatch(window_manager(), &e);
   EXPECT_FALSE(serial_communicator_is_open());
+}
+
+}  // namespace
+
+namespace {
+
+// A stand-in opener first on PATH records the address it is handed.
+TEST_F(MainWindowTest, TheHelpButtonOpensTheProductIndex) {
+  WriteFile("xdg-open", "#!/bin/sh\necho \"$1\" > opened.txt\n");
+  ASSERT_EQ(chmod("xdg-open", 0755), 0);
+  std::string old_path = getenv("PATH");
+  setenv("PATH", (dir_ + ":" + old_path).c_str(), 1);
+  Click(Find("help_btn"));
+  setenv("PATH", old_path.c_str(), 1);
+  EXPECT_TRUE(PumpUntil([] { return ReadFile("opened.txt") != "<missing>"; }));
+  EXPECT_EQ(ReadFile("opened.txt"), "https://www.corvana-instruments.com/products\n");
 }
 
 }  // namespace

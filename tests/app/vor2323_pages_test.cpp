@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "module_link/vor2323_config.h"
-#include "support/model_pages_fixture.h"
+#include "support/model_page_fixture.h"
+#include "support/sent_cmds.h"
 #include "widgets/check_button.h"
 
 namespace {
 
-using Cmds = std::vector<std::pair<int32_t, std::vector<uint8_t>>>;
+using Cmds = sent_cmds_t;
 
 std::string PageXml() {
   std::string xml =
@@ -38,22 +39,27 @@ std::string PageXml() {
   return xml + "</chart_view></view></view>";
 }
 
-class Vor2323PagesTest : public ModelPagesTest {
+class Vor2323PagesTest : public ModelPageTest {
  protected:
   void SetUp() override {
-    ModelPagesTest::SetUp();
+    ModelPageTest::SetUp();
     ASSERT_EQ(vor2323_config_load(), RET_OK);
+  }
+  void TearDown() override {
+    wave_page_destroy(wave);
+    ModelPageTest::TearDown();
   }
   void Build(const char* work_model, const char* frequency) {
     vor2323_config_t* config = vor2323_config_get();
     str_set(&config->work_model, work_model);
     str_set(&config->sampling_frequency, frequency);
     Load(PageXml());
-    ASSERT_EQ(vor2323_config_page_init(&config_page.head, win), RET_OK);
-    wave.page_widget = Find("vor2323_page");
-    wave.chart = Find("chart_view");
-    wave.settings = &config->head;
-    ASSERT_EQ(vor2323_wave_page_init(&wave, win), RET_OK);
+    ASSERT_EQ(vor2323_config_page_init(&config_page.head, main_window), RET_OK);
+    wave = wave_page_create();
+    wave->page_widget = Find("vor2323_page");
+    wave->chart = Find("chart_view");
+    wave->settings = &config->head;
+    ASSERT_EQ(vor2323_wave_page_init(wave, main_window), RET_OK);
   }
   bool Checked(const char* name) { return widget_get_prop_bool(Find(name), "value", false); }
   std::string Caption(int i) {
@@ -67,6 +73,7 @@ class Vor2323PagesTest : public ModelPagesTest {
   }
 
   vor2323_config_page_t config_page = {};
+  wave_page_t* wave = NULL;
 };
 
 TEST_F(Vor2323PagesTest, InitChecksTheStoredNamesAndLabelsEveryChannel) {
@@ -74,7 +81,7 @@ TEST_F(Vor2323PagesTest, InitChecksTheStoredNamesAndLabelsEveryChannel) {
   EXPECT_TRUE(Checked("voltage_model"));
   EXPECT_FALSE(Checked("electric_model"));
   EXPECT_TRUE(Checked("sampling_frequency_900"));
-  EXPECT_FLOAT_EQ(wave.y_margin, 5.0f);
+  EXPECT_FLOAT_EQ(wave->y_margin, 5.0f);
   const char* expected[7][2] = {{"CH1(电流)", "y0"}, {"CH2(电流)", "y0"}, {"CH3(电流)", "y0"},
                                 {"CH4(电压)", "y1"}, {"CH5(电压)", "y1"}, {"CH6(电压)", "y1"},
                                 {"CH7(电压)", "y1"}};
@@ -91,15 +98,15 @@ TEST_F(Vor2323PagesTest, ApplyStoresSavesAndSendsTheCheckedNames) {
   ASSERT_EQ(vor2323_config_page_apply(&config_page.head), RET_OK);
 
   // Work model 35: 0 is the electric model; frequency 36: 3600 is the fifth setting.
-  EXPECT_EQ(TakeCmds(), (Cmds{{35, {0, 0, 0, 0x00}}, {36, {4}}}));
-  EXPECT_EQ(StripText(), "正在配置      ");
+  EXPECT_EQ(TakeSentCmds(), (Cmds{{35, {0, 0, 0, 0x00}}, {36, {4}}}));
+  EXPECT_EQ(StripTexts().back(), "正在配置      ");
   ASSERT_EQ(vor2323_config_load(), RET_OK);
   EXPECT_STREQ(vor2323_config_get()->work_model.str, "electric_model");
   EXPECT_STREQ(vor2323_config_get()->sampling_frequency.str, "sampling_frequency_3600");
 
   // The next start streams all seven channels and shows channel 4 as current on y0.
-  ASSERT_EQ(vor2323_wave_page_start(&wave), RET_OK);
-  EXPECT_EQ(TakeCmds(), (Cmds{{34, {0, 0, 0, 0xFA, 0, 1, 2, 3, 4, 5, 6}}}));
+  ASSERT_EQ(vor2323_wave_page_start(wave), RET_OK);
+  EXPECT_EQ(TakeSentCmds(), (Cmds{{34, {0, 0, 0, 0xFA, 0, 1, 2, 3, 4, 5, 6}}}));
   EXPECT_EQ(Caption(3), "CH4(电流)");
   EXPECT_EQ(Axis(3), "y0");
 }
@@ -110,7 +117,7 @@ TEST_F(Vor2323PagesTest, NothingCheckedKeepsTheStoredFrequencyAndSendsItAgain) {
     widget_set_prop_bool(Find((std::string("sampling_frequency_") + f).c_str()), "value", false);
   }
   ASSERT_EQ(vor2323_config_page_apply(&config_page.head), RET_OK);
-  EXPECT_EQ(TakeCmds(), (Cmds{{35, {0, 0, 0, 0x0F}}, {36, {1}}}));
+  EXPECT_EQ(TakeSentCmds(), (Cmds{{35, {0, 0, 0, 0x0F}}, {36, {1}}}));
   EXPECT_STREQ(vor2323_config_get()->sampling_frequency.str, "sampling_frequency_720");
 }
 
@@ -121,12 +128,12 @@ TEST_F(Vor2323PagesTest, AnUnknownWorkModelLeavesChannelFourWithoutUnitOrNewAxis
   EXPECT_EQ(Caption(3), "CH4");
   EXPECT_EQ(Axis(3), "y0");  // as described
   widget_set_prop_str(Find("s3"), "value_axis", "y1");
-  ASSERT_EQ(vor2323_wave_page_start(&wave), RET_OK);
+  ASSERT_EQ(vor2323_wave_page_start(wave), RET_OK);
   EXPECT_EQ(Axis(3), "y1");
-  TakeCmds();
+  TakeSentCmds();
   // The module link refuses the name: only the frequency is queued, the wait times out.
   ASSERT_EQ(vor2323_config_page_apply(&config_page.head), RET_OK);
-  EXPECT_EQ(TakeCmds(), (Cmds{{36, {2}}}));
+  EXPECT_EQ(TakeSentCmds(), (Cmds{{36, {2}}}));
 }
 
 }  // namespace

@@ -9,12 +9,13 @@
 #include "framework/animators/widget_animator.h"
 #include "framework/style/style.h"
 #include "module_link/vor3939_config.h"
-#include "support/model_pages_fixture.h"
+#include "support/model_page_fixture.h"
+#include "support/sent_cmds.h"
 #include "widgets/combo_box.h"
 
 namespace {
 
-using Cmds = std::vector<std::pair<int32_t, std::vector<uint8_t>>>;
+using Cmds = sent_cmds_t;
 
 const int32_t PLOT_H = 400;
 
@@ -69,10 +70,10 @@ std::string PageXml() {
   return xml + "</view></view>";
 }
 
-class Vor3939PagesTest : public ModelPagesTest {
+class Vor3939PagesTest : public ModelPageTest {
  protected:
   void SetUp() override {
-    ModelPagesTest::SetUp();
+    ModelPageTest::SetUp();
     ASSERT_EQ(vor3939_config_load(), RET_OK);
     vor3939_config_t* c = vor3939_config_get();
     str_set(&c->module_addr, "0x48");
@@ -87,21 +88,24 @@ class Vor3939PagesTest : public ModelPagesTest {
   void TearDown() override {
     // The page state outlives a test: leave the alarm-clear flag off for the next one.
     widget_set_prop_bool(Find("vor3939_alert_clear_check_btn"), "value", false);
-    ModelPagesTest::TearDown();
+    wave_page_destroy(wave);
+    ModelPageTest::TearDown();
   }
   void Build() {
     Load(PageXml());
-    ASSERT_EQ(vor3939_config_page_init(&config_page.head, win), RET_OK);
-    wave.page_widget = Find("vor3939_page");
-    wave.chart = Find("chart_view");
-    wave.settings = &vor3939_config_get()->head;
-    ASSERT_EQ(vor3939_wave_page_init(&wave, win), RET_OK);
+    ASSERT_EQ(vor3939_config_page_init(&config_page.head, main_window), RET_OK);
+    wave = wave_page_create();
+    wave->page_widget = Find("vor3939_page");
+    wave->chart = Find("chart_view");
+    wave->settings = &vor3939_config_get()->head;
+    ASSERT_EQ(vor3939_wave_page_init(wave, main_window), RET_OK);
   }
-  widget_t* Channel(int n) {
-    return Find(("vor3939_enable_ch" + std::to_string(n) + "_check_btn").c_str());
+  static std::string ChannelName(int n) {
+    return "vor3939_enable_ch" + std::to_string(n) + "_check_btn";
   }
-  bool Value(widget_t* w) { return widget_get_prop_bool(w, "value", false); }
-  static std::string Text(widget_t* w) {
+  widget_t* Channel(int n) { return Find(ChannelName(n).c_str()); }
+  bool Value(widget_t* w) const { return widget_get_prop_bool(w, "value", false); }
+  static std::string TextOf(widget_t* w) {
     char text[128] = {0};
     widget_get_text_utf8(w, text, sizeof(text));
     return text;
@@ -122,6 +126,7 @@ class Vor3939PagesTest : public ModelPagesTest {
   widget_t* Own(const char* name) { return widget_lookup(Find("vor3939_page"), name, true); }
 
   vor3939_config_page_t config_page = {};
+  wave_page_t* wave = NULL;
 };
 
 TEST_F(Vor3939PagesTest, EnableAllFollowsTheChannelsAndSetsThemAll) {
@@ -131,11 +136,11 @@ TEST_F(Vor3939PagesTest, EnableAllFollowsTheChannelsAndSetsThemAll) {
   EXPECT_FALSE(Value(all));
   EXPECT_TRUE(Value(Channel(7)));
   EXPECT_FALSE(Value(Channel(8)));
-  Click(Channel(8));
+  Click(ChannelName(8).c_str());
   EXPECT_TRUE(Value(all));
-  Click(all);
+  Click("vor3939_enable_all_check_btn");
   for (int n = 1; n <= 8; n++) EXPECT_FALSE(Value(Channel(n))) << n;
-  Click(Channel(3));
+  Click(ChannelName(3).c_str());
   EXPECT_FALSE(Value(all));
 }
 
@@ -147,24 +152,24 @@ TEST_F(Vor3939PagesTest, InitShowsTheStoredSettings) {
   c->trigger_times = 6;
   c->alert_temperature_up = 38.0f;
   Build();
-  EXPECT_EQ(Text(Find("vor3939_module_addr_combo")), "0x49");
-  EXPECT_EQ(Text(Find("vor3939_sample_rate_combo")), "12次/秒");
+  EXPECT_EQ(Text("vor3939_module_addr_combo"), "0x49");
+  EXPECT_EQ(Text("vor3939_sample_rate_combo"), "12次/秒");
   EXPECT_EQ(combo_box_get_value(Find("vor3939_sample_rate_combo")), 1);
-  EXPECT_EQ(Text(Find("vor3939_alert_mode_combo")), "比较模式");
-  EXPECT_EQ(Text(Find("vor3939_alert_polar_combo")), "负");
+  EXPECT_EQ(Text("vor3939_alert_mode_combo"), "比较模式");
+  EXPECT_EQ(Text("vor3939_alert_polar_combo"), "负");
   EXPECT_EQ(combo_box_get_value(Find("vor3939_trigger_times_combo")), 3);
-  EXPECT_EQ(Text(Find("vor3939_alert_temp_up_edit")), "38.0000");
+  EXPECT_EQ(Text("vor3939_alert_temp_up_edit"), "38.0000");
   EXPECT_TRUE(Value(Find("vor3939_enable_all_check_btn")));
 
   // A typed threshold is shown with four decimals once the edit's value changes.
   widget_set_text_utf8(Find("vor3939_alert_temp_down_edit"), "12.5");
-  EXPECT_EQ(Text(Find("vor3939_alert_temp_down_edit")), "12.5000");
+  EXPECT_EQ(Text("vor3939_alert_temp_down_edit"), "12.5000");
 }
 
 TEST_F(Vor3939PagesTest, ApplyStoresAndSendsAddressEnablesRateAlarmModeAndThresholds) {
   vor3939_config_get()->sample_rate = 0;  // the loader's default: no index selected
   Build();
-  EXPECT_EQ(Text(Find("vor3939_sample_rate_combo")), "5次/秒");
+  EXPECT_EQ(Text("vor3939_sample_rate_combo"), "5次/秒");
   for (int n = 3; n <= 7; n++) widget_set_prop_bool(Channel(n), "value", false);
   combo_box_set_selected_index(Find("vor3939_module_addr_combo"), 1);
   combo_box_set_selected_index(Find("vor3939_alert_mode_combo"), 1);
@@ -183,9 +188,9 @@ TEST_F(Vor3939PagesTest, ApplyStoresAndSendsAddressEnablesRateAlarmModeAndThresh
     t->insert(t->end(), up.begin(), up.end());
     t->insert(t->end(), down.begin(), down.end());
   }
-  EXPECT_EQ(TakeCmds(), (Cmds{{15, {0x49}}, {14, {0, 0, 0, 0x83}}, {13, {0}}, {16, {0, 1, 0}},
+  EXPECT_EQ(TakeSentCmds(), (Cmds{{15, {0x49}}, {14, {0, 0, 0, 0x83}}, {13, {0}}, {16, {0, 1, 0}},
                               {18, t0}, {18, t1}}));
-  EXPECT_EQ(StripText(), "正在配置      ");
+  EXPECT_EQ(StripTexts().back(), "正在配置      ");
 
   ASSERT_EQ(vor3939_config_load(), RET_OK);
   const vor3939_config_t* c = vor3939_config_get();
@@ -206,10 +211,10 @@ TEST_F(Vor3939PagesTest, ALowerThresholdAboveTheUpperIsRefusedWithNothingStoredO
   widget_set_text_utf8(Find("vor3939_alert_temp_up_edit"), "37");
   widget_set_text_utf8(Find("vor3939_alert_temp_down_edit"), "38");
   ASSERT_EQ(vor3939_config_page_apply(&config_page.head), RET_OK);
-  EXPECT_EQ(TakeCmds(), Cmds{});
-  EXPECT_EQ(StripText(), "功能配置：报警温度阈值参数不正确，请重新设置。");
-  EXPECT_EQ(Text(Find("vor3939_alert_temp_up_edit")), "38.0000");
-  EXPECT_EQ(Text(Find("vor3939_alert_temp_down_edit")), "37.0000");
+  EXPECT_EQ(TakeSentCmds(), Cmds{});
+  EXPECT_EQ(StripTexts().back(), "功能配置：报警温度阈值参数不正确，请重新设置。");
+  EXPECT_EQ(Text("vor3939_alert_temp_up_edit"), "38.0000");
+  EXPECT_EQ(Text("vor3939_alert_temp_down_edit"), "37.0000");
   ASSERT_EQ(vor3939_config_load(), RET_OK);
   EXPECT_EQ(vor3939_config_get()->head.enable[2], 1);
   EXPECT_FLOAT_EQ(vor3939_config_get()->alert_temperature_up, 38.0f);
@@ -217,13 +222,13 @@ TEST_F(Vor3939PagesTest, ALowerThresholdAboveTheUpperIsRefusedWithNothingStoredO
   // Equal thresholds pass.
   widget_set_text_utf8(Find("vor3939_alert_temp_down_edit"), "38");
   ASSERT_EQ(vor3939_config_page_apply(&config_page.head), RET_OK);
-  EXPECT_EQ(TakeCmds().size(), 6u);
+  EXPECT_EQ(TakeSentCmds().size(), 6u);
 }
 
 TEST_F(Vor3939PagesTest, LightsOfItsOwnPageFollowTheFlagsAndTheAlarmClear) {
   Build();
-  ASSERT_EQ(vor3939_wave_page_start(&wave), RET_OK);
-  EXPECT_EQ(TakeCmds(), (Cmds{{19, {0, 1, 2, 3, 4, 5, 6, 7}}}));
+  ASSERT_EQ(vor3939_wave_page_start(wave), RET_OK);
+  EXPECT_EQ(TakeSentCmds(), (Cmds{{19, {0, 1, 2, 3, 4, 5, 6, 7}}}));
 
   // Interrupt mode: an alarm on channel 2 turns its light red and blinking, the rest stay grey.
   vor3939_indicate_light_update(1, 0, 0);
@@ -272,15 +277,15 @@ TEST_F(Vor3939PagesTest, ThresholdLinesSitAtTheThresholdsValueForAnyRange) {
     vor3939_config_get()->alert_temperature_up = k.up;
     vor3939_config_get()->alert_temperature_down = k.down;
     ASSERT_EQ(axis_set_range(y0, k.min, k.max), RET_OK);
-    ASSERT_EQ(vor3939_alert_lines_update(&wave, true), RET_OK);
+    ASSERT_EQ(vor3939_alert_lines_update(wave, true), RET_OK);
     EXPECT_EQ(Own("alert_up_view")->y, k.up_y) << k.min << ".." << k.max;
     EXPECT_EQ(Own("alert_down_view")->y, k.down_y) << k.min << ".." << k.max;
   }
   EXPECT_EQ(Own("alert_up_view")->x, 10);
   EXPECT_EQ(Own("alert_up_view")->w, 500 - 20);
   EXPECT_EQ(Own("alert_up_view")->h, 2);
-  EXPECT_EQ(Text(Own("alert_up_label_value")), "-20.00");
-  EXPECT_EQ(Text(Own("alert_down_label_value")), "-40.00");
+  EXPECT_EQ(TextOf(Own("alert_up_label_value")), "-20.00");
+  EXPECT_EQ(TextOf(Own("alert_down_label_value")), "-40.00");
 }
 
 }  // namespace

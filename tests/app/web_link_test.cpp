@@ -87,32 +87,11 @@ TEST(WebLinkFind, TheShippedLinksHoldEveryModelAndTheIndex) {
   EXPECT_EQ(find_in(data, "qel7mb", &ret), find_in(data, "vor3737", &ret));
 }
 
-// A stand-in opener first on PATH that writes its arguments, one per line, to a file.
 class WebLinkOpenTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    out = dir + "/opened";
-    std::ofstream script(dir + "/xdg-open");
-    script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << out << ".tmp'\nmv '" << out
-           << ".tmp' '" << out << "'\n";
-    script.close();
-    ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0755), 0);
-    const char* path = getenv("PATH");
-    old_path = path != NULL ? path : "";
-    setenv("PATH", (dir + ":" + old_path).c_str(), 1);
-  }
-  void TearDown() override {
-    setenv("PATH", old_path.c_str(), 1);
-    AppTest::TearDown();
-  }
-  // The opener's argument lines once it has run (empty after 5 s without).
-  std::vector<std::string> wait_for_opener() {
-    for (int i = 0; i < 500 && access(out.c_str(), F_OK) != 0; i++) usleep(10000);
-    std::vector<std::string> lines;
-    std::ifstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    install_fake_opener();
   }
   // Children of this process that have ended but were not reaped.
   static int zombies() {
@@ -132,8 +111,6 @@ class WebLinkOpenTest : public AppTest {
     closedir(proc);
     return count;
   }
-  std::string out;
-  std::string old_path;
 };
 
 TEST_F(WebLinkOpenTest, TheAddressIsOneArgumentAndTheChildIsReaped) {
@@ -151,7 +128,7 @@ TEST_F(WebLinkOpenTest, AnEmptyAddressOpensNothing) {
   EXPECT_EQ(web_link_open(""), RET_OK);
   EXPECT_EQ(web_link_open(NULL), RET_OK);
   usleep(200000);
-  EXPECT_NE(access(out.c_str(), F_OK), 0);
+  EXPECT_NE(access(opener_out.c_str(), F_OK), 0);
 }
 
 TEST_F(WebLinkOpenTest, KeysAreLookedUpInTheLinksAsset) {

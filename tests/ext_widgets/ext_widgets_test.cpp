@@ -29,7 +29,7 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
   struct {
     const char* name;
     const char* type;
-  } cases[] = {{"color_component", "color_component"},
+  } cases[] = {{"color_picker", "color_picker"}, {"color_component", "color_component"},
                {"scroll_view", "scroll_view"}, {"list_view", "list_view"},
                {"list_item", "list_item"},     {"scroll_bar", "scroll_bar_d"},
                {"scroll_bar_d", "scroll_bar_d"}, {"scroll_bar_m", "scroll_bar_m"},
@@ -39,7 +39,8 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
                {"line_number", "line_number"},         {"combo_box_ex", "combo_box_ex"},
                {"draggable", "draggable"},             {"rich_text", "rich_text"},
                {"rich_text_view", "rich_text_view"},
-               {"vpage", "vpage"},  {"file_browser_view", "file_browser_view"}};
+               {"vpage", "vpage"},  {"file_browser_view", "file_browser_view"},
+               {"candidates", "candidates"}, {"lang_indicator", "lang_indicator"}};
   for (const auto& c : cases) {
     widget_t* w = widget_factory_create_widget(factory, c.name, win, 0, 0, 10, 100);
     ASSERT_NE(w, nullptr) << c.name;

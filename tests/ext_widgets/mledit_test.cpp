@@ -159,6 +159,19 @@ TEST_F(MleditTest, RollingInsertKeepsTheNewestLines) {
   }
 }
 
+// Lines of other lengths rolling through a log of unchanged length are laid out anew, though
+// the caret stays at the same offset.
+TEST_F(MleditTest, RollingInsertLaysOutALogOfUnchangedLength) {
+  mledit_set_overwrite(ml, true);
+  mledit_set_max_lines(ml, 3);
+  widget_set_text_utf8(ml, "1\n22\n3");
+  mledit_set_cursor(ml, 6);
+  ASSERT_EQ(mledit_insert_text(ml, 6, "\n4"), RET_OK);
+  EXPECT_EQ(text(), "22\n3\n4");
+  EXPECT_EQ(m()->model->rows->row[0].length, 3u) << "the first row is now \"22\\n\"";
+  EXPECT_EQ(m()->model->rows->row[1].length, 2u);
+}
+
 TEST_F(MleditTest, RollingInsertMovesTheSelectionWithTheText) {
   mledit_set_overwrite(ml, true);
   mledit_set_max_lines(ml, 3);

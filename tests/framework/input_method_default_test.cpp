@@ -48,6 +48,8 @@ class DefaultInputMethodTest : public ScreenTest {
     widget_factory_register(factory, "window", create_window);
     am = assets_manager_create(10);
     assets_manager_set(am);
+    // Only the assets added below: the build's resource tree has data assets of its own.
+    assets_manager_set_res_root(am, "/nonexistent");
     for (const char* name : {"kb_default", "kb_int", "kb_ascii"}) {
       add_ui(name, "<window x=\"0\" y=\"380\" w=\"800\" h=\"100\"/>");
     }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/asset_info.h"
+#include "core/mem.h"
+#include "io/fs.h"
 
 namespace {
 
@@ -88,15 +90,20 @@ TEST_F(SuggestWordsTest, LongWordsAreCutAndTheListStopsAtTheLastWordThatFits) {
   EXPECT_EQ(words, (std::vector<std::string>{fifteen, "ab", fifteen}));
 }
 
-TEST_F(SuggestWordsTest, DataCutShortEndsTheReadingWithoutHarm) {
+TEST_F(SuggestWordsTest, ListsReachingPastTheDataGiveNoWords) {
   std::string good = build({{u'a', {u"one", u"two"}}});
+  std::string count_past_end = good;
+  count_past_end[16] = 3;  // the list claims a third word the data lacks
   const struct {
     std::string data;
     uint32_t words;
   } cases[] = {
       {good.substr(0, 6), 0},              // header cut
       {good.substr(0, 12), 0},             // index cut
-      {good.substr(0, good.size() - 4), 2},  // the second word cut: "tw"
+      {good.substr(0, good.size() - 4), 0},  // the second word cut: "tw"
+      {good.substr(0, good.size() - 1), 0},  // the last terminator cut
+      {count_past_end, 0},
+      {good, 2},
       {[] {
          std::string d;
          put_u32(&d, 0);
@@ -114,6 +121,26 @@ TEST_F(SuggestWordsTest, DataCutShortEndsTheReadingWithoutHarm) {
   offset_past_end[12] = (char)0xF0;  // the entry's offset points beyond the data
   load(offset_past_end);
   EXPECT_EQ(suggest_words_find(sw, u'a'), RET_OK);
+  EXPECT_EQ(sw->words_nr, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The build makes the data from the word list in res/suggest_words/zh_cn.txt.
+TEST_F(SuggestWordsTest, BuiltDataHoldsTheWordList) {
+  uint32_t size = 0;
+  void* data = file_read(VE_RES_ROOT "/assets/default/raw/data/suggest_words_zh_cn.dat", &size);
+  ASSERT_NE(data, nullptr);
+  load(std::string((const char*)data, size));
+  ve_mem_free(data);
+  suggest_words_find(sw, u'中');
+  EXPECT_EQ(words_of(sw), (std::vector<std::string>{"国", "文", "心", "间", "午", "华", "央", "学",
+                                                    "级"}));
+  suggest_words_find(sw, u'汉');  // the last line
+  EXPECT_EQ(words_of(sw), (std::vector<std::string>{"字", "语", "族"}));
+  suggest_words_find(sw, u'龙');
   EXPECT_EQ(sw->words_nr, 0u);
 }
 

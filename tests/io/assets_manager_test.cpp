@@ -236,3 +236,36 @@ TEST_F(AssetsManagerTest, AMissingThemeOrUiDescriptionIsLoggedWithItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AssetsManagerTest, AssetPathIsTheFileTheSearchReadsAndNoneForAssetsInMemory) {
+  Put("default", "data/dict.dat", "D");
+  Put("dark", "ui/main.xml", "<window/>");
+  assets_manager_set_theme(am_, "dark");
+  char path[300];
+  ASSERT_EQ(assets_manager_get_asset_path(am_, ASSET_TYPE_DATA, "dict.dat", path, sizeof(path)),
+            RET_OK);  // through the default theme
+  EXPECT_EQ(std::string(path), P("assets/default/raw/data/dict.dat"));
+  ASSERT_EQ(assets_manager_get_asset_path(am_, ASSET_TYPE_UI, "main", path, sizeof(path)), RET_OK);
+  EXPECT_EQ(std::string(path), P("assets/dark/raw/ui/main.xml"));
+
+  const struct {
+    asset_type_t type;
+    const char* name;
+    uint32_t size;
+  } none[] = {
+      {ASSET_TYPE_DATA, "missing.dat", sizeof(path)},
+      {ASSET_TYPE_DATA, "../default/raw/data/dict.dat", sizeof(path)},
+      {ASSET_TYPE_DATA, "dict.dat", 8},  // no room for the path
+  };
+  for (const auto& c : none) {
+    EXPECT_EQ(assets_manager_get_asset_path(am_, c.type, c.name, path, c.size), RET_NOT_FOUND)
+        << c.name;
+  }
+  assets_manager_add_data(am_, "dict.dat", ASSET_TYPE_DATA, 0, (const uint8_t*)"M", 1);
+  EXPECT_EQ(assets_manager_get_asset_path(am_, ASSET_TYPE_DATA, "dict.dat", path, sizeof(path)),
+            RET_NOT_FOUND);
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 // Starts the toolkit with a resource tree, opens one window by the name of its UI description
 // and runs the main loop: for looking at windows (and their scripts) on a real display.
 //   ui_runner <ui name> [--res <root>] [--size <w>x<h>] [--quit-after <ms>] [--time-first-frame]
+//             [--app-type <n>]
+// --app-type starts the toolkit as another kind of application (the desktop, 2, by default);
+// other kinds type through the soft keyboards.
 // --time-first-frame prints the time from start to the first frame handed to the screen and
 // quits. Exit codes: 0 normal end, 1 bad arguments, 2 start-up failed, 3 the window did not open.
 #include <stdio.h>
@@ -42,6 +45,7 @@ struct options_t {
   int32_t h = 480;
   uint32_t quit_after_ms = 0;
   bool time_first_frame = false;
+  int32_t app_type = APP_TYPE_DESKTOP;
 };
 
 using clock_type = std::chrono::steady_clock;
@@ -92,6 +96,8 @@ bool parse(int argc, char** argv, options_t* o) {
       if (sscanf(argv[++i], "%dx%d", &o->w, &o->h) != 2 || o->w <= 0 || o->h <= 0) return false;
     } else if (strcmp(a, "--quit-after") == 0 && has_value) {
       o->quit_after_ms = (uint32_t)strtoul(argv[++i], NULL, 10);
+    } else if (strcmp(a, "--app-type") == 0 && has_value) {
+      o->app_type = atoi(argv[++i]);
     } else if (strcmp(a, "--time-first-frame") == 0) {
       o->time_first_frame = true;
     } else if (a[0] != '-' && o->ui == NULL) {
@@ -111,13 +117,13 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, &o)) {
     fprintf(stderr,
             "usage: %s <ui name> [--res <root>] [--size <w>x<h>] [--quit-after <ms>] "
-            "[--time-first-frame]\n",
+            "[--time-first-frame] [--app-type <n>]\n",
             argv[0]);
     return 1;
   }
   log_set_level(LOG_LEVEL_INFO);
   ve_set_init_hooks(&s_hooks);
-  if (ve_init(o.w, o.h, APP_TYPE_DESKTOP, "ui runner", o.res) != RET_OK) {
+  if (ve_init(o.w, o.h, o.app_type, "ui runner", o.res) != RET_OK) {
     fprintf(stderr, "start-up failed\n");
     return 2;
   }

@@ -1,6 +1,7 @@
 #include "app/support/app_fixture.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -62,6 +63,7 @@ void AppTest::SetUp() {
 }
 
 void AppTest::TearDown() {
+  if (path_changed_) setenv("PATH", old_path_.c_str(), 1);
   if (main_loop() != NULL) ve_exit();
   ve_set_init_hooks(NULL);
   ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
@@ -100,4 +102,27 @@ std::string AppTest::read_file(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+void AppTest::install_fake_opener() {
+  opener_out = dir + "/opened";
+  std::string script = dir + "/xdg-open";
+  std::ofstream out(script);
+  out << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << opener_out << ".tmp'\nmv '" << opener_out
+      << ".tmp' '" << opener_out << "'\n";
+  out.close();
+  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+  const char* path = getenv("PATH");
+  if (!path_changed_) old_path_ = path != NULL ? path : "";
+  path_changed_ = true;
+  setenv("PATH", (dir + ":" + old_path_).c_str(), 1);
+}
+
+std::vector<std::string> AppTest::wait_for_opener() {
+  for (int i = 0; i < 500 && access(opener_out.c_str(), F_OK) != 0; i++) usleep(10000);
+  std::vector<std::string> lines;
+  std::ifstream in(opener_out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  unlink(opener_out.c_str());
+  return lines;
 }

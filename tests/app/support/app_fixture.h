@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/widget/widget.h"
 
@@ -22,10 +23,19 @@ class AppTest : public ::testing::Test {
   ret_t click(widget_t* widget);
   static std::string utf8_text(widget_t* widget);
   static std::string read_file(const std::string& path);
+  // Puts a stand-in for xdg-open first on PATH; it writes its argument count and arguments,
+  // one per line, to the file opener_out (restored at the end of the test).
+  void install_fake_opener();
+  // The lines the stand-in wrote (empty after 5 s without); the file is removed, so the next
+  // open can be waited for in turn.
+  std::vector<std::string> wait_for_opener();
 
   widget_t* win = NULL;
   std::string dir;
+  std::string opener_out;
 
  private:
   std::string old_cwd_;
+  std::string old_path_;
+  bool path_changed_ = false;
 };

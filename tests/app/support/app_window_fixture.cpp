@@ -1,11 +1,15 @@
 #include "app_window_fixture.h"
 
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include "app/main_window.h"
 #include "app/program_entry.h"
+#include "app/status_strip.h"
+#include "core/color.h"
 #include "core/main_loop.h"
+#include "framework/style/style.h"
 #include "framework/events/events.h"
 #include "framework/startup/toolkit.h"
 #include "module_link/serial_communicator.h"
@@ -20,7 +24,9 @@ void AppWindowTest::SetUp() {
 }
 
 void AppWindowTest::TearDown() {
-  serial_communicator_close_port();
+  // What quitting the program does, so no page, record or template outlives its window.
+  on_request_quit(NULL, NULL);
+  system_bar_bottom_init(NULL);
   if (started_) ve_exit();
   started_ = false;
   TempDirTest::TearDown();
@@ -44,3 +50,20 @@ void AppWindowTest::Click(widget_t* widget) {
 }
 
 void app_window_test_sleep_ms(uint32_t ms) { usleep(ms * 1000); }
+
+std::string AppWindowTest::Status(uint32_t* background) {
+  widget_t* win = main_window_get();
+  widget_t* strip = NULL;
+  for (int32_t i = 0; i < widget_count_children(win); i++) {
+    widget_t* child = widget_get_child(win, i);
+    if (child->visible && strcmp(child->name, "system_bar_bottom") == 0) strip = child;
+  }
+  if (background != NULL) {
+    *background = strip != NULL
+                      ? style_get_color(strip->style_obj, "bg_color", color_init(0, 0, 0, 0)).color
+                      : 0;
+  }
+  char text[256] = {0};
+  if (strip != NULL) widget_get_text_utf8(widget_lookup(strip, "status_bar", true), text, sizeof(text));
+  return text;
+}

@@ -3,6 +3,8 @@
 // temporary folder (the settings and CSV files land there), shut down after each test.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "framework/widget/widget.h"
 #include "module_link/support/temp_dir.h"
 
@@ -18,6 +20,8 @@ class AppWindowTest : public TempDirTest {
   // The first widget of that name in the main window (depth first).
   widget_t* Find(const char* name);
   void Click(widget_t* widget);
+  // The newest status strip's text and background ("" and 0 without one).
+  std::string Status(uint32_t* background = NULL);
 
   bool started_ = false;
 };

@@ -11,6 +11,7 @@
 #include "ext_widgets/ext_widgets.h"
 #include "framework/startup/toolkit.h"
 #include "framework/ui_loader/ui_loader.h"
+#include "framework/window/window_open.h"
 #include "framework/window_manager/window_manager.h"
 #include "io/resources/assets_manager.h"
 #include "module_link/serial_communicator.h"
@@ -37,6 +38,7 @@ void ModelPageTest::SetUp() {
 }
 
 void ModelPageTest::TearDown() {
+  system_bar_bottom_init(NULL);  // the strip module outlives the window
   serial_communicator_close_port();
   if (pty_master >= 0) close(pty_master);
   if (pty_slave >= 0) close(pty_slave);
@@ -52,6 +54,13 @@ widget_t* ModelPageTest::Load(const std::string& children) {
                     "h=\"100%\"/></view></window>";
   main_window = ui_loader_load_with_data(window_manager(), (const uint8_t*)xml.data(),
                                          (uint32_t)xml.size());
+  EXPECT_NE(main_window, nullptr);
+  system_bar_bottom_init(widget_lookup(main_window, "system_bar_bottom", true));
+  return main_window;
+}
+
+widget_t* ModelPageTest::LoadMain() {
+  main_window = window_open("main/main");
   EXPECT_NE(main_window, nullptr);
   system_bar_bottom_init(widget_lookup(main_window, "system_bar_bottom", true));
   return main_window;

@@ -17,6 +17,8 @@ class ModelPageTest : public TempDirTest {
   void TearDown() override;
   // Builds the main window from the children's description; it also holds the status strip.
   widget_t* Load(const std::string& children);
+  // The program's own main window, "main/main".
+  widget_t* LoadMain();
   // Opens a pseudo-terminal as the serial port, so that applies are reachable.
   void OpenPort();
   // The texts of the status strips shown so far, oldest first.

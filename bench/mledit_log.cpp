@@ -1,0 +1,207 @@
+// A rolling log in a multi-line edit limited to 1,000 lines: 10,000 lines appended one at a time,
+// beside the same appends and front trims done on a bare wide string. The per-append times of
+// the first and the last thousand appends show whether the cost stays flat once the log is full.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/idle.h"
+#include "core/idle_manager.h"
+#include "core/time_now.h"
+#include "core/timer.h"
+#include "core/timer_manager.h"
+#include "ext_widgets/mledit.h"
+#include "framework/input_method/input_method.h"
+#include "framework/support/test_style.h"
+#include "framework/widget/widget_paint.h"
+#include "framework/widget/widget_resources.h"
+#include "framework/window_manager/window_manager.h"
+#include "graphics/font/font_manager.h"
+#include "graphics/font/font_stb.h"
+#include "pixels/lcd_mem.h"
+
+namespace {
+
+const int32_t SCREEN_W = 800;
+const int32_t SCREEN_H = 480;
+const uint32_t MAX_LINES = 1000;
+const uint32_t APPENDS = 10000;
+const uint32_t WINDOW = 1000;  // appends timed at the start and at the end
+const int32_t FONT_SIZE = 16;
+const char* const FONT_FILE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+std::vector<uint8_t> read_file(const char* path) {
+  std::vector<uint8_t> data;
+  FILE* f = fopen(path, "rb");
+  if (f == NULL) return data;
+  uint8_t chunk[65536];
+  size_t n = 0;
+  while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) data.insert(data.end(), chunk, chunk + n);
+  fclose(f);
+  return data;
+}
+
+canvas_t* s_canvas = NULL;
+
+const widget_vtable_t s_root_vt = {
+    .size = sizeof(widget_t),
+    .type = "window_manager",
+    .flags = WIDGET_FLAG_WINDOW_MANAGER,
+};
+
+const widget_vtable_t s_window_vt = {
+    .size = sizeof(widget_t),
+    .type = "window",
+    .flags = WIDGET_FLAG_WINDOW,
+    .get_prop =
+        [](widget_t*, const char* name, value_t* v) {
+          if (strcmp(name, "stage") == 0) {
+            value_set_int(v, 3);
+            return RET_OK;
+          }
+          if (strcmp(name, "canvas") == 0) {
+            value_set_pointer(v, s_canvas);
+            return RET_OK;
+          }
+          return RET_NOT_FOUND;
+        },
+};
+
+struct screen_t {
+  TestStyleFactory factory;
+  std::vector<uint8_t> font_data = read_file(FONT_FILE);
+  font_manager_t* fonts = font_manager_create(NULL);
+  lcd_t* lcd = lcd_mem_bgr565_create(SCREEN_W, SCREEN_H, true);
+  input_method_t* im = input_method_null_create();
+  canvas_t canvas;
+  widget_t* root = NULL;
+  widget_t* win = NULL;
+
+  screen_t() {
+    idle_manager_set(idle_manager_create());
+    timer_prepare(time_now_ms);
+    input_method_set(im);
+    font_manager_add_font(fonts, font_truetype_create("default", font_data.data(),
+                                                      (uint32_t)font_data.size()));
+    font_manager_set(fonts);
+    canvas_init(&canvas, lcd, fonts);
+    s_canvas = &canvas;
+    root = widget_create(NULL, &s_root_vt, 0, 0, SCREEN_W, SCREEN_H);
+    window_manager_set(root);
+    win = widget_create(root, &s_window_vt, 0, 0, SCREEN_W, SCREEN_H);
+  }
+
+  ~screen_t() {
+    widget_destroy_sync(root);
+    window_manager_set(NULL);
+    idle_dispatch();
+    canvas_deinit(&canvas);
+    lcd_destroy(lcd);
+    font_manager_set(NULL);
+    font_manager_destroy(fonts);
+    input_method_set(NULL);
+    input_method_destroy(im);
+    timer_manager_destroy(timer_manager());
+    timer_manager_set(NULL);
+    idle_manager_destroy(idle_manager());
+    idle_manager_set(NULL);
+  }
+};
+
+// A serial log line as the program writes it, with a line break before all but the first.
+std::string log_line(uint32_t i) {
+  char line[80];
+  snprintf(line, sizeof(line), "%s%05u 12:00:00.000 ch%u 12.5 V 20.1 C ok", i == 0 ? "" : "\n", i,
+           i % 8);
+  return line;
+}
+
+using clock_type = std::chrono::steady_clock;
+
+std::vector<std::string> all_lines() {
+  std::vector<std::string> lines;
+  for (uint32_t i = 0; i < APPENDS; i++) lines.push_back(log_line(i));
+  return lines;
+}
+
+struct windows_t {
+  clock_type::duration first{};
+  clock_type::duration last{};
+};
+
+// Appends every line; adds the time of the first and of the last WINDOW appends.
+template <typename Append>
+void append_all(const std::vector<std::string>& lines, windows_t* w, Append append) {
+  for (uint32_t i = 0; i < APPENDS; i++) {
+    clock_type::time_point t0 = clock_type::now();
+    append(lines[i]);
+    clock_type::duration d = clock_type::now() - t0;
+    if (i < WINDOW) w->first += d;
+    if (i >= APPENDS - WINDOW) w->last += d;
+  }
+}
+
+void report(benchmark::State& state, const windows_t& w) {
+  double runs = (double)state.iterations();
+  auto micros = [&](clock_type::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / WINDOW / runs;
+  };
+  state.SetItemsProcessed(state.iterations() * APPENDS);
+  state.counters["us_first_1000"] = micros(w.first);
+  state.counters["us_last_1000"] = micros(w.last);
+}
+
+void BM_MleditRollingLogAppend(benchmark::State& state) {
+  screen_t screen;
+  std::vector<std::string> lines = all_lines();
+  windows_t w;
+  widget_t* ml = NULL;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (ml != NULL) widget_destroy_sync(ml);
+    ml = mledit_create(screen.win, 0, 0, 600, 400);
+    widget_set_style_int(ml, "font_size", FONT_SIZE);
+    mledit_set_overwrite(ml, true);
+    mledit_set_max_lines(ml, MAX_LINES);
+    state.ResumeTiming();
+    append_all(lines, &w, [&](const std::string& line) {
+      mledit_insert_text(ml, UINT32_MAX, line.c_str());
+    });
+  }
+  report(state, w);
+  state.counters["chars"] = (double)ml->text.size;
+}
+
+// The text work alone: the line converted and appended, the oldest lines cut from the front.
+void BM_BaselineWideStringRollingAppend(benchmark::State& state) {
+  std::vector<std::string> lines = all_lines();
+  windows_t w;
+  for (auto _ : state) {
+    wstr_t text, line;
+    wstr_init(&text, 0);
+    wstr_init(&line, 0);
+    append_all(lines, &w, [&](const std::string& utf8) {
+      wstr_set_utf8(&line, utf8.c_str());
+      wstr_insert(&text, text.size, line.str, line.size);
+      uint32_t breaks = 0;
+      for (uint32_t i = text.size; i > 0; i--) {
+        if (text.str[i - 1] == '\n' && ++breaks == MAX_LINES) {
+          wstr_remove(&text, 0, i);
+          break;
+        }
+      }
+    });
+    benchmark::DoNotOptimize(text.str);
+    wstr_reset(&line);
+    wstr_reset(&text);
+  }
+  report(state, w);
+}
+
+}  // namespace
+
+BENCHMARK(BM_MleditRollingLogAppend)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BaselineWideStringRollingAppend)->Unit(benchmark::kMillisecond);

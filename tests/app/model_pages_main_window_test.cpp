@@ -1,0 +1,88 @@
+// The program's main window holds every widget the alarm, qel7mb and vor1313 pages bind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/models/qel5ka_pages.h"
+#include "app/models/qel7mb_pages.h"
+#include "app/models/vor1313_pages.h"
+#include "app/models/vor3535_pages.h"
+#include "framework/animators/widget_animator.h"
+#include "module_link/qel5ka_config.h"
+#include "module_link/qel7mb_config.h"
+#include "module_link/vor1313_config.h"
+#include "module_link/vor3535_config.h"
+#include "support/model_page_fixture.h"
+
+namespace {
+
+using ModelPagesMainWindowTest = ModelPageTest;
+
+// Every widget field of a record past its head was found.
+template <typename record_t>
+void ExpectAllBound(const record_t* record, const char* model) {
+  const widget_t* const* fields =
+      (const widget_t* const*)((const uint8_t*)record + sizeof(config_page_t));
+  size_t n = (sizeof(record_t) - sizeof(config_page_t)) / sizeof(widget_t*);
+  for (size_t i = 0; i < n; i++) EXPECT_NE(fields[i], nullptr) << model << " field " << i;
+}
+
+TEST_F(ModelPagesMainWindowTest, ConfigurationTabsBindEveryWidget) {
+  ASSERT_EQ(qel5ka_config_load(), RET_OK);
+  ASSERT_EQ(vor3535_config_load(), RET_OK);
+  ASSERT_EQ(qel7mb_config_load(), RET_OK);
+  ASSERT_EQ(vor1313_config_load(), RET_OK);
+  ASSERT_NE(LoadMain(), nullptr);
+
+  alarm_config_page_t qel5ka = {}, vor3535 = {};
+  qel7mb_config_page_t qel7mb = {};
+  vor1313_config_page_t vor1313 = {};
+  ASSERT_EQ(qel5ka_config_page_init(&qel5ka.page, main_window), RET_OK);
+  ASSERT_EQ(vor3535_config_page_init(&vor3535.page, main_window), RET_OK);
+  ASSERT_EQ(qel7mb_config_page_init(&qel7mb.page, main_window), RET_OK);
+  ASSERT_EQ(vor1313_config_page_init(&vor1313.page, main_window), RET_OK);
+  ExpectAllBound(&qel5ka, "qel5ka");
+  ExpectAllBound(&vor3535, "vor3535");
+  ExpectAllBound(&qel7mb, "qel7mb");
+  ExpectAllBound(&vor1313, "vor1313");
+  // Each alarm model's tab is its own.
+  EXPECT_TRUE(widget_is_ancestor_of(Find("vor3535_page"), vor3535.alert_temp_up_edit));
+  for (const char* name : {"vor1313_function_scroll_view", "vor1313_function_scroll_bar",
+                           "vor1313_device_scroll_view", "vor1313_device_scroll_bar",
+                           "vor1313_calibration_apply_config_btn", "vor1313_calibration_reset_btn",
+                           "vor1313_read_config_btn"}) {
+    EXPECT_NE(Find(name), nullptr) << name;
+  }
+}
+
+TEST_F(ModelPagesMainWindowTest, AlarmTestTabsFindTheirOwnLightsAndLines) {
+  ASSERT_EQ(qel5ka_config_load(), RET_OK);
+  ASSERT_EQ(vor3535_config_load(), RET_OK);
+  ASSERT_NE(LoadMain(), nullptr);
+  struct {
+    const char* page;
+    ret_t (*init)(wave_page_t*, widget_t*);
+    ret_t (*start)(wave_page_t*);
+    ret_t (*update)(uint8_t, uint8_t, uint8_t);
+  } models[] = {
+      {"qel5ka_page", qel5ka_wave_page_init, qel5ka_wave_page_start, qel5ka_indicate_light_update},
+      {"vor3535_page", vor3535_wave_page_init, vor3535_wave_page_start,
+       vor3535_indicate_light_update},
+  };
+  for (const auto& m : models) {
+    widget_t* page = Find(m.page);
+    wave_page_t wave = {};
+    wave.chart = widget_lookup(page, "chart_view", true);
+    ASSERT_EQ(m.init(&wave, main_window), RET_OK);
+    ASSERT_EQ(m.start(&wave), RET_OK);
+    EXPECT_TRUE(widget_lookup(page, "alert_up_view", true)->visible) << m.page;
+    EXPECT_TRUE(widget_lookup(page, "alert_down_view", true)->visible) << m.page;
+    widget_t* light = widget_lookup(page, "channel2_indicate_light_image", true);
+    ASSERT_NE(light, nullptr) << m.page;
+    EXPECT_NE(widget_find_animator(light, "blink"), nullptr) << m.page;
+    m.update(2, 1, 0);
+    EXPECT_EQ(widget_find_animator(light, "blink")->state, ANIMATOR_RUNNING) << m.page;
+  }
+}
+
+}  // namespace
