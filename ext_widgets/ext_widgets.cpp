@@ -25,6 +25,8 @@
 #include "ext_widgets/mledit.h"
 #include "ext_widgets/mutable_image.h"
 #include "ext_widgets/progress_circle.h"
+#include "ext_widgets/rich_text/rich_text.h"
+#include "ext_widgets/rich_text/rich_text_view.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
 #include "ext_widgets/serial_widget.h"
@@ -39,6 +41,8 @@
 namespace {
 
 const widget_factory_table_item_t s_ext_widgets[] = {
+    {"rich_text", rich_text_create},
+    {"rich_text_view", rich_text_view_create},
     {"color_picker", color_picker_create},
     {"color_component", color_component_create},
     {"scroll_view", scroll_view_create},

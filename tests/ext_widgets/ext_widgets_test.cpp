@@ -43,7 +43,8 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
                {"progress_circle", "progress_circle"}, {"canvas", "canvas"},
                {"image_value", "image_value"},         {"mledit", "mledit"},
                {"line_number", "line_number"},         {"combo_box_ex", "combo_box_ex"},
-               {"draggable", "draggable"},
+               {"draggable", "draggable"},             {"rich_text", "rich_text"},
+               {"rich_text_view", "rich_text_view"},
                {"vpage", "vpage"},  {"file_browser_view", "file_browser_view"},
                {"candidates", "candidates"}, {"lang_indicator", "lang_indicator"}};
   for (const auto& c : cases) {

@@ -1,0 +1,1 @@
+ve_add_fuzz(rich_text ext_widgets)
