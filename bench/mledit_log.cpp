@@ -1,6 +1,7 @@
 // A rolling log in a multi-line edit limited to 1,000 lines: 10,000 lines appended one at a time,
-// beside the same appends and front trims done on a bare wide string. The per-append times of
-// the first and the last thousand appends show whether the cost stays flat once the log is full.
+// beside the same appends and front trims done on a bare wide string, and one engine layout of a
+// full log. The per-append times of the first and the last thousand appends show whether the
+// cost stays flat once the log is full.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "core/timer.h"
 #include "core/timer_manager.h"
 #include "ext_widgets/mledit.h"
+#include "framework/text_edit/text_edit.h"
 #include "framework/input_method/input_method.h"
 #include "framework/support/test_style.h"
 #include "framework/widget/widget_paint.h"
@@ -201,7 +203,24 @@ void BM_BaselineWideStringRollingAppend(benchmark::State& state) {
   report(state, w);
 }
 
+// One full layout of a full log by the text edit engine: what each append costs at least while
+// the engine lays out the whole text for every change.
+void BM_BaselineEngineLayoutOfFullLog(benchmark::State& state) {
+  screen_t screen;
+  std::string text;
+  for (uint32_t i = APPENDS - MAX_LINES; i < APPENDS; i++) text += log_line(i);
+  widget_t* host = widget_create(screen.win, widget_base_vt(), 0, 0, 600, 400);
+  widget_set_style_int(host, "font_size", FONT_SIZE);
+  widget_set_text_utf8(host, text.c_str() + 1);  // without the first line break
+  text_edit_t* te = text_edit_create(host, false);
+  text_edit_set_max_rows(te, MAX_LINES);
+  for (auto _ : state) text_edit_layout(te);
+  state.counters["chars"] = (double)host->text.size;
+  text_edit_destroy(te);
+}
+
 }  // namespace
 
 BENCHMARK(BM_MleditRollingLogAppend)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BaselineWideStringRollingAppend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineEngineLayoutOfFullLog)->Unit(benchmark::kMicrosecond);

@@ -10,19 +10,29 @@
 #include "ext_widgets/combo_box_ex.h"
 #include "ext_widgets/draggable.h"
 #include "ext_widgets/file_browser/file_browser_view.h"
+#include "ext_widgets/gauge.h"
+#include "ext_widgets/gauge_pointer.h"
+#include "ext_widgets/gif_image.h"
+#include "ext_widgets/hscroll_label.h"
+#include "ext_widgets/image_animation.h"
 #include "ext_widgets/image_value.h"
 #include "ext_widgets/keyboard.h"
 #include "ext_widgets/lang_indicator.h"
+#include "ext_widgets/line_number.h"
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_item_seperator.h"
-#include "ext_widgets/line_number.h"
 #include "ext_widgets/list_view.h"
 #include "ext_widgets/mledit.h"
+#include "ext_widgets/mutable_image.h"
 #include "ext_widgets/progress_circle.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
+#include "ext_widgets/serial_widget.h"
 #include "ext_widgets/slide_view.h"
+#include "ext_widgets/svg_image.h"
 #include "ext_widgets/switch.h"
+#include "ext_widgets/time_clock.h"
+#include "ext_widgets/timer_widget.h"
 #include "ext_widgets/vpage.h"
 #include "framework/widget/widget_factory.h"
 
@@ -42,14 +52,26 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"keyboard", keyboard_create},
     {"lang_indicator", lang_indicator_create},
     {"candidates", candidates_create},
+    {"time_clock", time_clock_create},
+    {"gauge", gauge_create},
+    {"gauge_pointer", gauge_pointer_create},
     {"switch", switch_create},
+    {"image_animation", image_animation_create},
     {"progress_circle", progress_circle_create},
+    {"svg", svg_image_create},
+    {"gif", gif_image_create},
     {"canvas", canvas_widget_create},
     {"image_value", image_value_create},
+    {"mutable_image", mutable_image_create},
     {"mledit", mledit_create},
     {"line_number", line_number_create},
+    {"hscroll_label", hscroll_label_create},
     {"combo_box_ex", combo_box_ex_create},
     {"draggable", draggable_create},
+    {"guage", gauge_create},
+    {"guage_pointer", gauge_pointer_create},
+    {"timer", timer_widget_create},
+    {"serial", serial_widget_create},
     {"vpage", vpage_create},
     {"file_browser_view", file_browser_view_create},
     {NULL, NULL},

@@ -110,4 +110,31 @@ TEST_F(PageFactoriesTest, OnlyQel7mbsResetDoesAnything) {
   EXPECT_EQ(strip_texts(), std::vector<std::string>{"串口配置：串口未打开"});
 }
 
+// The real description names every tab the lock reaches.
+TEST_F(PageFactoriesTest, TheMainWindowsTabsFollowTheLock) {
+  ASSERT_EQ(tab_button_groups_init(main_window), RET_OK);
+  // The user is on vor1313's test tab when it starts drawing; the others were anywhere.
+  widget_set_prop_bool(widget_lookup(lookup("vor1313_tab_button_group"), "test_tab_button", true),
+                       "value", true);
+  widget_set_prop_bool(widget_lookup(lookup("qel5ka_tab_button_group"), "config_tab_button", true),
+                       "value", true);
+  tab_button_groups_lock("vor1313");
+  for (const char* model : app_model_names) {
+    widget_t* group = lookup(std::string(model) + "_tab_button_group");
+    ASSERT_NE(group, nullptr) << model;
+    bool own = std::string(model) == "vor1313";
+    widget_t* brief = widget_lookup(group, "brief_tab_button", true);
+    ASSERT_NE(brief, nullptr) << model;
+    EXPECT_TRUE(widget_get_enable(brief)) << model;
+    EXPECT_EQ(widget_get_prop_bool(brief, "value", false), !own) << model;
+    EXPECT_FALSE(widget_get_enable(widget_lookup(group, "config_tab_button", true))) << model;
+    EXPECT_EQ(widget_get_enable(widget_lookup(group, "test_tab_button", true)), own) << model;
+  }
+  widget_t* calibration = widget_lookup(lookup("vor1313_tab_button_group"), "calibration_tab_button", true);
+  ASSERT_NE(calibration, nullptr);
+  EXPECT_FALSE(widget_get_enable(calibration));
+  tab_button_groups_unlock();
+  EXPECT_TRUE(widget_get_enable(calibration));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 
@@ -41,6 +42,20 @@ TEST_F(WavePageTest, ASampleWritesItsRowAndDrawsOnlyEnabledChannels) {
   EXPECT_TRUE(lines_match(text.substr(3), std::string(TIME_FIELD) + "1\\.500000,,", 1)) << text;
   EXPECT_EQ(points("s0"), std::vector<float>({1.5f}));
   EXPECT_TRUE(points("s1").empty());
+}
+
+TEST_F(WavePageTest, NonFiniteValuesAreLoggedAndKeepTheValueAxisWithinItsLimits) {
+  build("qel5ka", 2);
+  click(page->start_btn);
+  const float v[] = {NAN, INFINITY, -INFINITY, 1};
+  ASSERT_EQ(wave_page_push_samples(page, v, 4, &settings), RET_OK);
+  std::string text = part(0).substr(3);
+  EXPECT_TRUE(lines_match(text, std::string(TIME_FIELD) + "-?nan,inf,\n" + TIME_FIELD +
+                                    "-inf,1\\.000000,", 1))
+      << text;
+  // From the start's -15 .. 15: the infinite value stops at the upper limit.
+  EXPECT_FLOAT_EQ(AXIS(y0())->min, -30);
+  EXPECT_FLOAT_EQ(AXIS(y0())->max, 10000);
 }
 
 TEST_F(WavePageTest, OneCallWritesEveryRowOfABatchAndDropsARemainder) {

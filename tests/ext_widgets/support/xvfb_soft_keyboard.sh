@@ -11,11 +11,14 @@ xvfb-run -a -s "-screen 0 800x480x24" bash -c '
   set -euo pipefail
   env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 "$0" soft_keyboard_demo --res "$1" \
     --app-type 1 --quit-after 15000 & pid=$!
-  for i in $(seq 50); do xdotool search --name "ui runner" >/dev/null 2>&1 && break; sleep 0.2; done
+  for i in $(seq 150); do xdotool search --name "ui runner" >/dev/null 2>&1 && break; sleep 0.2; done
   win=$(xdotool search --name "ui runner" | head -1)
   xdotool windowmove "$win" 0 0; sleep 0.5
   tap() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.25; }
-  tap 400 86   # the edit: the keyboard opens below
+  # The edit, twice: the first click may only give the window the X focus. The keyboard opens
+  # below it.
+  tap 400 86
+  tap 400 86
   sleep 1
   # Key centres of the letter page: rows of 10, 9 and 9 keys from y 324, 368 and 412.
   row0() { tap $((4 + $1 * 80 + 38)) 324; }

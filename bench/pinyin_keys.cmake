@@ -1,0 +1,3 @@
+# The engine reads the pinyin dictionary from the build's resource tree.
+add_dependencies(bench_${name} res_assets)
+target_compile_definitions(bench_${name} PRIVATE VE_RES_ROOT="${VE_RES_OUT}")

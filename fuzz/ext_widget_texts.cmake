@@ -1,0 +1,1 @@
+ve_add_fuzz(ext_widget_texts ext_widgets)

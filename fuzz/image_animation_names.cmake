@@ -1,0 +1,1 @@
+ve_add_fuzz(image_animation_names ext_widgets)
