@@ -10,6 +10,7 @@
 
 #include "app/main_window.h"
 #include "app/program_entry.h"
+#include "app/status_strip.h"
 #include "core/log.h"
 #include "core/main_loop.h"
 #include "core/time_now.h"
@@ -47,6 +48,15 @@ bool open_window(bool application) {
   return window_open("test_window") != NULL;
 }
 
+// What quitting the program does before the toolkit goes: no page or record outlives its window.
+void shut_down(bool application) {
+  if (application) {
+    on_request_quit(NULL, NULL);
+    system_bar_bottom_init(NULL);
+  }
+  ve_exit();
+}
+
 void first_frame(benchmark::State& state, bool application) {
   for (auto _ : state) {
     if (program_start(PROGRAM_DEFAULT_W, PROGRAM_DEFAULT_H, VE_RES_ROOT) != RET_OK) {
@@ -61,8 +71,7 @@ void first_frame(benchmark::State& state, bool application) {
     }
     while (!s_presented) main_loop_step(main_loop());
     state.PauseTiming();
-    serial_communicator_close_port();
-    ve_exit();
+    shut_down(application);
     state.ResumeTiming();
   }
 }
@@ -117,8 +126,7 @@ void idle_cpu(benchmark::State& state, bool application) {
     ve_run();
     share = (process_cpu_ms() - cpu0) / (double)(time_now_ms() - t0);
     state.SetIterationTime((double)(time_now_ms() - t0) / 1000.0);
-    serial_communicator_close_port();
-    ve_exit();
+    shut_down(application);
   }
   state.counters["cpu_percent_of_a_core"] = share * 100.0;
   close(master);
