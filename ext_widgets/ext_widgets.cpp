@@ -27,6 +27,7 @@
 #include "ext_widgets/progress_circle.h"
 #include "ext_widgets/rich_text/rich_text.h"
 #include "ext_widgets/rich_text/rich_text_view.h"
+#include "ext_widgets/slide_menu.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
 #include "ext_widgets/serial_widget.h"
@@ -66,6 +67,7 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"gif", gif_image_create},
     {"canvas", canvas_widget_create},
     {"image_value", image_value_create},
+    {"slide_menu", slide_menu_create},
     {"mutable_image", mutable_image_create},
     {"mledit", mledit_create},
     {"line_number", line_number_create},
