@@ -4,6 +4,8 @@
 // stroking the same 8 polylines into a 16-bit surface at widths 1, 1.5 and 2; and a batch of 250
 // records pushed into 7 series with only the changed part repainted, in push and cover mode.
 #include <benchmark/benchmark.h>
+
+#include "bench/support/bench_files.h"
 #include <cairo.h>
 
 #include <cstdio>
@@ -37,20 +39,9 @@ const int SERIES = 8;
 const int BATCH_SERIES = 7;
 const uint32_t BATCH = 250;
 const float NOISE = 20;  // pixels either side of a series' base line
-const char* const FONT_FILE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 const uint32_t COLORS[SERIES] = {0xff0000ffu, 0xff00a000u, 0xffff0000u, 0xff00a0a0u,
                                  0xffa000a0u, 0xffa0a000u, 0xff404040u, 0xff0080ffu};
 
-std::vector<uint8_t> read_file(const char* path) {
-  std::vector<uint8_t> data;
-  FILE* f = fopen(path, "rb");
-  if (f == NULL) return data;
-  uint8_t chunk[65536];
-  size_t n = 0;
-  while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) data.insert(data.end(), chunk, chunk + n);
-  fclose(f);
-  return data;
-}
 
 dirty_rects_t s_dirty;
 
@@ -102,7 +93,7 @@ std::vector<float> noisy_values(int s, uint32_t n, float px_per_unit) {
 
 struct chart_screen_t {
   TestStyleFactory factory;
-  std::vector<uint8_t> font_data = read_file(FONT_FILE);
+  std::vector<uint8_t> font_data = bench_read_file(BENCH_FONT_FILE);
   font_manager_t* fonts = font_manager_create(NULL);
   lcd_t* lcd = NULL;
   canvas_t canvas;

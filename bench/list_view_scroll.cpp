@@ -3,6 +3,8 @@
 // items that are visible placed directly in the window, without list, scroll view or bar.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_files.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -34,18 +36,7 @@ const int ITEMS = 10000;
 const int32_t BAR_W = 8;
 const int32_t WHEEL_STEP = 120;
 const int32_t DRAG_STEP = 40;
-const char* const FONT_FILE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-std::vector<uint8_t> read_file(const char* path) {
-  std::vector<uint8_t> data;
-  FILE* f = fopen(path, "rb");
-  if (f == NULL) return data;
-  uint8_t chunk[65536];
-  size_t n = 0;
-  while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) data.insert(data.end(), chunk, chunk + n);
-  fclose(f);
-  return data;
-}
 
 const widget_vtable_t s_root_vt = {
     .size = sizeof(widget_t),
@@ -84,7 +75,7 @@ void style_item(widget_t* w, int i) {
 
 struct screen_t {
   TestStyleFactory factory;
-  std::vector<uint8_t> font_data = read_file(FONT_FILE);
+  std::vector<uint8_t> font_data = bench_read_file(BENCH_FONT_FILE);
   font_manager_t* fonts = font_manager_create(NULL);
   lcd_t* lcd = lcd_mem_bgr565_create(SCREEN_W, SCREEN_H, true);
   canvas_t canvas;

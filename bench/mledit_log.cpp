@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_screen.h"
 #include "core/idle.h"
 #include "core/idle_manager.h"
 #include "core/time_now.h"
@@ -33,84 +34,10 @@ const uint32_t MAX_LINES = 1000;
 const uint32_t APPENDS = 10000;
 const uint32_t WINDOW = 1000;  // appends timed at the start and at the end
 const int32_t FONT_SIZE = 16;
-const char* const FONT_FILE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-std::vector<uint8_t> read_file(const char* path) {
-  std::vector<uint8_t> data;
-  FILE* f = fopen(path, "rb");
-  if (f == NULL) return data;
-  uint8_t chunk[65536];
-  size_t n = 0;
-  while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) data.insert(data.end(), chunk, chunk + n);
-  fclose(f);
-  return data;
-}
-
-canvas_t* s_canvas = NULL;
-
-const widget_vtable_t s_root_vt = {
-    .size = sizeof(widget_t),
-    .type = "window_manager",
-    .flags = WIDGET_FLAG_WINDOW_MANAGER,
-};
-
-const widget_vtable_t s_window_vt = {
-    .size = sizeof(widget_t),
-    .type = "window",
-    .flags = WIDGET_FLAG_WINDOW,
-    .get_prop =
-        [](widget_t*, const char* name, value_t* v) {
-          if (strcmp(name, "stage") == 0) {
-            value_set_int(v, 3);
-            return RET_OK;
-          }
-          if (strcmp(name, "canvas") == 0) {
-            value_set_pointer(v, s_canvas);
-            return RET_OK;
-          }
-          return RET_NOT_FOUND;
-        },
-};
-
-struct screen_t {
-  TestStyleFactory factory;
-  std::vector<uint8_t> font_data = read_file(FONT_FILE);
-  font_manager_t* fonts = font_manager_create(NULL);
-  lcd_t* lcd = lcd_mem_bgr565_create(SCREEN_W, SCREEN_H, true);
-  input_method_t* im = input_method_null_create();
-  canvas_t canvas;
-  widget_t* root = NULL;
-  widget_t* win = NULL;
-
-  screen_t() {
-    idle_manager_set(idle_manager_create());
-    timer_prepare(time_now_ms);
-    input_method_set(im);
-    font_manager_add_font(fonts, font_truetype_create("default", font_data.data(),
-                                                      (uint32_t)font_data.size()));
-    font_manager_set(fonts);
-    canvas_init(&canvas, lcd, fonts);
-    s_canvas = &canvas;
-    root = widget_create(NULL, &s_root_vt, 0, 0, SCREEN_W, SCREEN_H);
-    window_manager_set(root);
-    win = widget_create(root, &s_window_vt, 0, 0, SCREEN_W, SCREEN_H);
-  }
-
-  ~screen_t() {
-    widget_destroy_sync(root);
-    window_manager_set(NULL);
-    idle_dispatch();
-    canvas_deinit(&canvas);
-    lcd_destroy(lcd);
-    font_manager_set(NULL);
-    font_manager_destroy(fonts);
-    input_method_set(NULL);
-    input_method_destroy(im);
-    timer_manager_destroy(timer_manager());
-    timer_manager_set(NULL);
-    idle_manager_destroy(idle_manager());
-    idle_manager_set(NULL);
-  }
+// The shared screen at this benchmark's size.
+struct screen_t : bench_screen_t {
+  screen_t() : bench_screen_t(SCREEN_W, SCREEN_H) {}
 };
 
 // A serial log line as the program writes it, with a line break before all but the first.

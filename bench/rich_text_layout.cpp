@@ -3,6 +3,8 @@
 // measuring with the real CJK font through a canvas.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_files.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,21 +19,10 @@
 
 namespace {
 
-const char* const FONT_PATH = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 const int32_t WIDTH = 400;
 const int32_t CHARS = 10000;
 const int32_t TAGS = 200;
 
-std::vector<uint8_t> read_font() {
-  std::vector<uint8_t> data;
-  FILE* f = fopen(FONT_PATH, "rb");
-  if (f == nullptr) return data;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) data.insert(data.end(), chunk, chunk + n);
-  fclose(f);
-  return data;
-}
 
 // Chinese runs and Latin words in turn; every 50 characters a tag pair opens and closes.
 void make_texts(std::string* markup, std::string* plain) {
@@ -56,7 +47,7 @@ void make_texts(std::string* markup, std::string* plain) {
 }
 
 struct fixture_t {
-  std::vector<uint8_t> font = read_font();
+  std::vector<uint8_t> font = bench_read_file(BENCH_FONT_FILE);
   std::vector<uint32_t> fb = std::vector<uint32_t>(WIDTH * 100);
   lcd_t* lcd = lcd_mem_rgba8888_create_single_fb(WIDTH, 100, (uint8_t*)fb.data());
   font_manager_t* fonts = font_manager_create(nullptr);

@@ -4,6 +4,8 @@
 // one 8 ms round of 1,000 running animators beside calling their update directly.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_files.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -31,18 +33,7 @@ const int ROWS = 15;  // 300 labels
 const int FOCUS_WIDGETS = 500;
 const int ANIMATORS = 1000;
 const uint32_t ROUND_MS = 8;
-const char* const FONT_FILE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-std::vector<uint8_t> read_file(const char* path) {
-  std::vector<uint8_t> data;
-  FILE* f = fopen(path, "rb");
-  if (f == NULL) return data;
-  uint8_t chunk[65536];
-  size_t n = 0;
-  while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) data.insert(data.end(), chunk, chunk + n);
-  fclose(f);
-  return data;
-}
 
 // The root collects the reported rectangles as a window manager does.
 dirty_rects_t s_dirty;
@@ -81,7 +72,7 @@ const widget_vtable_t s_window_vt = {
 
 struct screen_t {
   TestStyleFactory factory;
-  std::vector<uint8_t> font_data = read_file(FONT_FILE);
+  std::vector<uint8_t> font_data = bench_read_file(BENCH_FONT_FILE);
   font_manager_t* fonts = font_manager_create(NULL);
   lcd_t* lcd = lcd_mem_bgr565_create(SCREEN_W, SCREEN_H, true);
   canvas_t canvas;
