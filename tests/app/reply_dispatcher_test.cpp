@@ -13,6 +13,9 @@
 #include "app/support/app_window_fixture.h"
 #include "core/color.h"
 #include "module_link/serial_ui_queue.h"
+#include "module_link/alarm_module.h"
+#include "module_link/qel5ka_config.h"
+#include "framework/style/style.h"
 #include "module_link/serial_communicator.h"
 #include "module_link/vor2323_communicator.h"
 #include "module_link/vor2323_config.h"
@@ -219,6 +222,27 @@ TEST_F(ReplyDispatcherTest, AChartsTooltipShowsOnlyWhileThePointerIsPressedInIt)
   for (const char* model : app_model_names) {
     EXPECT_FALSE(wave_pages_find(model)->tooltip->visible) << model;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Alarm flags of qel5ka (interrupt mode): channel 1 in alarm turns its light red, channel 2
+// without one stays grey; the lights of the qel5ka page, not another model's.
+TEST_F(ReplyDispatcherTest, AlarmFlagsReachTheModelsLights) {
+  ASSERT_EQ(qel5ka_config_get()->alert_mode, 0);
+  alarm_flag_record_t flags = {2, {1, 0}};
+  serial_communicator_post_event(
+      serial_cmd_event_create(4, &flags, sizeof(flags), serial_cmd_dispatch_reply));
+  PumpUntil([] { return serial_communicator_get_event_count() == 0; });
+  widget_t* page = Find("qel5ka_page");
+  widget_t* light1 = widget_lookup(page, "channel1_indicate_light_image", true);
+  widget_t* light2 = widget_lookup(page, "channel2_indicate_light_image", true);
+  ASSERT_NE(light1, nullptr);
+  ASSERT_NE(light2, nullptr);
+  EXPECT_STREQ(style_get_str(light1->style_obj, "icon", NULL), "red_indicate_light");
+  EXPECT_STREQ(style_get_str(light2->style_obj, "icon", NULL), "gray_indicate_light");
 }
 
 }  // namespace
