@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "core/mem.h"
 #include "ext_widgets/rich_text/rich_text_layout.h"
 #include "graphics/canvas/canvas.h"
 #include "graphics/font/font_manager.h"
@@ -58,5 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (nodes != nullptr) rich_text_node_list_destroy(nodes);
   canvas_deinit(&c);
   font_manager_deinit(&fm);
+  VE_FREE(lcd.font_name);
   return 0;
 }

@@ -161,13 +161,16 @@ rich_text_node_t* rich_text_parse(const char* text, uint32_t len, const char* fo
   p.font->color = text_color;
   p.font->align_v = align_v;
   str_init(&p.text, TEXT_BUFFER_CAPACITY);
-  xml_parser_t* parser = xml_parser_create();
+  // The XML parser reads runs up to a terminator: it gets a terminated copy of the len bytes.
+  char* markup = ve_strndup(text, len);
+  xml_parser_t* parser = markup != NULL ? xml_parser_create() : NULL;
   if (parser != NULL) {
     xml_parser_set_builder(parser, &p.builder);
     xml_parser_set_trim_text(parser, false);
-    xml_parser_parse(parser, text, (int32_t)len);
+    xml_parser_parse(parser, markup, (int32_t)strlen(markup));
     xml_parser_destroy(parser);
   }
+  VE_FREE(markup);
   destroy(&p.builder);
   return p.nodes;
 }

@@ -74,6 +74,12 @@ TEST_F(RichTextTest, MarkupBecomesRunsInNestedFontsAndImages) {
   EXPECT_STREQ(nodes->u.text.font.name, "default");
   rich_text_node_list_destroy(nodes);
 
+  // Only the given bytes are markup: the text need not end there.
+  nodes = rich_text_parse("abc<b>x</b>", 3, "default", 18, BLACK, 3);
+  ASSERT_EQ(rich_text_node_count(nodes), 1u);
+  EXPECT_EQ(utf8(nodes->u.text.text, 3), "abc");
+  rich_text_node_list_destroy(nodes);
+
   nodes = parse("a&lt;b&nbsp;c<font size=\"30\" color=\"red\" name=\"big\"><b>x</b></font>y"
                 "<image w=\"5\"/><image name=\"blue\" draw_type=\"scale\"/>");
   ASSERT_EQ(rich_text_node_count(nodes), 4u) << "an image without a name adds nothing";
