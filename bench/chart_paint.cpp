@@ -5,7 +5,7 @@
 // records pushed into 7 series with only the changed part repainted, in push and cover mode.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/bench_files.h"
+#include "bench/support/bench_screen.h"
 #include <cairo.h>
 
 #include <cstdio>
@@ -57,25 +57,6 @@ const widget_vtable_t s_root_vt = {
     .invalidate = collect_dirty,
 };
 
-canvas_t* s_canvas = NULL;
-
-const widget_vtable_t s_window_vt = {
-    .size = sizeof(widget_t),
-    .type = "window",
-    .flags = WIDGET_FLAG_WINDOW,
-    .get_prop =
-        [](widget_t*, const char* name, value_t* v) {
-          if (strcmp(name, "stage") == 0) {
-            value_set_int(v, 3);
-            return RET_OK;
-          }
-          if (strcmp(name, "canvas") == 0) {
-            value_set_pointer(v, s_canvas);
-            return RET_OK;
-          }
-          return RET_NOT_FOUND;
-        },
-};
 
 // The values of series s (0..100 on the y axis), the same every run: each series has its own
 // base line and ±20 pixels of noise around it.
@@ -113,11 +94,11 @@ struct chart_screen_t {
                                                       (uint32_t)font_data.size()));
     font_manager_set(fonts);
     canvas_init(&canvas, lcd, fonts);
-    s_canvas = &canvas;
+    s_bench_canvas = &canvas;
     dirty_rects_init(&s_dirty);
     root = widget_create(NULL, &s_root_vt, 0, 0, SCREEN_W, SCREEN_H);
     window_manager_set(root);
-    win = widget_create(root, &s_window_vt, 0, 0, SCREEN_W, SCREEN_H);
+    win = widget_create(root, &s_bench_window_vt, 0, 0, SCREEN_W, SCREEN_H);
     widget_create_style_object(win);
     widget_set_style_color(win, "bg_color", 0xffffffffu);
 

@@ -3,7 +3,7 @@
 // items that are visible placed directly in the window, without list, scroll view or bar.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/bench_files.h"
+#include "bench/support/bench_screen.h"
 
 #include <cstdio>
 #include <vector>
@@ -37,33 +37,6 @@ const int32_t BAR_W = 8;
 const int32_t WHEEL_STEP = 120;
 const int32_t DRAG_STEP = 40;
 
-
-const widget_vtable_t s_root_vt = {
-    .size = sizeof(widget_t),
-    .type = "window_manager",
-    .flags = WIDGET_FLAG_WINDOW_MANAGER,
-};
-
-canvas_t* s_canvas = NULL;
-
-const widget_vtable_t s_window_vt = {
-    .size = sizeof(widget_t),
-    .type = "window",
-    .flags = WIDGET_FLAG_WINDOW,
-    .get_prop =
-        [](widget_t*, const char* name, value_t* v) {
-          if (strcmp(name, "stage") == 0) {
-            value_set_int(v, 3);
-            return RET_OK;
-          }
-          if (strcmp(name, "canvas") == 0) {
-            value_set_pointer(v, s_canvas);
-            return RET_OK;
-          }
-          return RET_NOT_FOUND;
-        },
-};
-
 void style_item(widget_t* w, int i) {
   char text[32];
   widget_set_style_color(w, "bg_color", (i & 1) != 0 ? 0xfffff0e0u : 0xffffffffu);
@@ -94,10 +67,10 @@ struct screen_t {
                                                       (uint32_t)font_data.size()));
     font_manager_set(fonts);
     canvas_init(&canvas, lcd, fonts);
-    s_canvas = &canvas;
-    root = widget_create(NULL, &s_root_vt, 0, 0, SCREEN_W, SCREEN_H);
+    s_bench_canvas = &canvas;
+    root = widget_create(NULL, &s_bench_root_vt, 0, 0, SCREEN_W, SCREEN_H);
     window_manager_set(root);
-    win = widget_create(root, &s_window_vt, 0, 0, SCREEN_W, SCREEN_H);
+    win = widget_create(root, &s_bench_window_vt, 0, 0, SCREEN_W, SCREEN_H);
     widget_create_style_object(win);
     widget_set_style_color(win, "bg_color", 0xfff0f0f0u);
   }

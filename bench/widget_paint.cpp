@@ -4,7 +4,7 @@
 // one 8 ms round of 1,000 running animators beside calling their update directly.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/bench_files.h"
+#include "bench/support/bench_screen.h"
 
 #include <cstdio>
 #include <vector>
@@ -50,25 +50,6 @@ const widget_vtable_t s_root_vt = {
     .invalidate = collect_dirty,
 };
 
-canvas_t* s_canvas = NULL;
-
-const widget_vtable_t s_window_vt = {
-    .size = sizeof(widget_t),
-    .type = "window",
-    .flags = WIDGET_FLAG_WINDOW,
-    .get_prop =
-        [](widget_t*, const char* name, value_t* v) {
-          if (strcmp(name, "stage") == 0) {
-            value_set_int(v, 3);
-            return RET_OK;
-          }
-          if (strcmp(name, "canvas") == 0) {
-            value_set_pointer(v, s_canvas);
-            return RET_OK;
-          }
-          return RET_NOT_FOUND;
-        },
-};
 
 struct screen_t {
   TestStyleFactory factory;
@@ -87,11 +68,11 @@ struct screen_t {
                                                       (uint32_t)font_data.size()));
     font_manager_set(fonts);
     canvas_init(&canvas, lcd, fonts);
-    s_canvas = &canvas;
+    s_bench_canvas = &canvas;
     dirty_rects_init(&s_dirty);
     root = widget_create(NULL, &s_root_vt, 0, 0, SCREEN_W, SCREEN_H);
     window_manager_set(root);
-    win = widget_create(root, &s_window_vt, 0, 0, SCREEN_W, SCREEN_H);
+    win = widget_create(root, &s_bench_window_vt, 0, 0, SCREEN_W, SCREEN_H);
     widget_create_style_object(win);
     widget_set_style_color(win, "bg_color", 0xfff0f0f0u);
   }
