@@ -295,28 +295,34 @@ void text_edit_init_state(text_edit_t* te, bool single_line) {
   stb_textedit_initialize_state(&te->state, single_line ? 1 : 0);
 }
 
-ret_t text_edit_click(text_edit_t* te, int32_t x, int32_t y) {
-  return_value_if_fail(te != NULL && te->widget != NULL, RET_BAD_PARAMS);
+namespace {
+
+// A pointer position as a point of the laid-out text, with the text style ready for measuring.
+bool text_point(text_edit_t* te, int32_t x, int32_t y, float* tx, float* ty) {
   canvas_t* c = canvas_of(te);
-  return_value_if_fail(c != NULL, RET_BAD_PARAMS);
+  if (c == NULL) return false;
   widget_prepare_text_style(te->widget, c);
   point_t p = point_init(x, y);
   widget_to_local(te->widget, &p);
-  float tx = (float)(p.x + te->metrics.ox - te->metrics.margin_l);
-  float ty = te->single_line ? 0 : (float)(p.y + te->metrics.oy - te->metrics.margin_t);
+  *tx = (float)(p.x + te->metrics.ox - te->metrics.margin_l);
+  *ty = te->single_line ? 0 : (float)(p.y + te->metrics.oy - te->metrics.margin_t);
+  return true;
+}
+
+}  // namespace
+
+ret_t text_edit_click(text_edit_t* te, int32_t x, int32_t y) {
+  return_value_if_fail(te != NULL && te->widget != NULL, RET_BAD_PARAMS);
+  float tx, ty;
+  return_value_if_fail(text_point(te, x, y, &tx, &ty), RET_BAD_PARAMS);
   stb_textedit_click(te, &te->state, tx, ty);
   return relayout_or_move_caret(te, true);
 }
 
 ret_t text_edit_drag(text_edit_t* te, int32_t x, int32_t y) {
   return_value_if_fail(te != NULL && te->widget != NULL, RET_BAD_PARAMS);
-  canvas_t* c = canvas_of(te);
-  return_value_if_fail(c != NULL, RET_BAD_PARAMS);
-  widget_prepare_text_style(te->widget, c);
-  point_t p = point_init(x, y);
-  widget_to_local(te->widget, &p);
-  float tx = (float)(p.x + te->metrics.ox - te->metrics.margin_l);
-  float ty = te->single_line ? 0 : (float)(p.y + te->metrics.oy - te->metrics.margin_t);
+  float tx, ty;
+  return_value_if_fail(text_point(te, x, y, &tx, &ty), RET_BAD_PARAMS);
   stb_textedit_drag(te, &te->state, tx, ty);
   return relayout_or_move_caret(te, true);
 }
