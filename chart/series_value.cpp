@@ -86,13 +86,5 @@ ret_t series_set_axis_prop(char** series_axis, char** value_axis, const char* na
                  : is_name(name, "value_axis") ? value_axis
                                                : NULL;
   if (field == NULL) return RET_NOT_FOUND;
-  const char* text = value_str(v);
-  if (text == NULL) {
-    VE_FREE(*field);
-    return RET_OK;
-  }
-  char* copy = ve_str_copy(*field, text);
-  return_value_if_fail(copy != NULL, RET_OOM);
-  *field = copy;
-  return RET_OK;
+  return ve_str_replace(field, value_str(v));
 }

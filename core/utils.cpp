@@ -391,6 +391,18 @@ char* ve_str_copy(char* dst, const char* src) {
   return block;
 }
 
+ret_t ve_str_replace(char** field, const char* text) {
+  return_value_if_fail(field != NULL, RET_BAD_PARAMS);
+  if (text == NULL) {
+    VE_FREE(*field);
+    return RET_OK;
+  }
+  char* copy = ve_str_copy(*field, text);
+  return_value_if_fail(copy != NULL, RET_OOM);
+  *field = copy;
+  return RET_OK;
+}
+
 /* pixel rows */
 
 template <typename T>

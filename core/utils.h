@@ -68,6 +68,8 @@ char* ve_strdup(const char* text);
 wchar16_t* ve_wstrdup(const wchar16_t* text);
 wchar16_t* ve_wstr_dup_utf8(const char* utf8);
 char* ve_str_copy(char* dst, const char* src);
+// An owned text set to a copy of text, or freed (NULL) for a NULL text; RET_OOM keeps the old one.
+ret_t ve_str_replace(char** field, const char* text);
 
 /* pixel-row fills and copies; each answers dst */
 uint16_t* ve_memset16(uint16_t* dst, uint16_t value, uint32_t count);

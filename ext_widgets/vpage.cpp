@@ -212,12 +212,6 @@ const widget_vtable_t s_vpage_vtable = {
     .on_destroy = vpage_on_destroy,
 };
 
-// A copy of the text, or none for NULL.
-ret_t replace_text(char** field, const char* text) {
-  VE_FREE(*field);
-  if (text != NULL) *field = ve_strdup(text);
-  return RET_OK;
-}
 
 }  // namespace
 
@@ -232,11 +226,11 @@ widget_t* vpage_cast(widget_t* widget) {
 ret_t vpage_set_ui_asset(widget_t* widget, const char* ui_asset) {
   vpage_t* vp = vpage_of(widget);
   return_value_if_fail(vp != NULL, RET_BAD_PARAMS);
-  return replace_text(&vp->ui_asset, ui_asset);
+  return ve_str_replace(&vp->ui_asset, ui_asset);
 }
 
 ret_t vpage_set_anim_hint(widget_t* widget, const char* anim_hint) {
   vpage_t* vp = vpage_of(widget);
   return_value_if_fail(vp != NULL, RET_BAD_PARAMS);
-  return replace_text(&vp->anim_hint, anim_hint);
+  return ve_str_replace(&vp->anim_hint, anim_hint);
 }

@@ -27,11 +27,6 @@ file_browser_view_t* view_of(widget_t* widget) {
 
 ret_t release_widget(void* data) { return widget_unref(WIDGET(data)); }
 
-ret_t replace_text(char** field, const char* text) {
-  VE_FREE(*field);
-  if (text != NULL) *field = ve_strdup(text);
-  return RET_OK;
-}
 
 ret_t apply_order(file_browser_view_t* v) {
   const char* by = v->sort_by;
@@ -216,7 +211,7 @@ ret_t file_browser_view_set_prop(widget_t* widget, const char* name, const value
     return file_browser_view_reload(widget);
   }
   if (strcmp(name, "sort_by") == 0) {
-    replace_text(&v->sort_by, value_str(value));
+    ve_str_replace(&v->sort_by, value_str(value));
     return apply_order(v);
   }
   return RET_NOT_FOUND;
@@ -288,21 +283,21 @@ ret_t file_browser_view_register(void) {
 ret_t file_browser_view_set_init_dir(widget_t* widget, const char* init_dir) {
   file_browser_view_t* v = view_of(widget);
   return_value_if_fail(v != NULL, RET_BAD_PARAMS);
-  replace_text(&v->init_dir, init_dir);
+  ve_str_replace(&v->init_dir, init_dir);
   return init_dir != NULL ? file_browser_set_cwd(v->browser, init_dir) : RET_OK;
 }
 
 ret_t file_browser_view_set_top_dir(widget_t* widget, const char* top_dir) {
   file_browser_view_t* v = view_of(widget);
   return_value_if_fail(v != NULL, RET_BAD_PARAMS);
-  replace_text(&v->top_dir, top_dir);
+  ve_str_replace(&v->top_dir, top_dir);
   return top_dir != NULL ? file_browser_set_top_dir(v->browser, top_dir) : RET_OK;
 }
 
 ret_t file_browser_view_set_filter(widget_t* widget, const char* filter) {
   file_browser_view_t* v = view_of(widget);
   return_value_if_fail(v != NULL && filter != NULL, RET_BAD_PARAMS);
-  replace_text(&v->filter, filter);
+  ve_str_replace(&v->filter, filter);
   if (strcmp(filter, "files_only") == 0) {
     return file_browser_set_filter(v->browser, file_browser_filter_files_only, NULL);
   }

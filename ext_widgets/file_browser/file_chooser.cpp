@@ -15,12 +15,6 @@ const uint32_t DIALOG_OK = 1;
 const uint32_t DIALOG_CANCEL = 2;
 const uint32_t NAME_SIZE = 260;
 
-ret_t replace_text(file_chooser_t* chooser, char** field, const char* text) {
-  return_value_if_fail(chooser != NULL, RET_BAD_PARAMS);
-  VE_FREE(*field);
-  if (text != NULL) *field = ve_strdup(text);
-  return RET_OK;
-}
 
 widget_t* window_of(event_t* e) { return widget_get_window(WIDGET(e->target)); }
 
@@ -107,15 +101,18 @@ file_chooser_t* file_chooser_create(void) {
 }
 
 ret_t file_chooser_set_init_dir(file_chooser_t* chooser, const char* init_dir) {
-  return replace_text(chooser, chooser != NULL ? &chooser->init_dir : NULL, init_dir);
+  return_value_if_fail(chooser != NULL, RET_BAD_PARAMS);
+  return ve_str_replace(&chooser->init_dir, init_dir);
 }
 
 ret_t file_chooser_set_top_dir(file_chooser_t* chooser, const char* top_dir) {
-  return replace_text(chooser, chooser != NULL ? &chooser->top_dir : NULL, top_dir);
+  return_value_if_fail(chooser != NULL, RET_BAD_PARAMS);
+  return ve_str_replace(&chooser->top_dir, top_dir);
 }
 
 ret_t file_chooser_set_filter(file_chooser_t* chooser, const char* filter) {
-  return replace_text(chooser, chooser != NULL ? &chooser->filter : NULL, filter);
+  return_value_if_fail(chooser != NULL, RET_BAD_PARAMS);
+  return ve_str_replace(&chooser->filter, filter);
 }
 
 file_chooser_t* file_chooser_cast(void* data) { return (file_chooser_t*)data; }

@@ -157,13 +157,7 @@ ret_t on_request_close(widget_t* widget) {
 }
 
 ret_t set_text_field(char** field, const value_t* v) {
-  const char* text = value_str(v);
-  if (text == nullptr) {
-    VE_FREE(*field);
-  } else {
-    *field = ve_str_copy(*field, text);
-  }
-  return RET_OK;
+  return ve_str_replace(field, value_str(v));
 }
 
 ret_t get_text_field(const char* text, value_t* v) {

@@ -169,6 +169,16 @@ TEST(Utils, Duplicates) {
   EXPECT_EQ(ve_str_copy(c, nullptr), c);
   EXPECT_STREQ(c, "");
   ve_mem_free(c);
+
+  // An owned text replaced by a copy, and freed by NULL.
+  char* owned = nullptr;
+  EXPECT_EQ(ve_str_replace(&owned, "one"), RET_OK);
+  EXPECT_STREQ(owned, "one");
+  EXPECT_EQ(ve_str_replace(&owned, "a longer two"), RET_OK);
+  EXPECT_STREQ(owned, "a longer two");
+  EXPECT_EQ(ve_str_replace(&owned, nullptr), RET_OK);
+  EXPECT_EQ(owned, nullptr);
+  EXPECT_EQ(ve_str_replace(nullptr, "x"), RET_BAD_PARAMS);
 }
 
 TEST(Utils, PixelRowFills) {
