@@ -51,17 +51,17 @@ def main():
     if not text.endswith("\n"):
         fail("the last row is cut")
     lines = text.split("\n")
-    # The settings block, then one empty line, then the header.
-    try:
-        blank = lines.index("")
-    except ValueError:
-        fail("no settings block")
-    if blank < 2:
-        fail("the settings block is empty")
-    header = next(csv.reader([lines[blank + 1]]))
-    if not header[0].startswith("时间") or len(header) < args.channels + 1:
+    # The model's settings block (some models have none), then the header.
+    header_at = next((i for i, line in enumerate(lines) if line.startswith("时间（s）,")), None)
+    if header_at is None:
+        fail("no header")
+    for line in lines[:header_at]:
+        if line and line != "配置" and "：," not in line:
+            fail("settings line %r" % line)
+    header = next(csv.reader([lines[header_at]]))
+    if len(header) != args.channels + 2 or header[-1] != "":
         fail("header %r" % header)
-    rows = list(csv.reader(io.StringIO("\n".join(lines[blank + 2:]))))
+    rows = list(csv.reader(io.StringIO("\n".join(lines[header_at + 1:]))))
     if args.rows is not None and len(rows) != args.rows:
         fail("%d rows, expected %d" % (len(rows), args.rows))
     if len(rows) < args.min_rows:
@@ -70,7 +70,7 @@ def main():
         fail("%d rows, expected at most %d" % (len(rows), args.max_rows))
     first = None
     for i, row in enumerate(rows):
-        if not TIME_TEXT.match(row[0]) or len(row) < args.channels + 2 or row[-1] != "":
+        if not TIME_TEXT.match(row[0]) or len(row) != args.channels + 2 or row[-1] != "":
             fail("row %d malformed: %r" % (i, row))
         values = [float(v) for v in row[1:args.channels + 1]]
         if first is None:

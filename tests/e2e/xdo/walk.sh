@@ -21,12 +21,17 @@ die() { echo "walk: FAILED: $*" >&2; shot "failed"; exit 1; }
 
 # --- the module -------------------------------------------------------------------------------
 mkfifo orders
-"$simulator" --rate 2000 --record frames.txt <orders >sim.out 2>sim.err & sim_pid=$!
+RATE=2000
+"$simulator" --rate "$RATE" --record frames.txt <orders >sim.out 2>sim.err & sim_pid=$!
 exec 3>orders
 order() { echo "$*" >&3; }
+# A module still streaming into a port nobody reads can block in its write: it gets a moment
+# to quit, then a signal.
 cleanup() {
   order quit 2>/dev/null || true
   [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+  for _ in $(seq 30); do kill -0 "$sim_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$sim_pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -200,7 +205,74 @@ rows_stopped=$(rows_of $model)
 sleep 0.5
 [ "$(rows_of $model)" = "$rows_stopped" ] || die "$model: rows written after stop"
 
-# --- quit with the port open: the program closes its files and ends cleanly -------------------
+# --- vor2323: voltage mode at 900 Hz, then 250-record batches through start, pause, stop ----
+model=vor2323
+clear_strip
+product 6
+click $CONFIG_TAB 0.6
+click 630 127    # the voltage work model
+click 780 171    # 900 Hz
+apply_config \
+  "AA 55 00 0B 00 02 23 00 00 00 0F 00 3F" \
+  "AA 55 00 08 00 02 21 02 00 2D"
+grep -rqs "voltage_model" run/ || die "$model: the settings file does not hold the new work model"
+click $TEST_TAB 0.6
+STREAM_ALL="AA 55 00 12 00 02 11 00 00 00 FA 00 01 02 03 04 05 06 01 34"
+STOP_STREAM="AA 55 00 07 00 02 40 00 49"
+before=$(frame_count)
+sent_before=$(sent)
+click $START 2
+shot "$model-drawing"
+frames_since "$before" | grep -qx "$STREAM_ALL" || die "$model: no streamed read of the 7 channels"
+r1=$(rows_of $model)
+click $CONTINUE 1.5
+shot "$model-paused"
+r2=$(rows_of $model)
+[ "$r2" -gt "$r1" ] || die "$model: rows stopped while paused ($r1, $r2)"
+click $CONTINUE 1
+shot "$model-continued"
+click $START 1
+shot "$model-stopped"
+frames_since "$before" | grep -qx "$STOP_STREAM" || die "$model: stop sent no stop command"
+streamed=$(( $(sent) - sent_before ))
+# Stop drops what is still on its way, and the module streams on until the stop command lands.
+log=$(newest_log $model)
+out=$(python3 "$here/check_csv.py" "$log" 7 --min-rows $((streamed - RATE / 2)) --max-rows "$streamed") ||
+  die "$model: log $log does not hold the $streamed records streamed"
+say "$model: $out of $streamed records streamed"
+rows_stopped=$(rows_of $model)
+sleep 0.5
+[ "$(rows_of $model)" = "$rows_stopped" ] || die "$model: rows written after stop"
+
+# --- the port vanishes mid-stream: the rows stay, the user closes and opens the port again -----
+sleep 1.1   # a new log name (it carries the second of the start)
+sent_before=$(sent)
+click $START 1.5
+at_close=$(( $(sent) - sent_before ))
+order close
+sleep 1.5
+shot "$model-port-vanished"
+kind=$(strip_kind)
+say "$model: strip after the port vanished: $kind"
+click $START 1
+click $OPEN_PORT 0.5    # closes the port that is gone
+shot "$model-port-closed"
+log=$(newest_log $model)
+out=$(python3 "$here/check_csv.py" "$log" 7 --min-rows $((at_close - RATE / 10))) ||
+  die "$model: the log lost rows received before the port vanished ($at_close streamed)"
+say "$model: $out, $at_close streamed before the port vanished"
+old_port=$port
+order reopen
+for _ in $(seq 50); do [ "$(grep -c '^port ' sim.out)" -ge 2 ] && break; sleep 0.1; done
+port=$(sed -n 's/^port //p' sim.out | tail -1)
+[ "$port" = "$old_port" ] || die "the module came back as $port, not $old_port (the old port is still held?)"
+open_port
+before=$(frame_count)
+click $START 1.5
+frames_since "$before" | grep -qx "$STREAM_ALL" || die "$model: no streamed read on the port opened again"
+shot "$model-streaming-again"
+
+# --- quit with the port open and drawing: the program closes its files and ends cleanly --------
 clear_strip
 "$closer" "$win" || die "could not ask the window to close"
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
