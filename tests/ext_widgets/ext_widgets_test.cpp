@@ -31,9 +31,12 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
     const char* type;
   } cases[] = {{"color_picker", "color_picker"}, {"color_component", "color_component"},
                {"scroll_view", "scroll_view"}, {"list_view", "list_view"},
+               {"list_view_h", "list_view_h"},
                {"list_item", "list_item"},     {"scroll_bar", "scroll_bar_d"},
                {"scroll_bar_d", "scroll_bar_d"}, {"scroll_bar_m", "scroll_bar_m"},
-               {"slide_view", "slide_view"}, {"switch", "switch"},
+               {"slide_view", "slide_view"},
+               {"slide_indicator", "slide_indicator"},
+               {"slide_indicator_arc", "slide_indicator_arc"}, {"switch", "switch"},
                {"gauge", "gauge"},             {"guage", "gauge"},
                {"gauge_pointer", "gauge_pointer"}, {"guage_pointer", "gauge_pointer"},
                {"time_clock", "time_clock"},   {"hscroll_label", "hscroll_label"},
