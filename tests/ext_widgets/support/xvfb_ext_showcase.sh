@@ -52,12 +52,15 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   start() {  # <ui name> <size>
     env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 "$runner" "$1" --res "$tree" \
       --size "$2" --quit-after 120000 >"$out/$1.log" 2>&1 & pid=$!
-    for i in $(seq 150); do xdotool search --name "ui runner" >/dev/null 2>&1 && break; sleep 0.2; done
+    for i in $(seq 300); do xdotool search --name "ui runner" >/dev/null 2>&1 && break; sleep 0.2; done
     win=$(xdotool search --name "ui runner" | head -1)
     xdotool windowmove "$win" 0 0
     sleep 1.5
   }
-  stop() { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; sleep 0.5; }
+  stop() {  # and wait for the window to go, so that the next search finds the next one
+    kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+    for i in $(seq 50); do xdotool search --name "ui runner" >/dev/null 2>&1 || break; sleep 0.1; done
+  }
   shot() { sleep "${2:-1}"; import -window root -crop "$size+0+0" "$out/$1.png"; }
   click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.3; }
   drag() {  # x0 y0 x1 y1: a slow drag in ten steps
@@ -110,7 +113,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   choose() {  # <open|save|folder>
     (cd "$tree/demo" && env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 "$runner" --choose "$1" \
       --res "$tree" --size "$size" --quit-after 60000 >"$out/choose-$1.log" 2>&1) & pid=$!
-    for i in $(seq 150); do xdotool search --name "ui runner" >/dev/null 2>&1 && break; sleep 0.2; done
+    for i in $(seq 300); do xdotool search --name "ui runner" >/dev/null 2>&1 && break; sleep 0.2; done
     win=$(xdotool search --name "ui runner" | head -1)
     xdotool windowmove "$win" 0 0
     sleep 1.5
@@ -120,7 +123,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   click 300 191                # readme.txt
   shot chooser-1-open
   click 530 438                # "open": the runner prints the chosen path
-  wait "$pid" 2>/dev/null || true
+  stop
   choose folder
   click 300 131                # into "logs"
   shot chooser-2-folder 1.5
