@@ -104,6 +104,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   drag 450 250 450 170         # the list scrolls by a drag
   xdotool mousemove --window "$win" 450 200 click 5 click 5; sleep 0.5   # and by the wheel
   drag 700 250 620 190         # the scroll view scrolls both ways
+  drag 700 385 450 385         # the horizontal list slides sideways
   click 160 305                # the vpage tab: the page loads its description
   shot display-2-scrolled-vpage
   stop
