@@ -36,6 +36,7 @@
 #include "ext_widgets/slide_view.h"
 #include "ext_widgets/svg_image.h"
 #include "ext_widgets/switch.h"
+#include "ext_widgets/text_selector.h"
 #include "ext_widgets/time_clock.h"
 #include "ext_widgets/timer_widget.h"
 #include "ext_widgets/vpage.h"
@@ -65,6 +66,7 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"time_clock", time_clock_create},
     {"gauge", gauge_create},
     {"gauge_pointer", gauge_pointer_create},
+    {"text_selector", text_selector_create},
     {"switch", switch_create},
     {"image_animation", image_animation_create},
     {"progress_circle", progress_circle_create},

@@ -45,6 +45,7 @@ TEST_F(ExtRegistrationTest, KindsAndTheListLayouterByName) {
                {"mutable_image", "mutable_image"}, {"serial", "serial"},
                {"progress_circle", "progress_circle"}, {"canvas", "canvas"},
                {"image_value", "image_value"}, {"slide_menu", "slide_menu"},         {"mledit", "mledit"},
+               {"text_selector", "text_selector"},
                {"line_number", "line_number"},         {"combo_box_ex", "combo_box_ex"},
                {"draggable", "draggable"},             {"rich_text", "rich_text"},
                {"rich_text_view", "rich_text_view"},
