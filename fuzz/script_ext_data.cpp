@@ -3,6 +3,7 @@
 // touches nothing outside the process.
 #include "script/ext/vscript_array.h"
 #include "script/ext/vscript_crc.h"
+#include "script/ext/vscript_json.h"
 #include "script/ext/vscript_typed_array.h"
 #include "support/bounded_script.h"
 
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (bounded_script::setup_once()) {
     vscript_array_register();
     vscript_typed_array_register();
+    vscript_json_register();
     // reads through the pointers the typed arrays hand out
     vscript_crc_register();
   }
