@@ -1,9 +1,12 @@
 // The basic extension functions and the registration of every extension module.
 #include "script/ext/vscript_ext.h"
 
+#include "script/ext/vscript_array.h"
 #include "script/ext/vscript_bits.h"
 #include "script/ext/vscript_crc.h"
+#include "script/ext/vscript_date_time.h"
 #include "script/ext/vscript_math.h"
+#include "script/ext/vscript_typed_array.h"
 
 namespace {
 
@@ -44,5 +47,8 @@ ret_t vscript_ext_init(void) {
   vscript_crc_register();
   vscript_math_register();
   vscript_bits_register();
+  vscript_array_register();
+  vscript_typed_array_register();
+  vscript_date_time_register();
   return RET_OK;
 }

@@ -26,6 +26,9 @@ TEST_F(ExtTest, RegistersTheModulesOfTheCore) {
       {"crc32('123456789')", "3421780262"},
       {"bit_get(5, 2)", "true"},
       {"pow(2, 10)", "1024.000000"},
+      {"array_join(array_create(1, 2), '-')", "1-2"},
+      {"typed_array_join(typed_array_create('u8', 0), ',')", ""},
+      {"get_days_of_month(2024, 2)", "29"},
   };
   for (const ExtCase& c : cases) {
     run(c.code);
