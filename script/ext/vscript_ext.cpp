@@ -2,13 +2,16 @@
 #include "script/ext/vscript_ext.h"
 
 #include "script/ext/vscript_app_conf.h"
+#include "script/ext/vscript_array.h"
 #include "script/ext/vscript_bits.h"
 #include "script/ext/vscript_crc.h"
+#include "script/ext/vscript_date_time.h"
 #include "script/ext/vscript_fs.h"
 #include "script/ext/vscript_json.h"
 #include "script/ext/vscript_math.h"
 #include "script/ext/vscript_module.h"
 #include "script/ext/vscript_object.h"
+#include "script/ext/vscript_typed_array.h"
 
 namespace {
 
@@ -52,7 +55,10 @@ ret_t vscript_ext_init(void) {
   vscript_bits_register();
   vscript_fs_register();
   vscript_json_register();
+  vscript_array_register();
+  vscript_typed_array_register();
   vscript_app_conf_register();
+  vscript_date_time_register();
   vscript_module_register();
   return RET_OK;
 }

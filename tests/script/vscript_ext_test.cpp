@@ -31,6 +31,9 @@ TEST_F(ExtTest, RegistersTheModulesOfTheCore) {
       {"json_save(5); has_error()", "true"},
       {"app_conf_save()", "false"},
       {"var m = require_str('function f() { return 3 }'); m.f()", "3"},
+      {"array_join(array_create(1, 2), '-')", "1-2"},
+      {"typed_array_join(typed_array_create('u8', 0), ',')", ""},
+      {"get_days_of_month(2024, 2)", "29"},
   };
   for (const ExtCase& c : cases) {
     run(c.code);
