@@ -38,6 +38,10 @@ trap cleanup EXIT
 for _ in $(seq 50); do grep -q '^port ' sim.out && break; sleep 0.1; done
 port=$(sed -n 's/^port //p' sim.out | head -1)
 [ -n "$port" ] || die "the simulator made no port"
+# The program is offered a link to the pty: a port the module opens again may get another
+# number (other programs take and free ptys meanwhile), the link keeps its name.
+port_link="$work/module-port"
+ln -sfn "$port" "$port_link"
 # The latest "sent" count the simulator printed after a "stats" order.
 sent() {
   local before
@@ -56,7 +60,7 @@ frame_count() { wc -l <frames.txt; }
 preload=$keep_loaded
 asan=$(ldd "$program" | awk '/libasan/ { print $3 }')
 [ -n "$asan" ] && preload="$asan:$keep_loaded"
-(cd run && exec env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=software CORVANA_EXTRA_PORTS="$port" \
+(cd run && exec env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=software CORVANA_EXTRA_PORTS="$port_link" \
   LD_PRELOAD="$preload" LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0" \
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1:alloc_dealloc_mismatch=0" \
   "$program" "$W" "$H" >../app.out 2>&1) & app_pid=$!
@@ -257,11 +261,11 @@ log=$(newest_log $model)
 out=$(python3 "$here/check_csv.py" "$log" 7 --min-rows $((at_close - RATE / 10))) ||
   die "$model: the log lost rows received before the port vanished ($at_close streamed)"
 say "$model: $out, $at_close streamed before the port vanished"
-old_port=$port
 order reopen
 for _ in $(seq 50); do [ "$(grep -c '^port ' sim.out)" -ge 2 ] && break; sleep 0.1; done
 port=$(sed -n 's/^port //p' sim.out | tail -1)
-[ "$port" = "$old_port" ] || die "the module came back as $port, not $old_port (the old port is still held?)"
+[ "$(grep -c '^port ' sim.out)" -ge 2 ] || die "the module did not come back"
+ln -sfn "$port" "$port_link"
 open_port
 before=$(frame_count)
 click $START 1.5
