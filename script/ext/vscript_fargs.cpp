@@ -44,3 +44,12 @@ ret_t fargs_get_data_and_size(vscript_args_t* args, const uint8_t** data, uint32
       return RET_OK;
   }
 }
+
+uint32_t fargs_get_pointer_room(const value_t* v) {
+  uint32_t available = 0;
+  if (v->type == VALUE_TYPE_STRING) return v->value.str != NULL ? strlen(v->value.str) + 1 : 0;
+  if (v->type == VALUE_TYPE_POINTER && vscript_block_find(v->value.ptr, &available)) {
+    return available;
+  }
+  return 0;
+}
