@@ -70,8 +70,13 @@ ret_t set_value_only(widget_t* widget, bool value) {
   value_set_bool(&e.new_value, value);
   if (widget_dispatch(widget, &e.e) == RET_STOP) return RET_OK;
   tab->value = value;
-  // Deactivation goes through the property once more, so that a loaded page is dropped.
-  if (!value) widget_set_prop_bool(widget, "value", false);
+  // Deactivation goes through the property once more, so that a loaded page is dropped; an
+  // activation still waiting for the pages widget is dropped too, or the first paint would show
+  // this tab's page under another active tab.
+  if (!value) {
+    widget_off_by_func(widget, EVT_BEFORE_PAINT, show_page_when_painted, widget);
+    widget_set_prop_bool(widget, "value", false);
+  }
   widget_set_need_update_style(widget);
   e.e.type = EVT_VALUE_CHANGED;
   widget_dispatch(widget, &e.e);

@@ -7,17 +7,24 @@
 
 #include "core/mem.h"
 #include "core/utf8.h"
+#include "script/ext/vscript_app_conf.h"
+#include "script/ext/vscript_array.h"
 #include "script/ext/vscript_bits.h"
 #include "script/ext/vscript_crc.h"
 #include "script/ext/vscript_endian.h"
+#include "script/ext/vscript_fs.h"
 #include "script/ext/vscript_iostream.h"
 #include "script/ext/vscript_iostream_file.h"
 #include "script/ext/vscript_iostream_inet.h"
 #include "script/ext/vscript_iostream_serial.h"
 #include "script/ext/vscript_istream.h"
+#include "script/ext/vscript_json.h"
 #include "script/ext/vscript_math.h"
+#include "script/ext/vscript_module.h"
+#include "script/ext/vscript_object.h"
 #include "script/ext/vscript_ostream.h"
 #include "script/ext/vscript_rbuffer.h"
+#include "script/ext/vscript_typed_array.h"
 #include "script/ext/vscript_wbuffer.h"
 
 namespace {
@@ -380,6 +387,7 @@ const vscript_func_table_item_t s_basic_funcs[] = {
 // module.
 ret_t vscript_ext_init(void) {
   vscript_register_funcs(s_basic_funcs);
+  vscript_object_register();
   vscript_istream_register();
   vscript_ostream_register();
   vscript_iostream_register();
@@ -391,6 +399,12 @@ ret_t vscript_ext_init(void) {
   vscript_wbuffer_register();
   vscript_math_register();
   vscript_bits_register();
+  vscript_fs_register();
+  vscript_json_register();
   vscript_endian_register();
+  vscript_array_register();
+  vscript_typed_array_register();
+  vscript_app_conf_register();
+  vscript_module_register();
   return RET_OK;
 }

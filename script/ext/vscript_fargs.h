@@ -7,6 +7,8 @@
 // BAD_PARAMS, so no number can become an address. Other kinds give no data.
 ret_t fargs_get_data_and_size(vscript_args_t* args, const uint8_t** data, uint32_t* size);
 
-// The bytes a raw-pointer argument may reach: a text up to and with its terminator, a block
-// the engine handed out up to its end; 0 for any other kind, so no number becomes an address.
-uint32_t fargs_get_pointer_room(const value_t* v);
+// The address a value carries (value_pointer) for a raw read or write of size bytes. It is
+// used only inside the block the engine handed the address out for, or inside a string's own
+// text and terminator; a size past either answers BAD_PARAMS. data is NULL (and the answer
+// OK) when the value carries no address.
+ret_t fargs_get_pointer_block(const value_t* v, uint32_t size, const uint8_t** data);

@@ -103,9 +103,10 @@ ret_t func_ostream_write_binary(vscript_t* vscript, vscript_args_t* args, value_
     len = v->value.binary_data.size;
     if (size_given && size < len) len = size;
   } else {
-    data = value_pointer(v);
+    const uint8_t* inside = NULL;
+    if (fargs_get_pointer_block(v, size, &inside) != RET_OK) return RET_BAD_PARAMS;
+    data = inside;
     len = size;
-    if (len > fargs_get_pointer_room(v)) return RET_BAD_PARAMS;
   }
   if (data == NULL || len == 0) return RET_BAD_PARAMS;
   return answer_written(result, write_bytes(ostream, data, len));

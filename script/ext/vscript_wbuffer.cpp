@@ -174,7 +174,8 @@ ret_t func_wbuffer_write_binary(vscript_t* vscript, vscript_args_t* args, value_
   }
   VSCRIPT_FUNC_CHECK(data != NULL && size > 0, "func_wbuffer_write_binary");
   ret_t ret = RET_BAD_PARAMS;
-  if (v->type == VALUE_TYPE_BINARY || size <= fargs_get_pointer_room(v)) {
+  const uint8_t* inside = NULL;
+  if (v->type == VALUE_TYPE_BINARY || fargs_get_pointer_block(v, size, &inside) == RET_OK) {
     BlockFollower follow(wb);
     ret = wbuffer_write_binary(wb, data, size);
   }

@@ -29,7 +29,8 @@ TEST_F(ExtTest, RegistersEveryModule) {
       "index_of",     "define_param",       "istream_read_line", "ostream_write_int8",
       "iostream_get_ostream", "ostream_file_create", "iostream_udp_create", "iostream_serial_create",
       "crc32",        "rbuffer_read_int64", "wbuffer_attach",    "pow",
-      "bit_get",      "ntohll",
+      "bit_get",      "ntohll",             "object_create",     "fs_get_disk_info",
+      "json_load",    "array_create",       "typed_array_create", "require",
   };
   for (const char* name : names) {
     EXPECT_NE(vscript_find_func(NULL, name, strlen(name)), nullptr) << name;

@@ -138,6 +138,20 @@ TEST_F(TabTest, AVetoKeepsTheTabAndWithoutPagesTheActivationWaitsForAPaint) {
   EXPECT_EQ(widget_get_prop_int(pages, "shown", -1), -1);
 }
 
+// A tab activated before its pages widget existed, then replaced by another tab before the
+// first paint: the paint must not bring the old tab's page back.
+TEST_F(TabTest, AWaitingActivationIsDroppedWhenAnotherTabIsActivated) {
+  widget_destroy(pages);
+  run_idles();
+  tab_button_set_value(tabs[0], true);
+  pages = widget_create(control, pages_vt(), 0, 30, 300, 170);
+  tab_button_set_value(tabs[1], true);
+  EXPECT_EQ(widget_get_prop_int(pages, "shown", -1), 1);
+  widget_dispatch_simple_event(tabs[0], EVT_BEFORE_PAINT);
+  EXPECT_EQ(widget_get_prop_int(pages, "shown", -1), 1);
+  EXPECT_TRUE(value(1));
+}
+
 TEST_F(TabTest, WindowOpenActivatesTheFirstTabWhenNoneIsActive) {
   widget_dispatch_simple_event(group, EVT_WINDOW_WILL_OPEN);
   EXPECT_TRUE(value(0));

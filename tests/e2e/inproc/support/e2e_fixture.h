@@ -1,0 +1,73 @@
+#pragma once
+// The program as a user meets it, in process: the application started on a virtual X display
+// (xvfb_display.cpp) with a simulated module behind a pseudo-terminal offered as a port; input
+// arrives as SDL events at the centre of widgets found by name, and a screenshot of the display
+// is kept after each step (build folder, e2e-shots/).
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/support/app_window_fixture.h"
+#include "sim/module_model.h"
+
+// One CSV log as the user would open it: what precedes the column header, the header, the rows.
+struct csv_log_t {
+  bool bom = false;
+  std::vector<std::string> settings;  // lines before the header, without their line ends
+  std::vector<std::string> header;    // the fields of the header line
+  std::vector<std::vector<std::string>> rows;
+  bool ends_with_newline = false;
+};
+
+class E2eTest : public AppWindowTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Moves the UI clock ms forward in 10 ms steps, pumping after each: timers, animations and the
+  // wait-all watchdog run without the test sleeping. The reader thread and the module keep
+  // real time.
+  void Advance(uint32_t ms);
+  // The first widget of that name under the widget named scope.
+  widget_t* In(const char* scope, const char* name);
+  // A left click at the widget's centre, as SDL events, then a few main-loop steps.
+  void ClickOn(widget_t* widget);
+  void ClickOn(const char* name) { ClickOn(Find(name)); }
+  void DoubleClickOn(widget_t* widget);
+  // A left-button drag across the widget between two points given as fractions of its size.
+  void Drag(widget_t* widget, float x0, float y0, float x1, float y1);
+  // Opens the combo's list and clicks the option of that text; false when it is not listed.
+  bool Choose(widget_t* combo, const char* option);
+  // Replaces an edit's text by typing: End, enough Backspaces, then the text.
+  void Type(widget_t* edit, const char* text);
+  void Key(SDL_Keycode key);
+  void ResizeWindow(int32_t w, int32_t h);
+  void Shot(const char* step);
+
+  // The product's page, then one of its tabs ("config_tab_button", "test_tab_button", ...).
+  void ShowProduct(const char* model);
+  void ShowTab(const char* model, const char* tab);
+  // Chooses the simulator's port and opens it with the panel's button.
+  void OpenPort();
+  // Frames the module received since the last call, each as upper-case hex bytes.
+  std::vector<std::string> NewFrames();
+  static std::string Text(widget_t* widget);
+  // Waits (real time) until every queued command was written and answered.
+  void Settle(uint32_t ms = 300);
+
+  // The newest log of the model in "log/", or an empty record without one.
+  static csv_log_t ReadLog(const char* model);
+  static std::vector<std::string> LogFiles(const char* model);
+
+  std::unique_ptr<module_sim_t> sim;
+  std::unique_ptr<module_model_t> module;
+
+ private:
+  void PushPointer(uint32_t type, point_t p);
+
+  SDL_Window* window_ = NULL;
+  size_t frames_seen_ = 0;
+  int shots_ = 0;
+};
