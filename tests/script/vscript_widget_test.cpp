@@ -125,6 +125,17 @@ TEST_F(ScriptToolkitTest, PointersMustNameLiveWidgets) {
 
   ve_object_set_prop_pointer(ctx, "self", not_a_widget);
   EXPECT_EQ(call("widget_get", {str("text")}), RET_BAD_PARAMS);
+  EXPECT_EQ(call("widget_get", {str("code"), str("text")}), RET_BAD_PARAMS) << "no self to search from";
+}
+
+// Script text reaches the functions by their registered names.
+TEST_F(ScriptToolkitTest, ScriptsCallThemByName) {
+  value_t v;
+  value_set_int32(&v, 0);
+  ASSERT_EQ(vscript_eval(ctx, "widget_set('c.deep.text', 'from ' + widget_get('window.code.text')); "
+                              "widget_get('c.deep.text')", &v), RET_OK);
+  EXPECT_STREQ(value_str(&v), "from 1 + 2");
+  value_reset(&v);
 }
 
 TEST_F(ScriptToolkitTest, OpenSwitchAndCloseWindows) {
