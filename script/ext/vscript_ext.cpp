@@ -11,6 +11,7 @@
 #include "script/ext/vscript_array.h"
 #include "script/ext/vscript_bits.h"
 #include "script/ext/vscript_crc.h"
+#include "script/ext/vscript_date_time.h"
 #include "script/ext/vscript_endian.h"
 #include "script/ext/vscript_fs.h"
 #include "script/ext/vscript_iostream.h"
@@ -405,6 +406,7 @@ ret_t vscript_ext_init(void) {
   vscript_array_register();
   vscript_typed_array_register();
   vscript_app_conf_register();
+  vscript_date_time_register();
   vscript_module_register();
   return RET_OK;
 }

@@ -31,12 +31,34 @@ TEST_F(ExtTest, RegistersEveryModule) {
       "crc32",        "rbuffer_read_int64", "wbuffer_attach",    "pow",
       "bit_get",      "ntohll",             "object_create",     "fs_get_disk_info",
       "json_load",    "array_create",       "typed_array_create", "require",
+      "get_days_of_month",
   };
   for (const char* name : names) {
     EXPECT_NE(vscript_find_func(NULL, name, strlen(name)), nullptr) << name;
   }
   run("crc32('123456789')");
   EXPECT_EQ(text(), "3421780262");
+}
+
+TEST_F(ExtTest, RegistersTheModulesOfTheCore) {
+  // one function of each module registered so far
+  const ExtCase cases[] = {
+      {"crc32('123456789')", "3421780262"},
+      {"bit_get(5, 2)", "true"},
+      {"pow(2, 10)", "1024.000000"},
+      {"object_get(object_create(), 'x', 5)", "5"},
+      {"file_exist('/no/such/file')", "false"},
+      {"json_save(5); has_error()", "true"},
+      {"app_conf_save()", "false"},
+      {"var m = require_str('function f() { return 3 }'); m.f()", "3"},
+      {"array_join(array_create(1, 2), '-')", "1-2"},
+      {"typed_array_join(typed_array_create('u8', 0), ',')", ""},
+      {"get_days_of_month(2024, 2)", "29"},
+  };
+  for (const ExtCase& c : cases) {
+    run(c.code);
+    EXPECT_EQ(text(), c.expected) << c.code;
+  }
 }
 
 TEST_F(ExtTest, PlaceholdersCheckTheirCountOnly) {
