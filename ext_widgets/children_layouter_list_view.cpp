@@ -1,5 +1,6 @@
-// The "list_view" children layouter, vertical mode: rows of items top to bottom, the plane's
+// The "list_view" children layouter. Vertical mode: rows of items top to bottom, the plane's
 // height from them, the offset kept inside it, and the scroll bar's range and visibility.
+// Horizontal mode: pages of a grid of equal items, side by side along the plane's width.
 #include "ext_widgets/children_layouter_list_view.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "core/darray.h"
 #include "core/mem.h"
 #include "ext_widgets/list_view.h"
+#include "ext_widgets/list_view_h.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
 #include "framework/layout/layouter_factory.h"
@@ -304,12 +306,64 @@ ret_t layout_vertical(children_layouter_list_view_t* l, widget_t* widget) {
   return RET_OK;
 }
 
+// Rows of cols items fill a page from the top; the row that would pass the usable height opens
+// the next page to the right. The first row is found by the same test, so a page too low for
+// one row leaves page 0 empty.
+void place_pages(const children_layouter_list_view_t* l, darray_t* items, widget_t* view,
+                 int32_t* virtual_w) {
+  int32_t page_w = view->w - 2 * l->x_margin;
+  int32_t usable_h = view->h - 2 * l->y_margin;
+  int32_t item_h = l->item_height;
+  int32_t step_y = item_h + l->spacing;
+  // A view narrower than the gaps gets items of no width, not a wrapped-around huge one.
+  int32_t gaps_w = std::max(page_w - (l->cols - 1) * l->spacing, 0);
+  int32_t item_w = gaps_w / l->cols;
+  int32_t page = 0;
+  int32_t x = l->x_margin;
+  int32_t y = l->y_margin - step_y;
+  *virtual_w = page_w;
+  for (uint32_t i = 0; i < items->size; i++) {
+    if (i % l->cols != 0) {
+      x += l->spacing + item_w;
+    } else {
+      x = page_w * page + l->x_margin;
+      y += step_y;
+      if (y + step_y > usable_h) {
+        page++;
+        x += page_w;
+        *virtual_w += page_w;
+        y = l->y_margin;
+      }
+    }
+    widget_t* child = WIDGET(items->elms[i]);
+    widget_move_resize(child, x, y, item_w, item_h);
+    widget_layout(child);
+  }
+}
+
+ret_t layout_horizontal(children_layouter_list_view_t* l, widget_t* widget) {
+  scroll_view_t* sv = (scroll_view_t*)scroll_view_cast(widget);
+  if (sv == NULL || list_view_h_cast(widget->parent) == NULL) return RET_BAD_PARAMS;
+  if (widget->children == NULL || l->cols == 0) return RET_OK;
+  widget_layout_floating_children(widget);
+  darray_t items;
+  darray_init(&items, widget->children->size + 1, NULL, NULL);
+  if (widget_get_children_for_layout(widget, &items, has(l, LIST_VIEW_KEEP_DISABLE),
+                                     has(l, LIST_VIEW_KEEP_INVISIBLE)) != RET_OK) {
+    darray_deinit(&items);
+    return RET_BAD_PARAMS;
+  }
+  int32_t virtual_w = 0;
+  place_pages(l, &items, widget, &virtual_w);
+  sv->virtual_w = virtual_w;
+  darray_deinit(&items);
+  return RET_OK;
+}
+
 ret_t layout(children_layouter_t* layouter, widget_t* widget) {
   children_layouter_list_view_t* l = list_layouter(layouter);
   return_value_if_fail(l != NULL, RET_BAD_PARAMS);
-  // The horizontal mode belongs to the horizontal list, which is not among the kinds yet: no
-  // widget qualifies for it.
-  if (has(l, LIST_VIEW_HLAYOUTER)) return RET_BAD_PARAMS;
+  if (has(l, LIST_VIEW_HLAYOUTER)) return layout_horizontal(l, widget);
   return layout_vertical(l, widget);
 }
 

@@ -22,11 +22,13 @@
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_item_seperator.h"
 #include "ext_widgets/list_view.h"
+#include "ext_widgets/list_view_h.h"
 #include "ext_widgets/mledit.h"
 #include "ext_widgets/mutable_image.h"
 #include "ext_widgets/progress_circle.h"
 #include "ext_widgets/rich_text/rich_text.h"
 #include "ext_widgets/rich_text/rich_text_view.h"
+#include "ext_widgets/slide_indicator.h"
 #include "ext_widgets/slide_menu.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
@@ -34,6 +36,7 @@
 #include "ext_widgets/slide_view.h"
 #include "ext_widgets/svg_image.h"
 #include "ext_widgets/switch.h"
+#include "ext_widgets/text_selector.h"
 #include "ext_widgets/time_clock.h"
 #include "ext_widgets/timer_widget.h"
 #include "ext_widgets/vpage.h"
@@ -48,18 +51,22 @@ const widget_factory_table_item_t s_ext_widgets[] = {
     {"color_component", color_component_create},
     {"scroll_view", scroll_view_create},
     {"list_view", list_view_create},
+    {"list_view_h", list_view_h_create},
     {"list_item", list_item_create},
     {"list_item_seperator", list_item_seperator_create},
     {"scroll_bar", scroll_bar_create},
     {"scroll_bar_d", scroll_bar_create_desktop},
     {"scroll_bar_m", scroll_bar_create_mobile},
     {"slide_view", slide_view_create},
+    {"slide_indicator", slide_indicator_create},
+    {"slide_indicator_arc", slide_indicator_arc_create},
     {"keyboard", keyboard_create},
     {"lang_indicator", lang_indicator_create},
     {"candidates", candidates_create},
     {"time_clock", time_clock_create},
     {"gauge", gauge_create},
     {"gauge_pointer", gauge_pointer_create},
+    {"text_selector", text_selector_create},
     {"switch", switch_create},
     {"image_animation", image_animation_create},
     {"progress_circle", progress_circle_create},

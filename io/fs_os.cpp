@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <climits>
@@ -34,7 +35,7 @@ static void fs_stat_info_from(fs_stat_info_t* info, const struct stat* st) {
   info->mtime = (uint64_t)st->st_mtime;
   info->ctime = (uint64_t)st->st_ctime;
   info->is_dir = S_ISDIR(st->st_mode) ? 1 : 0;
-  info->is_link = 0;
+  info->is_link = S_ISLNK(st->st_mode) ? 1 : 0;
   info->is_reg_file = S_ISREG(st->st_mode) ? 1 : 0;
 }
 
@@ -257,10 +258,26 @@ static int32_t os_fs_get_file_size(fs_t*, const char* name) {
   return st.st_size <= INT32_MAX ? (int32_t)st.st_size : -1;
 }
 
-static ret_t os_fs_get_disk_info(fs_t*, const char*, uint32_t* free_kb, uint32_t* total_kb) {
+// Kilobytes in count blocks of block_size bytes, held at the largest count that fits.
+static uint32_t os_blocks_to_kb(uint64_t count, uint64_t block_size) {
+  const uint64_t kb_size = 1024;
+  uint64_t kb = block_size >= kb_size ? count * (block_size / kb_size)
+                                      : count / (kb_size / (block_size > 0 ? block_size : 1));
+  return kb > UINT32_MAX ? UINT32_MAX : (uint32_t)kb;
+}
+
+// The volume is any path on the file system to measure; free space is what an unprivileged
+// user may still write.
+static ret_t os_fs_get_disk_info(fs_t*, const char* volume, uint32_t* free_kb,
+                                 uint32_t* total_kb) {
   *free_kb = 0;
   *total_kb = 0;
-  return RET_FAIL;
+  os_name_t os(volume);
+  struct statvfs vfs;
+  return_value_if_fail(os.ok && statvfs(os.text, &vfs) == 0, RET_FAIL);
+  *free_kb = os_blocks_to_kb(vfs.f_bavail, vfs.f_frsize);
+  *total_kb = os_blocks_to_kb(vfs.f_blocks, vfs.f_frsize);
+  return RET_OK;
 }
 
 static ret_t os_fs_get_cwd(fs_t*, char* path) {
@@ -291,11 +308,16 @@ static ret_t os_fs_get_user_storage_path(fs_t*, char* path) {
   return os_fs_copy_path(path, getenv("HOME"), "/.local/share");
 }
 
+// What the name leads to, and whether the name itself is a symbolic link (a dangling link is
+// described by itself).
 static ret_t os_fs_stat(fs_t*, const char* name, fs_stat_info_t* info) {
   return_value_if_fail(name != NULL && info != NULL, RET_BAD_PARAMS);
+  os_name_t os(name);
+  struct stat link_st;
+  return_value_if_fail(os.ok && lstat(os.text, &link_st) == 0, RET_FAIL);
   struct stat st;
-  return_value_if_fail(os_stat(name, &st), RET_FAIL);
-  fs_stat_info_from(info, &st);
+  fs_stat_info_from(info, stat(os.text, &st) == 0 ? &st : &link_st);
+  info->is_link = S_ISLNK(link_st.st_mode) ? 1 : 0;
   return RET_OK;
 }
 

@@ -208,7 +208,8 @@ void handle_reply_frame(int32_t id, const uint8_t* payload, uint16_t length) {
 }
 
 void handle_streamed_frame(int32_t id, const uint8_t* payload, uint16_t length) {
-  if (is_streamed_id(id)) batch_buffer_append(payload, length);
+  // Records still on their way after their read left the queue (a stop) belong to no recording.
+  if (is_streamed_id(id) && answered_cmd(id) != NULL) batch_buffer_append(payload, length);
   if (batch_buffer_get_count() >= SERIAL_BATCH_RECORDS) deliver_batch(id);
 }
 
@@ -485,7 +486,10 @@ void serial_communicator_process_queue(void) {
 
 void handleCmdReply(int32_t id, const void* data, uint16_t length) {
   scoped_lock queue(s_queue_lock);
-  if (s_current == NULL) return;
+  // A module streams on after a batch has answered its read: the batches that complete before
+  // the read is written again belong to it as long as it is queued.
+  bool streamed_on = data == &s_batch && answered_cmd(id) != NULL;
+  if (s_current == NULL && !streamed_on) return;
   serial_communicator_count_wait_reply();
   serial_communicator_set_cmd_state(id, SERIAL_CMD_STATE_REPLIED);
 

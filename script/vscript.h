@@ -53,6 +53,9 @@ struct _vscript_func_call_t {
   vscript_args_t args;
   vscript_func_call_t* next;
   const char* func_name;  // the kept copy behind the record, or NULL
+  // The object a dotted call found its user function on (a module held in a local), referenced
+  // while the call is bound to that function, which dies with its holder.
+  ve_object_t* holder;
 };
 
 struct _vscript_function_def_t {

@@ -84,7 +84,12 @@ ret_t resolve_at_run(vscript_t* vscript, vscript_func_call_t* call) {
     ve_mem_free(call->name);
     call->name = rest;
   }
-  if (vscript_func_call_resolve(call, lookup, vscript->funcs_def, false) == RET_OK) return RET_OK;
+  if (vscript_func_call_resolve(call, lookup, vscript->funcs_def, false) == RET_OK) {
+    if (call->kind == VSCRIPT_CALL_USER && lookup != vscript->obj) {
+      call->holder = ve_object_ref(lookup);
+    }
+    return RET_OK;
+  }
   return bind_noop(call);
 }
 

@@ -159,6 +159,7 @@ ret_t vscript_func_call_destroy(vscript_func_call_t* call) {
     vscript_func_call_t* next = call->next;
     ve_mem_free(call->name);
     func_args_deinit(&call->args);
+    if (call->holder != NULL) ve_object_unref(call->holder);
     ve_mem_free(call);
     call = next;
   }

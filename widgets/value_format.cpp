@@ -67,3 +67,19 @@ bool value_format(char* text, size_t size, const char* format, double value) {
   }
   return written >= 0;
 }
+
+bool value_format_int(char* text, size_t size, const char* format, int32_t value) {
+  if (text == nullptr || size == 0 || format == nullptr) return false;
+  int written = -1;
+  switch (format_conversion(format)) {
+    case CONVERSION_INT:
+      written = snprintf(text, size, format, value);
+      break;
+    case CONVERSION_DOUBLE:
+      written = snprintf(text, size, format, (double)value);
+      break;
+    default:
+      break;
+  }
+  return written >= 0;
+}

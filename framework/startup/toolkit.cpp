@@ -77,6 +77,7 @@ ret_t ui_thread_down(void) { return ve_set_ui_thread(0); }
 ret_t script_up(void) {
   if (s_hooks == NULL) return RET_OK;
   run_hook(s_hooks->script_init);
+  run_hook(s_hooks->script_ext_init);
   return run_hook(s_hooks->script_widget_register);
 }
 ret_t script_down(void) { return s_hooks != NULL ? run_hook(s_hooks->script_deinit) : RET_OK; }

@@ -8,7 +8,8 @@
 // The script engine and the basic widget kinds live in libraries above this one; a program
 // hands their entry points over before ve_init. A missing entry is skipped.
 typedef struct _ve_init_hooks_t {
-  ret_t (*script_init)(void);             // the engine core and its extensions
+  ret_t (*script_init)(void);             // the engine core
+  ret_t (*script_ext_init)(void);         // the script functions outside the core
   ret_t (*script_widget_register)(void);  // makes "on:" properties of widgets run scripts
   ret_t (*script_deinit)(void);
   ret_t (*base_widgets_register)(void);   // the basic widget kinds by type name

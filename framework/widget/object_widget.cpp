@@ -2,9 +2,10 @@
 
 namespace {
 
+// The object does not hold its widget: once the widget is gone it wraps none.
 widget_t* widget_of(ve_object_t* obj) {
   object_widget_t* o = object_widget_cast(obj);
-  return o != NULL ? o->widget : NULL;
+  return o != NULL && widget_is_live(o->widget) ? o->widget : NULL;
 }
 
 bool is_widget_prop(const char* name) {

@@ -192,6 +192,8 @@ ret_t widget_destroy(widget_t* widget);
 ret_t widget_destroy_async(widget_t* widget);
 ret_t widget_destroy_sync(widget_t* widget);
 ret_t widget_destroy_children(widget_t* widget);
+// True while p is a widget that was initialised and not yet destroyed; reads nothing at p.
+bool widget_is_live(const void* p);
 
 /* children */
 ret_t widget_add_child(widget_t* parent, widget_t* child);

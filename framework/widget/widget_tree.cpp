@@ -1,4 +1,6 @@
 // Creating, referencing and destroying widgets, and keeping the tree of parents and children.
+#include <unordered_set>
+
 #include "core/idle.h"
 #include "core/log.h"
 #include "core/mem.h"
@@ -14,6 +16,14 @@ namespace {
 const uint32_t CHILDREN_INITIAL_CAPACITY = 4;
 const uint16_t DEFAULT_DIRTY_RECT_TOLERANCE = 4;
 const uint8_t OPAQUE = 255;
+
+// Every widget from its initialisation to its destruction. A pointer that arrives from outside
+// (a script value) is checked here before anything reads it as a widget. Never freed: a widget
+// may be destroyed by a static destructor after this set would have gone.
+std::unordered_set<const void*>& live_widgets() {
+  static std::unordered_set<const void*>* set = new std::unordered_set<const void*>();
+  return *set;
+}
 
 bool widget_is_alive(widget_t* widget) {
   return widget != NULL && widget->ref_count > 0 && widget->vt != NULL;
@@ -167,6 +177,7 @@ widget_t* widget_init(widget_t* widget, widget_t* parent, const widget_vtable_t*
   widget->with_focus_state = 0;
   widget->dirty_rect_tolerance = DEFAULT_DIRTY_RECT_TOLERANCE;
   widget->need_update_style = 1;
+  live_widgets().insert(widget);
 
   if (parent != NULL) widget_add_child(parent, widget);
   wstr_init(&widget->text, 0);
@@ -249,10 +260,13 @@ ret_t widget_destroy_sync(widget_t* widget) {
 
   if (widget->vt->on_destroy != NULL) widget->vt->on_destroy(widget);
   widget_free_fields(widget);
+  live_widgets().erase(widget);
   memset(widget, 0, sizeof(widget_t));
   ve_mem_free(widget);
   return RET_OK;
 }
+
+bool widget_is_live(const void* p) { return p != NULL && live_widgets().count(p) != 0; }
 
 ret_t widget_destroy_children(widget_t* widget) {
   return_value_if_fail(widget != NULL, RET_BAD_PARAMS);

@@ -2,6 +2,7 @@
 #include "script/ext/vscript_fargs.h"
 
 #include "core/utils.h"
+#include "core/wcs.h"
 
 namespace {
 
@@ -43,4 +44,18 @@ ret_t fargs_get_data_and_size(vscript_args_t* args, const uint8_t** data, uint32
     default:
       return RET_OK;
   }
+}
+
+ret_t fargs_get_pointer_block(const value_t* v, uint32_t size, const uint8_t** data) {
+  return_value_if_fail(v != NULL && data != NULL, RET_BAD_PARAMS);
+  *data = (const uint8_t*)value_pointer(v);
+  if (*data == NULL) return RET_OK;
+  uint32_t available = 0;
+  if (!vscript_block_find(*data, &available)) {
+    if (v->type == VALUE_TYPE_STRING) available = (uint32_t)strlen(v->value.str) + 1;
+    if (v->type == VALUE_TYPE_WSTRING) {
+      available = (wcs_len(v->value.wstr) + 1) * (uint32_t)sizeof(wchar16_t);
+    }
+  }
+  return size <= available ? RET_OK : RET_BAD_PARAMS;
 }

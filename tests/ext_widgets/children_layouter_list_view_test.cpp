@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ext_widgets/list_view.h"
+#include "ext_widgets/list_view_h.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
 #include "fake_widgets.h"
@@ -131,6 +132,69 @@ TEST_F(ListLayoutTest, OnlyAScrollViewInAListIsLaidOut) {
   widget_t* lonely = scroll_view_create(win, 0, 0, 10, 10);
   EXPECT_EQ(children_layouter_layout(l, lonely), RET_BAD_PARAMS);
   children_layouter_destroy(l);
+}
+
+// Pages of a grid in a horizontal list: 100 x 90 view, so the page is 94 wide and 86 high.
+class PagedLayoutTest : public WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    children_layouter_list_view_register();
+    win = fake_window_create(wm, 3);
+    list = list_view_h_create(win, 0, 0, 100, 90);
+    view = scroll_view_create(list, 0, 0, 100, 90);
+  }
+  void items(int n) {
+    for (int i = 0; i < n; i++) widget_create(view, widget_base_vt(), 1, 1, 1, 1);
+  }
+  ret_t layout(const char* desc) {
+    widget_set_children_layout(view, desc);
+    return children_layouter_layout(view->children_layouter, view);
+  }
+  widget_t* win = NULL;
+  widget_t* list = NULL;
+  widget_t* view = NULL;
+};
+
+TEST_F(PagedLayoutTest, ThreeRowsOfTwoFillAPageThenTheNextPageStarts) {
+  items(7);
+  // rows of 20 + 5 from y 2: 2 + 3 * 25 = 77 <= 86 < 102, so three rows a page;
+  // items are (94 - 5) / 2 = 44 wide.
+  ASSERT_EQ(layout("list_view(hlayouter=true,cols=2,item_height=20,spacing=5,x_margin=3,"
+                   "y_margin=2)"),
+            RET_OK);
+  struct {
+    int i;
+    int32_t x, y;
+  } cases[] = {{0, 3, 2}, {1, 52, 2}, {2, 3, 27}, {5, 52, 52}, {6, 97, 2}};
+  for (const auto& c : cases) {
+    widget_t* child = widget_get_child(view, c.i);
+    EXPECT_EQ(child->x, c.x) << c.i;
+    EXPECT_EQ(child->y, c.y) << c.i;
+    EXPECT_EQ(child->w, 44) << c.i;
+    EXPECT_EQ(child->h, 20) << c.i;
+  }
+  EXPECT_EQ(((scroll_view_t*)view)->virtual_w, 2 * 94);
+}
+
+TEST_F(PagedLayoutTest, NoColumnsMovesNothingAndOnlyAHorizontalListQualifies) {
+  items(2);
+  EXPECT_EQ(layout("list_view(hlayouter=true,item_height=20)"), RET_OK);
+  EXPECT_EQ(widget_get_child(view, 1)->x, 1);
+  EXPECT_EQ(widget_get_child(view, 1)->w, 1);
+
+  widget_t* vlist = list_view_create(win, 0, 0, 100, 90);
+  widget_t* vview = scroll_view_create(vlist, 0, 0, 100, 90);
+  widget_set_children_layout(vview, "list_view(hlayouter=true,cols=1)");
+  EXPECT_EQ(children_layouter_layout(vview->children_layouter, vview), RET_BAD_PARAMS);
+}
+
+TEST_F(PagedLayoutTest, AViewNarrowerThanItsGapsGivesItemsNoWidth) {
+  widget_resize(view, 0, 90);
+  items(2);
+  EXPECT_EQ(layout("list_view(hlayouter=true,cols=2,spacing=4,item_height=20)"), RET_OK);
+  EXPECT_EQ(widget_get_child(view, 0)->w, 0);
+  EXPECT_EQ(widget_get_child(view, 1)->w, 0);
 }
 
 }  // namespace

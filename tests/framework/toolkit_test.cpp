@@ -42,6 +42,7 @@ namespace {
 std::vector<std::string> g_calls;
 
 ret_t record_script_init(void) { return g_calls.push_back("script_init"), RET_OK; }
+ret_t record_script_ext(void) { return g_calls.push_back("script_ext"), RET_OK; }
 ret_t record_script_widgets(void) { return g_calls.push_back("script_widgets"), RET_OK; }
 ret_t record_script_deinit(void) { return g_calls.push_back("script_deinit"), RET_OK; }
 ret_t register_window_kinds(void) {
@@ -51,6 +52,7 @@ ret_t register_window_kinds(void) {
 
 const ve_init_hooks_t s_hooks = {
     .script_init = record_script_init,
+    .script_ext_init = record_script_ext,
     .script_widget_register = record_script_widgets,
     .script_deinit = record_script_deinit,
     .base_widgets_register = register_window_kinds,
@@ -100,7 +102,7 @@ TEST_F(ToolkitTest, StartsEveryServiceInOrderAndShutsThemDown) {
   for (auto& s : services()) EXPECT_NE(s.second, nullptr) << s.first;
   EXPECT_NE(main_loop(), nullptr);
   EXPECT_TRUE(ve_is_ui_thread());
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"script_init", "script_widgets", "widgets"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"script_init", "script_ext", "script_widgets", "widgets"}));
   EXPECT_STREQ(locale_info()->language, "en");
   EXPECT_STREQ(locale_info()->country, "US");
   for (const char* scheme : {"file://x", "asset://x", "mem://x"}) {
@@ -135,7 +137,7 @@ TEST_F(ToolkitTest, AFailedStepTakesBackWhatWasInstalledBeforeIt) {
   }
   EXPECT_EQ(main_loop(), nullptr);
   EXPECT_FALSE(ve_is_ui_thread());
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"script_init", "script_widgets", "script_deinit"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"script_init", "script_ext", "script_widgets", "script_deinit"}));
   timer_manager_set(NULL);
   timer_manager_destroy(foreign);
 

@@ -196,6 +196,42 @@ TEST_F(FsTest, ListingShowsDotsAndEntryKinds) {
   EXPECT_EQ(fs_open_dir(fs_, P("none").c_str()), nullptr);
 }
 
+// A link is described by what it leads to, and flagged as a link; a dangling one by itself.
+TEST_F(FsTest, StatFlagsSymbolicLinks) {
+  Write("f", "abc");
+  ASSERT_EQ(symlink(P("f").c_str(), P("link").c_str()), 0);
+  ASSERT_EQ(symlink(P("gone").c_str(), P("dangling").c_str()), 0);
+  const struct {
+    const char* name;
+    uint8_t is_link;
+    uint8_t is_reg_file;
+    uint64_t size;
+  } cases[] = {
+      {"f", 0, 1, 3},
+      {"link", 1, 1, 3},
+      {"dangling", 1, 0, (uint64_t)strlen(P("gone").c_str())},
+  };
+  for (const auto& c : cases) {
+    fs_stat_info_t info;
+    ASSERT_EQ(fs_stat(fs_, P(c.name).c_str(), &info), RET_OK) << c.name;
+    EXPECT_EQ(info.is_link, c.is_link) << c.name;
+    EXPECT_EQ(info.is_reg_file, c.is_reg_file) << c.name;
+    EXPECT_EQ(info.size, c.size) << c.name;
+  }
+  fs_stat_info_t info;
+  EXPECT_EQ(fs_stat(fs_, P("none").c_str(), &info), RET_FAIL);
+}
+
+TEST_F(FsTest, DiskInfoOfAVolumePath) {
+  uint32_t free_kb = 0;
+  uint32_t total_kb = 0;
+  ASSERT_EQ(fs_get_disk_info(fs_, root_.c_str(), &free_kb, &total_kb), RET_OK);
+  EXPECT_GT(total_kb, 0u);
+  EXPECT_LE(free_kb, total_kb);
+  EXPECT_EQ(fs_get_disk_info(fs_, P("none").c_str(), &free_kb, &total_kb), RET_FAIL);
+  EXPECT_EQ(free_kb + total_kb, 0u);
+}
+
 TEST_F(FsTest, ForeachFileWalksTheTree) {
   ASSERT_EQ(fs_create_dir_r(fs_, P("w/x").c_str()), RET_OK);
   Write("w/1", "");

@@ -459,6 +459,51 @@ TEST_F(SerialCommunicator, StreamedReadSentAgainDuringItsStreamKeepsEachCount) {
   EXPECT_EQ(g_batch_channel_count, 7);
 }
 
+// The tags of every streamed record delivered so far, batch after batch.
+std::vector<uint8_t> delivered_records() {
+  std::vector<uint8_t> tags;
+  for (const seen_t& s : g_seen) {
+    if (s.kind != REPLY || s.id != 34 || s.data.size() != sizeof(serial_batch_t)) continue;
+    serial_batch_t batch;
+    memcpy(&batch, s.data.data(), sizeof(batch));
+    for (uint32_t k = 0; k < batch.count; k++) tags.push_back(batch.records[k][12]);
+  }
+  return tags;
+}
+
+// A module streams on after the batch that answered its read: the batches completed before
+// the periodic read is written again reach the application too, and none is lost.
+TEST_F(SerialCommunicator, StreamGoingOnAfterItsFirstBatchLosesNoRecord) {
+  send({34, 2, 0x11, SERIAL_CMD_MODE_PERIODIC, 62, 80, 1});
+  ASSERT_TRUE(pump_until([&] { return !sim_.commands().empty(); }, 3000));
+  const uint32_t streamed = 600;
+  sim_.write(streamed_frames(0, streamed));
+  pump_until([] { return delivered_records().size() >= streamed; }, 5000);
+  std::vector<uint8_t> tags = delivered_records();
+  ASSERT_EQ(tags.size(), streamed);
+  for (uint32_t k = 0; k < streamed; k++) ASSERT_EQ(tags[k], (uint8_t)k) << k;
+}
+
+// Records that arrive after the streamed read was cleared (a stop) are not handed to the
+// application with the next recording's first batch.
+TEST_F(SerialCommunicator, RecordsOfAClearedStreamStayOutOfTheNextOne) {
+  cmd_spec_t read = {34, 2, 0x11, SERIAL_CMD_MODE_PERIODIC, 62, 80, 1};
+  send(read);
+  ASSERT_TRUE(pump_until([&] { return !sim_.commands().empty(); }, 3000));
+  serial_communicator_clear();
+  sim_.write(streamed_frames(0, 100));
+  pump_for(300);
+  size_t written = sim_.commands().size();
+  send(read);
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > written; }, 3000));
+  sim_.write(streamed_frames(100, 350));
+  pump_until([] { return delivered_records().size() >= 250; }, 5000);
+  pump_for(200);
+  std::vector<uint8_t> tags = delivered_records();
+  ASSERT_EQ(tags.size(), 250u);
+  for (uint32_t k = 0; k < 250; k++) ASSERT_EQ(tags[k], (uint8_t)(100 + k)) << k;
+}
+
 TEST_F(SerialCommunicator, BatchAcceptedInPlaceIsDeliveredAtItsRealSize) {
   g_batch_in_place = true;
   send({34, 2, 0x11, SERIAL_CMD_MODE_ONCE, 5000, 0, 1});
