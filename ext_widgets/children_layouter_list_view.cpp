@@ -355,7 +355,9 @@ ret_t layout_horizontal(children_layouter_list_view_t* l, widget_t* widget) {
   }
   int32_t virtual_w = 0;
   place_pages(l, &items, widget, &virtual_w);
-  sv->virtual_w = virtual_w;
+  // The pages follow each other a page width apart from the left margin on: the plane ends
+  // with the right margin of the last one, so that its items can be scrolled fully into view.
+  sv->virtual_w = virtual_w + 2 * l->x_margin;
   darray_deinit(&items);
   return RET_OK;
 }

@@ -106,9 +106,17 @@ ret_t ensure_image(color_component_t* component) {
   return RET_OK;
 }
 
+// A square not painted yet has no renderer chosen, but its name already makes it a square: a
+// colour set while a window loads must place its marker as a square's, not as a strip's.
+bool is_square(const color_component_t* component) {
+  if (component->update_image != NULL) return component->update_image == update_sv;
+  const char* name = component->widget.name;
+  return name != NULL && strcmp(name, "sv") == 0;
+}
+
 void move_marker(color_component_t* component, float h, float s, float v, bool from_hsv) {
   widget_t* widget = &component->widget;
-  if (component->update_image == update_sv) {
+  if (is_square(component)) {
     component->color_x = (int32_t)(v * widget->w);
     component->color_y = (int32_t)((1 - s) * widget->h);
     int32_t hue = (int32_t)h;

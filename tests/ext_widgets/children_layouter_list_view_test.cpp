@@ -174,7 +174,8 @@ TEST_F(PagedLayoutTest, ThreeRowsOfTwoFillAPageThenTheNextPageStarts) {
     EXPECT_EQ(child->w, 44) << c.i;
     EXPECT_EQ(child->h, 20) << c.i;
   }
-  EXPECT_EQ(((scroll_view_t*)view)->virtual_w, 2 * 94);
+  // two pages and the margins at both ends: the last page scrolls to where the first stood
+  EXPECT_EQ(((scroll_view_t*)view)->virtual_w, 2 * 94 + 2 * 3);
 }
 
 TEST_F(PagedLayoutTest, NoColumnsMovesNothingAndOnlyAHorizontalListQualifies) {

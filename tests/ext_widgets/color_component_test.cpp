@@ -63,6 +63,16 @@ TEST_F(ColorComponentTest, SquareRendersAgainOnlyForANewHue) {
   expect_rgb(pixel(70, 2), 4, 179, 4, "hue 120, s 0.98, v 0.7");
 }
 
+TEST_F(ColorComponentTest, ASquareNotPaintedYetPlacesItsMarkerAsASquare) {
+  widget_t* sv = make("sv", 0, 0, 150, 150);
+  color_component_set_color(sv, color_init(0x30, 0x80, 0xC0, 0xff));  // h 205, s 0.75, v 0.753
+  EXPECT_EQ(record(sv)->color_x, 112);
+  EXPECT_EQ(record(sv)->color_y, 37);
+  paint();
+  EXPECT_EQ(pixel(112, 100).color, BLACK.color);
+  EXPECT_EQ(pixel(20, 37).color, BLACK.color);
+}
+
 TEST_F(ColorComponentTest, HsvSetsTheColourKeepsAlphaAndMovesTheMarker) {
   widget_t* sv = make("sv", 0, 0, 100, 100);
   paint();

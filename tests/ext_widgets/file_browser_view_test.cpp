@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ext_widgets/ext_widgets.h"
 #include "framework/events/events.h"
 #include "framework/ui_loader/ui_loader.h"
 #include "framework/widget/widget_factory.h"
@@ -156,6 +157,37 @@ TEST_F(FileBrowserViewTest, AViewWithoutItsTemplatesHasNoRows) {
   EXPECT_EQ(file_browser_view_set_filter(bare, NULL), RET_BAD_PARAMS);
   EXPECT_EQ(file_browser_view_reload(container()), RET_BAD_PARAMS) << "another kind";
   widget_destroy(bare);
+}
+
+}  // namespace
+
+namespace {
+
+// The browser part of each chooser window of the resource tree, loaded into a plain window.
+std::string browser_of(const char* dialog) {
+  std::string path = std::string(VE_RES_ROOT) + "/assets/default/raw/ui/" + dialog + ".xml";
+  std::vector<uint8_t> data = read_file(path.c_str());
+  std::string ui(data.begin(), data.end());
+  size_t from = ui.find("<file_browser_view");
+  size_t to = ui.find("</file_browser_view>");
+  if (from == std::string::npos || to == std::string::npos) return "";
+  return ui.substr(from, to + strlen("</file_browser_view>") - from);
+}
+
+TEST_F(FileBrowserViewTest, EveryChooserOfTheResourceTreeHasTheRowTemplates) {
+  ext_widgets_register();
+  for (const char* dialog : {"file_chooser_for_open", "file_chooser_for_save", "folder_chooser"}) {
+    std::string ui = browser_of(dialog);
+    ASSERT_FALSE(ui.empty()) << dialog;
+    widget_t* chooser_view = load(ui.c_str());
+    ASSERT_NE(chooser_view, nullptr) << dialog;
+    file_browser_view_set_init_dir(chooser_view, root.c_str());
+    EXPECT_EQ(file_browser_view_reload(chooser_view), RET_OK) << dialog;
+    widget_t* rows = widget_lookup(chooser_view, "container", true);
+    EXPECT_EQ(widget_count_children(rows), 5) << dialog << ": up, a, b, x.csv, y";
+    widget_destroy(chooser_view);
+    run_idles();
+  }
 }
 
 }  // namespace

@@ -308,6 +308,11 @@ TEST_F(SlideIndicatorTest, PassageBetweenDotsWhileTheTargetIsDragged) {
   widget_resize(target, 0, 0);  // a target of no width has nothing to pass between
   offset_change(0, 100);
   EXPECT_EQ(si()->fraction, 0);
+  // Looping over no pages counts on without wrapping (and without a division by zero).
+  widget_resize(target, 200, 100);
+  slide_indicator_set_max(ind, 0);
+  offset_change(0, 300);
+  EXPECT_EQ(si()->shown, si()->value + 1);
 }
 
 TEST_F(SlideIndicatorTest, FadesOutAfterTheQuietTime) {

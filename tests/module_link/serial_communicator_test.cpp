@@ -484,6 +484,11 @@ TEST_F(SerialCommunicator, StreamGoingOnAfterItsFirstBatchLosesNoRecord) {
   for (uint32_t k = 0; k < streamed; k++) ASSERT_EQ(tags[k], (uint8_t)k) << k;
 }
 
+off_t trace_size() {
+  struct stat st;
+  return stat("tmp_read.txt", &st) == 0 ? st.st_size : 0;
+}
+
 // Records that arrive after the streamed read was cleared (a stop) are not handed to the
 // application with the next recording's first batch.
 TEST_F(SerialCommunicator, RecordsOfAClearedStreamStayOutOfTheNextOne) {
@@ -491,8 +496,14 @@ TEST_F(SerialCommunicator, RecordsOfAClearedStreamStayOutOfTheNextOne) {
   send(read);
   ASSERT_TRUE(pump_until([&] { return !sim_.commands().empty(); }, 3000));
   serial_communicator_clear();
+  off_t traced = trace_size();
   sim_.write(streamed_frames(0, 100));
-  pump_for(300);
+  // The reader has taken the stale records once its receive trace has grown and stays still.
+  ASSERT_TRUE(pump_until([&] { return trace_size() > traced; }, 3000));
+  for (off_t last = -1; last != trace_size();) {
+    last = trace_size();
+    pump_for(200);
+  }
   size_t written = sim_.commands().size();
   send(read);
   ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > written; }, 3000));

@@ -2,6 +2,9 @@
 // and runs the main loop: for looking at windows (and their scripts) on a real display.
 //   ui_runner <ui name> [--res <root>] [--size <w>x<h>] [--quit-after <ms>] [--time-first-frame]
 //             [--app-type <n>]
+//   ui_runner --choose <open|save|folder> [options]
+// --choose runs one file choosing function over the current folder instead of opening a window
+// and prints "chosen: <path>" ("chosen: (none)" after a cancel).
 // --app-type starts the toolkit as another kind of application (the desktop, 2, by default);
 // other kinds type through the soft keyboards.
 // --time-first-frame prints the time from start to the first frame handed to the screen and
@@ -15,6 +18,8 @@
 #include "chart/chart_view.h"
 #include "core/log.h"
 #include "ext_widgets/ext_widgets.h"
+#include "ext_widgets/file_dialog.h"
+#include "core/mem.h"
 #include "core/timer.h"
 #include "framework/native_window/native_window.h"
 #include "framework/startup/toolkit.h"
@@ -42,6 +47,7 @@ const ve_init_hooks_t s_hooks = {
 
 struct options_t {
   const char* ui = NULL;
+  const char* choose = NULL;
   const char* res = VE_RES_ROOT;
   int32_t w = 800;
   int32_t h = 480;
@@ -100,6 +106,8 @@ bool parse(int argc, char** argv, options_t* o) {
       o->quit_after_ms = (uint32_t)strtoul(argv[++i], NULL, 10);
     } else if (strcmp(a, "--app-type") == 0 && has_value) {
       o->app_type = atoi(argv[++i]);
+    } else if (strcmp(a, "--choose") == 0 && has_value) {
+      o->choose = argv[++i];
     } else if (strcmp(a, "--time-first-frame") == 0) {
       o->time_first_frame = true;
     } else if (a[0] != '-' && o->ui == NULL) {
@@ -108,7 +116,17 @@ bool parse(int argc, char** argv, options_t* o) {
       return false;
     }
   }
-  return o->ui != NULL;
+  return (o->ui != NULL) != (o->choose != NULL);
+}
+
+// The chooser's own modal loop runs until the user picks or cancels.
+void choose(const char* kind) {
+  char* path = strcmp(kind, "save") == 0     ? file_dialog_choose_file_for_save(NULL, NULL)
+               : strcmp(kind, "folder") == 0 ? file_dialog_choose_folder(NULL)
+                                             : file_dialog_choose_file(NULL, NULL);
+  printf("chosen: %s\n", path != NULL ? path : "(none)");
+  fflush(stdout);
+  ve_mem_free(path);
 }
 
 }  // namespace
@@ -119,8 +137,9 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, &o)) {
     fprintf(stderr,
             "usage: %s <ui name> [--res <root>] [--size <w>x<h>] [--quit-after <ms>] "
-            "[--time-first-frame] [--app-type <n>]\n",
-            argv[0]);
+            "[--time-first-frame] [--app-type <n>]\n"
+            "       %s --choose <open|save|folder> [options]\n",
+            argv[0], argv[0]);
     return 1;
   }
   log_set_level(LOG_LEVEL_INFO);
@@ -138,6 +157,12 @@ int main(int argc, char** argv) {
   ve_init_assets();
   s_stage_ms[1] = ms_since_start();
   int code = 0;
+  if (o.choose != NULL) {
+    if (o.quit_after_ms > 0) timer_add(quit_on_timer, NULL, o.quit_after_ms);
+    choose(o.choose);
+    ve_exit();
+    return code;
+  }
   widget_t* win = window_open(o.ui);
   s_stage_ms[2] = ms_since_start();
   if (win == NULL) {

@@ -26,6 +26,14 @@ TEST_F(ExtTest, RegistersTheModulesOfTheCore) {
       {"crc32('123456789')", "3421780262"},
       {"bit_get(5, 2)", "true"},
       {"pow(2, 10)", "1024.000000"},
+      {"object_get(object_create(), 'x', 5)", "5"},
+      {"file_exist('/no/such/file')", "false"},
+      {"json_save(5); has_error()", "true"},
+      {"app_conf_save()", "false"},
+      {"var m = require_str('function f() { return 3 }'); m.f()", "3"},
+      {"array_join(array_create(1, 2), '-')", "1-2"},
+      {"typed_array_join(typed_array_create('u8', 0), ',')", ""},
+      {"get_days_of_month(2024, 2)", "29"},
   };
   for (const ExtCase& c : cases) {
     run(c.code);

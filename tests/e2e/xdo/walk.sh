@@ -38,6 +38,10 @@ trap cleanup EXIT
 for _ in $(seq 50); do grep -q '^port ' sim.out && break; sleep 0.1; done
 port=$(sed -n 's/^port //p' sim.out | head -1)
 [ -n "$port" ] || die "the simulator made no port"
+# The program is offered a link to the pty: a port the module opens again may get another
+# number (other programs take and free ptys meanwhile), the link keeps its name.
+port_link="$work/module-port"
+ln -sfn "$port" "$port_link"
 # The latest "sent" count the simulator printed after a "stats" order.
 sent() {
   local before
@@ -56,7 +60,7 @@ frame_count() { wc -l <frames.txt; }
 preload=$keep_loaded
 asan=$(ldd "$program" | awk '/libasan/ { print $3 }')
 [ -n "$asan" ] && preload="$asan:$keep_loaded"
-(cd run && exec env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=software CORVANA_EXTRA_PORTS="$port" \
+(cd run && exec env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=software CORVANA_EXTRA_PORTS="$port_link" \
   LD_PRELOAD="$preload" LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0" \
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1:alloc_dealloc_mismatch=0" \
   "$program" "$W" "$H" >../app.out 2>&1) & app_pid=$!
@@ -165,7 +169,9 @@ $expected"
   say "$model: configuration frames as expected"
 }
 
-# Rows of the newest log of a model.
+# Rows of the newest log of a model. The log is written through a buffer: only a closed log
+# tells what was logged, and a log without a break in the module's wave shows that rows went on
+# while the page was paused.
 newest_log() { ls -t run/log/"$1"_*.csv 2>/dev/null | head -1; }
 rows_of() { local f; f=$(newest_log "$1"); [ -n "$f" ] && python3 -c "
 import sys; print(sum(1 for _ in open(sys.argv[1], 'rb')))" "$f" || echo 0; }
@@ -185,11 +191,8 @@ click $TEST_TAB 0.6
 reads_before=$(sent)
 click $START 2
 shot "$model-drawing"
-r1=$(rows_of $model)
 click $CONTINUE 1.5
 shot "$model-paused"
-r2=$(rows_of $model)
-[ "$r2" -gt "$r1" ] || die "$model: rows stopped while paused ($r1, $r2)"
 click $CONTINUE 1
 shot "$model-continued"
 click $START 1
@@ -224,11 +227,8 @@ sent_before=$(sent)
 click $START 2
 shot "$model-drawing"
 frames_since "$before" | grep -qx "$STREAM_ALL" || die "$model: no streamed read of the 7 channels"
-r1=$(rows_of $model)
 click $CONTINUE 1.5
 shot "$model-paused"
-r2=$(rows_of $model)
-[ "$r2" -gt "$r1" ] || die "$model: rows stopped while paused ($r1, $r2)"
 click $CONTINUE 1
 shot "$model-continued"
 click $START 1
@@ -261,11 +261,11 @@ log=$(newest_log $model)
 out=$(python3 "$here/check_csv.py" "$log" 7 --min-rows $((at_close - RATE / 10))) ||
   die "$model: the log lost rows received before the port vanished ($at_close streamed)"
 say "$model: $out, $at_close streamed before the port vanished"
-old_port=$port
 order reopen
 for _ in $(seq 50); do [ "$(grep -c '^port ' sim.out)" -ge 2 ] && break; sleep 0.1; done
 port=$(sed -n 's/^port //p' sim.out | tail -1)
-[ "$port" = "$old_port" ] || die "the module came back as $port, not $old_port (the old port is still held?)"
+[ "$(grep -c '^port ' sim.out)" -ge 2 ] || die "the module did not come back"
+ln -sfn "$port" "$port_link"
 open_port
 before=$(frame_count)
 click $START 1.5

@@ -15,6 +15,7 @@
 #include "framework/window/window_open.h"
 #include "framework/window_manager/window_manager.h"
 #include "io/resources/assets_manager.h"
+#include "script/ext/vscript_ext.h"
 #include "script/widget/vscript_widget.h"
 #include "widgets/base_widgets.h"
 
@@ -25,6 +26,7 @@ const uint32_t STEP_MS = 10;
 
 const ve_init_hooks_t s_hooks = {
     .script_init = vscript_global_init,
+    .script_ext_init = vscript_ext_init,
     .script_widget_register = vscript_widget_register,
     .script_deinit = vscript_global_deinit,
     .base_widgets_register = base_widgets_register,

@@ -1,8 +1,8 @@
 #pragma once
-// The started toolkit (SDL's dummy video driver, this build's resource tree, the engine with its
-// widget functions) under a clock the test moves, with a window "sw_main" open, and a script
-// context whose "self" is one of its widgets. Script functions are called directly, so that
-// their own return codes and results can be read.
+// The started toolkit as the program starts it (SDL's dummy video driver, this build's resource
+// tree, the engine with its extension and widget functions) under a clock the test moves, with
+// a window "sw_main" open, and a script context whose "self" is one of its widgets. Script
+// functions are called directly, so that their own return codes and results can be read.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,0 +1,1 @@
+ve_add_fuzz(script_ext_data script)

@@ -1,0 +1,127 @@
+#pragma once
+// Runs arbitrary scripts so that every input ends quickly whatever it asks for: sleep_ms does
+// not sleep, a run stops after a budget of calls, loops that could spin without any call are
+// skipped, and memory is capped. Shared by the script fuzz targets, which differ only in the
+// modules they register.
+#include <cstring>
+#include <string>
+
+#include "core/log.h"
+#include "core/mem.h"
+#include "core/object_default.h"
+#include "script/vscript.h"
+#include "script/vscript_priv.h"
+
+namespace bounded_script {
+
+const uint32_t MAX_CALLS = 5000;
+// Live bytes of the whole process beyond which allocations fail, as memory running out would.
+const uint32_t MEMORY_CAP = 64u << 20;
+
+inline uint32_t s_calls = 0;
+inline vscript_func_t s_sleep = NULL;
+inline mem_allocator_t* s_real = NULL;
+inline mem_allocator_std_t* s_std = NULL;
+
+inline bool fits(uint32_t size) {
+  return size < MEMORY_CAP && s_std->used_size.load() + size < MEMORY_CAP;
+}
+
+inline void* capped_alloc(mem_allocator_t*, uint32_t size, const char* func, uint32_t line) {
+  return fits(size) ? mem_allocator_alloc(s_real, size, func, line) : NULL;
+}
+
+inline void* capped_realloc(mem_allocator_t*, void* ptr, uint32_t size, const char* func,
+                            uint32_t line) {
+  if (size != 0 && !fits(size)) return NULL;
+  return mem_allocator_realloc(s_real, ptr, size, func, line);
+}
+
+inline void capped_free(mem_allocator_t*, void* ptr) { mem_allocator_free(s_real, ptr); }
+inline ret_t capped_dump(mem_allocator_t*) { return RET_OK; }
+inline ret_t capped_destroy(mem_allocator_t*) { return RET_OK; }
+
+inline const mem_allocator_vtable_t s_capped_vtable = {
+    .alloc = capped_alloc,
+    .realloc = capped_realloc,
+    .free = capped_free,
+    .dump = capped_dump,
+    .destroy = capped_destroy,
+};
+inline mem_allocator_t s_capped = {&s_capped_vtable};
+
+inline ret_t quiet_out_of_memory(void*, uint32_t, uint32_t) { return RET_OK; }
+
+inline bool is_loop(uint8_t kind) {
+  return kind >= VSCRIPT_CALL_WHILE && kind <= VSCRIPT_CALL_REPEAT_TIMES;
+}
+
+// A loop none of whose statements is a call never meets the budget.
+inline bool may_spin(const vscript_func_call_t* call) {
+  if (!is_loop(call->kind)) return false;
+  for (uint32_t i = 1; i < call->args.size; i++) {
+    if (call->args.args[i].type == VALUE_TYPE_FUNC) return false;
+  }
+  return true;
+}
+
+// Calls resolved only when they run are checked by the name they will get.
+inline const vscript_builtin_t* late_builtin(const vscript_func_call_t* call) {
+  if (call->kind != VSCRIPT_CALL_UNRESOLVED || call->name == NULL) return NULL;
+  const char* dot = strchr(call->name, '.');
+  return vscript_builtin_find(dot != NULL ? dot + 1 : call->name);
+}
+
+inline ret_t bounded_exec_func(vscript_t* vscript, const char*, vscript_func_call_t* call,
+                               value_t* result) {
+  if (++s_calls > MAX_CALLS) {
+    vscript->returned = 1;  // unwinds every loop and function up to the run
+    return RET_FAIL;
+  }
+  const vscript_builtin_t* late = late_builtin(call);
+  if (late != NULL && (late->func == s_sleep || is_loop(late->kind))) return RET_OK;
+  if (call->func == s_sleep && call->kind == VSCRIPT_CALL_ORDINARY) {
+    value_set_bool(result, true);
+    return RET_OK;
+  }
+  if (may_spin(call)) return RET_OK;
+  return RET_NOT_IMPL;
+}
+
+inline const vscript_hooks_t s_hooks = {.exec_func = bounded_exec_func};
+
+// Caps memory, quiets the logs and installs the budget; true only on the first call, when the
+// caller registers its modules.
+inline bool setup_once() {
+  if (s_real != NULL) return false;
+  auto* oom = (mem_allocator_oom_t*)ve_mem_get_allocator();
+  s_real = oom->impl;
+  s_std = (mem_allocator_std_t*)s_real;
+  oom->impl = &s_capped;
+  ve_mem_set_on_out_of_memory(quiet_out_of_memory, NULL);
+  log_set_level(LOG_LEVEL_ERROR);
+  s_sleep = vscript_find_func(NULL, "sleep_ms", 8);
+  vscript_set_hooks(&s_hooks);
+  vscript_global_init();
+  return true;
+}
+
+inline int run(const uint8_t* data, size_t size) {
+  if (size > 1 << 16) return 0;
+  std::string code((const char*)data, size);
+  ve_object_t* obj = object_default_create();
+  vscript_t* script = vscript_create(obj, code.c_str());
+  if (script != NULL) {
+    for (int round = 0; round < 2; round++) {  // the second run meets calls bound at the first
+      s_calls = 0;
+      value_t v;
+      vscript_exec(script, &v);
+      value_reset(&v);
+    }
+    vscript_destroy(script);
+  }
+  ve_object_unref(obj);
+  return 0;
+}
+
+}  // namespace bounded_script

@@ -1,0 +1,1 @@
+ve_add_fuzz(text_selector_options ext_widgets)
