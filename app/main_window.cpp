@@ -137,6 +137,7 @@ void start_module_link(void) {
   serial_communicator_set_cmd_reply_handler(on_cmd_reply);
   serial_communicator_set_all_wait_cmd_recv_handler(on_all_wait_cmd_recv);
   serial_communicator_set_wait_cmd_recv_timeout_handler(on_wait_cmd_recv_timeout);
+  serial_communicator_set_port_lost_handler(on_serial_port_lost);
   for (const model_link_t& m : s_model_links) serial_communicator_add_reply_parser(m.parse);
 }
 
@@ -202,6 +203,15 @@ ret_t on_open_serial_port_click(void* ctx, event_t* e) {
   }
   widget_on(btn, EVT_CLICK, on_open_serial_port_click, NULL);
   return RET_OK;
+}
+
+void on_serial_port_lost(int32_t cmd_id, void* data) {
+  (void)cmd_id;
+  (void)data;
+  if (!s_app.port_open) return;
+  // As if the user had closed it: drawing stops and every log is closed with all it received.
+  close_port();
+  system_bar_bottom_show_error(u"串口配置：串口连接已断开");
 }
 
 ret_t on_help_click(void* ctx, event_t* e) {

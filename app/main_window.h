@@ -21,6 +21,8 @@ ret_t on_product_type_changed(void* ctx, event_t* e);
 ret_t serial_port_list_refresh(void* ctx, event_t* e);
 ret_t on_open_serial_port_click(void* ctx, event_t* e);
 ret_t on_help_click(void* ctx, event_t* e);
+// The module link closed a port that went away: the panel and the pages follow, the user is told.
+void on_serial_port_lost(int32_t cmd_id, void* data);
 // Closes the port, then releases the wave pages (closing every CSV file) and the page records.
 ret_t on_request_quit(void* ctx, event_t* e);
 ret_t wave_pages_destroy(void);

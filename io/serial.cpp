@@ -205,6 +205,15 @@ ret_t serial_wait_for_data(serial_handle_t* h, uint32_t timeout_ms) {
   return RET_TIMEOUT;
 }
 
+bool serial_is_hung_up(serial_handle_t* h) {
+  return_value_if_fail(h != NULL, false);
+  int revents;
+  do {
+    revents = serial_poll(h->dev, POLLIN, 0);
+  } while (revents < 0 && errno == EINTR);
+  return revents > 0 && (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 // Waits for the next byte of a read in progress: true when one came within the interval
 // (bounded by the read's end). A raw tty answers a read with 0 when nothing is waiting, so an
 // empty read is no end of data by itself.

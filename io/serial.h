@@ -34,6 +34,9 @@ int32_t serial_read(serial_handle_t* h, void* buf, uint32_t len);
 // Bytes written; 0 when the write failed.
 int32_t serial_write(serial_handle_t* h, const void* buf, uint32_t len);
 ret_t serial_wait_for_data(serial_handle_t* h, uint32_t timeout_ms);
+// True once the line is gone (the device was unplugged, the far end of a pseudo-terminal
+// closed): nothing will ever be read from it again. Does not wait.
+bool serial_is_hung_up(serial_handle_t* h);
 ret_t serial_iflush(serial_handle_t* h);
 ret_t serial_oflush(serial_handle_t* h);
 int32_t serial_handle_get_fd(serial_handle_t* h);

@@ -233,6 +233,8 @@ void scan_recv_buffer(void) {
   s_recv_length = kept;
 }
 
+void close_port_locked(void);
+
 // One pass of the reader; answers how long to sleep before the next.
 uint32_t reader_step(void) {
   uint32_t generation = 0;
@@ -252,6 +254,13 @@ uint32_t reader_step(void) {
     }
     memset(s_read_buffer, 0, room);
     n = serial_communicator_read(s_read_buffer, (int32_t)room);
+    // A port that went away is closed at once (nothing more can come or go through it) and
+    // the application hears of it after every reply read before.
+    if (n <= 0 && serial_is_hung_up(s_port.load())) {
+      close_port_locked();
+      post_event(0, NULL, 0, serial_cmd_dispatch_port_lost);
+      return IDLE_SLEEP_MS;
+    }
   }
   if (n <= 0) return IDLE_SLEEP_MS;
   serial_communicator_dump_read(s_read_buffer, (uint32_t)n, RECV_TRACE_FILE);

@@ -184,6 +184,16 @@ TEST_F(SerialTest, ReadReturnsAtOnceWhenNothingWaitsAndLeftoversStaySignalled) {
   EXPECT_EQ(got, binary);
 }
 
+// The far end closing is told apart from a quiet line, also with bytes still waiting.
+TEST_F(SerialTest, AClosedFarEndIsAHangUpAndAQuietLineIsNot) {
+  EXPECT_FALSE(serial_is_hung_up(h_));
+  FromModule("ab");
+  EXPECT_FALSE(serial_is_hung_up(h_));
+  close(master_);
+  master_ = -1;
+  EXPECT_TRUE(serial_is_hung_up(h_));
+}
+
 // The module sends count bytes, one every gap_us microseconds, from its own thread.
 std::thread Trickle(int master, int count, int gap_us) {
   return std::thread([=] {

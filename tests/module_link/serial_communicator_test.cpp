@@ -579,15 +579,20 @@ TEST_F(SerialCommunicator, BurstBeyondTheReceiveBufferIsDiscardedAndReadingGoesO
   EXPECT_EQ(first(REPLY)->data, bytes_t{0x42});
 }
 
-TEST_F(SerialCommunicator, VanishedPortTimesOutItsCommandsAndCanBeReplaced) {
+// A port that goes away is closed by the reader and reported once to the application.
+TEST_F(SerialCommunicator, VanishedPortIsClosedAndReportedAndCanBeReplaced) {
+  static int lost = 0;
+  lost = 0;
+  serial_communicator_set_port_lost_handler([](int32_t, void*) { lost++; });
   sim_.answer(0, 0x10, {0, {0x01}});
   send({6, 0, 0x10, SERIAL_CMD_MODE_PERIODIC, 50, 60});
   ASSERT_TRUE(pump_until([] { return count(REPLY) >= 1; }, 3000));
   sim_.vanish();
-  ASSERT_TRUE(pump_until([] { return count(TIMEOUT) >= 2; }, 3000));
-  EXPECT_TRUE(serial_communicator_is_open());
-  serial_communicator_close_port();
+  ASSERT_TRUE(pump_until([] { return lost > 0; }, 3000));
   EXPECT_FALSE(serial_communicator_is_open());
+  pump_until([] { return false; }, 200);
+  EXPECT_EQ(lost, 1);
+  serial_communicator_set_port_lost_handler(NULL);
 
   module_sim_t other;
   other.answer(0, 0x10, {0, {0x02}});

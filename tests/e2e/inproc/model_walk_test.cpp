@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
 
 #include "app/main_window.h"
 #include "app/wave_page.h"
+#include "chart/axis.h"
 #include "chart/series.h"
 #include "e2e/inproc/support/e2e_fixture.h"
 
@@ -14,13 +18,6 @@ namespace {
 
 class ModelWalkTest : public E2eTest {
  protected:
-  widget_t* Series(wave_page_t* page, uint32_t channel) {
-    return widget_lookup(page->chart, ("s" + std::to_string(channel)).c_str(), false);
-  }
-  uint32_t Points(wave_page_t* page, uint32_t channel) {
-    widget_t* s = Series(page, channel);
-    return s != NULL ? series_count(s) : 0;
-  }
   float Prop(widget_t* w, const char* name) { return widget_get_prop_float(w, name, NAN); }
 
   // Applies with the model's apply button and waits for the dispatcher's verdict.
@@ -71,7 +68,12 @@ class ModelWalkTest : public E2eTest {
     Shot("restored");
     float highest = 0, lowest = 0;
     for (uint32_t ch : enabled) {
-      for (uint32_t i = 0; i < Points(page, ch); i++) {
+      // Only the curves of that value axis count (vor2323 and qel7mb draw some on "y1").
+      if (strcmp(widget_get_prop_str(Series(page, ch), "value_axis", "y0"), "y0") != 0) continue;
+      // The newest span of the time axis, in points.
+      uint32_t n = Points(page, ch);
+      uint32_t span = (uint32_t)axis_get_range(widget_lookup(page->chart, "x0", false), true);
+      for (uint32_t i = n > span ? n - span : 0; i < n; i++) {
         float v = *(const float*)series_get(Series(page, ch), i);
         highest = v > highest ? v : highest;
         lowest = v < lowest ? v : lowest;
@@ -92,52 +94,6 @@ class ModelWalkTest : public E2eTest {
     CheckLog(model, page, enabled, values_per_sample);
   }
 
-  // Every row holds one sample: the enabled channels' values in order, the disabled ones empty,
-  // one row per point of each enabled curve, and consecutive samples of the module's wave.
-  void CheckLog(const char* model, wave_page_t* page, const std::vector<uint32_t>& enabled,
-                uint32_t values_per_sample) {
-    csv_log_t log = ReadLog(model);
-    EXPECT_TRUE(log.bom);
-    EXPECT_TRUE(log.ends_with_newline);
-    ASSERT_FALSE(log.rows.empty());
-    for (uint32_t ch : enabled) {
-      EXPECT_EQ(Points(page, ch), log.rows.size()) << "curve s" << ch << " and the log differ";
-    }
-    std::vector<bool> on(values_per_sample, false);
-    for (uint32_t ch : enabled) on[ch] = true;
-    int64_t k0 = FirstSample(log, enabled.front());
-    ASSERT_GE(k0, 0) << "the first rows are no samples of the module";
-    for (size_t r = 0; r < log.rows.size(); r++) {
-      const std::vector<std::string>& row = log.rows[r];
-      ASSERT_GE(row.size(), values_per_sample + 1) << "row " << r;
-      for (uint32_t ch = 0; ch < values_per_sample; ch++) {
-        const std::string& field = row[ch + 1];
-        if (!on[ch]) {
-          EXPECT_EQ(field, "") << "row " << r << " channel " << ch;
-          continue;
-        }
-        double v = atof(field.c_str());
-        float point = *(const float*)series_get(Series(page, ch), (uint32_t)r);
-        ASSERT_NEAR(v, point, 1e-5) << "row " << r << " channel " << ch;
-        ASSERT_NEAR(v, module_model_t::sample_value(ch, (uint64_t)k0 + r), 1e-5)
-            << "row " << r << " is not the sample after row " << r - 1;
-      }
-    }
-  }
-
-  // The module's sample number of the first row: the one whose wave the first rows follow.
-  static int64_t FirstSample(const csv_log_t& log, uint32_t channel) {
-    for (int64_t k = 0; k < 200; k++) {
-      bool follows = true;
-      for (size_t r = 0; r < log.rows.size() && r < 4 && follows; r++) {
-        if (log.rows[r].size() <= channel + 1) return -1;
-        follows = fabs(atof(log.rows[r][channel + 1].c_str()) -
-                       module_model_t::sample_value(channel, (uint64_t)(k + r))) < 1e-5;
-      }
-      if (follows) return k;
-    }
-    return -1;
-  }
 };
 
 TEST_F(ModelWalkTest, Qel5ka) {
@@ -165,6 +121,159 @@ TEST_F(ModelWalkTest, Qel5ka) {
                               "报警温度下限：,36.000000", ""}));
   EXPECT_EQ(log.header,
             (std::vector<std::string>{"时间（s）", "通道1(℃)-开启", "通道2(℃)-开启"}));
+}
+
+TEST_F(ModelWalkTest, Vor3535) {
+  OpenPort();
+  ShowProduct("vor3535");
+  ShowTab("vor3535", "config_tab_button");
+  ASSERT_TRUE(Choose(Find("vor3535_sample_rate_combo"), "10Hz"));
+  ASSERT_TRUE(Choose(Find("vor3535_alert_mode_combo"), "比较模式"));
+  ASSERT_TRUE(Choose(Find("vor3535_trigger_times_combo"), "6"));
+  Shot("configured");
+  Apply("vor3535", {
+                       "AA 55 00 08 00 03 24 48 00 77",  // slave address 0x48
+                       "AA 55 00 08 00 03 20 00 00 2B",  // 10 Hz
+                       "AA 55 00 0A 00 03 21 00 00 03 00 31",  // comparison, positive, 6 times
+                       "AA 55 00 10 00 03 22 00 42 18 00 00 42 14 00 00 00 E5",  // ch 0: 38, 37
+                       "AA 55 00 10 00 03 22 01 42 18 00 00 42 14 00 00 00 E6",  // ch 1
+                   });
+  DrawPauseZoomStop("vor3535", {0, 1}, 2, 8);
+  csv_log_t log = ReadLog("vor3535");
+  EXPECT_EQ(log.settings, (std::vector<std::string>{
+                              "配置", "输出频率：,10Hz", "报警模式：,比较模式", "报警极性：,正",
+                              "触发次数：,6,", "报警温度上限：,38.000000",
+                              "报警温度下限：,37.000000", ""}));
+}
+
+TEST_F(ModelWalkTest, Qel7mb) {
+  OpenPort();
+  // qel7mb's page is the one shown at start.
+  ShowTab("qel7mb", "config_tab_button");
+  for (const char* name : {"channel1_open_radio_btn", "channel3_open_radio_btn",
+                           "channel8_open_radio_btn", "channel34_cur_mode_radio_btn"}) {
+    ClickOn(In("qel7mb_page", name));
+  }
+  Shot("configured");
+  Apply("qel7mb", {
+                      "AA 55 00 08 00 01 30 85 00 BE",  // channels 1, 3 and 8
+                      "AA 55 00 08 00 01 31 02 00 3C",  // pair 2 measures current
+                  });
+  DrawPauseZoomStop("qel7mb", {0, 2, 7}, 8, 8);
+  csv_log_t log = ReadLog("qel7mb");
+  EXPECT_TRUE(log.settings.empty());
+  EXPECT_EQ(log.header, (std::vector<std::string>{
+                            "时间（s）", "通道1(V)-开启", "通道2(V)-关闭", "通道3(mA)-开启",
+                            "通道4(mA)-关闭", "通道5(V)-关闭", "通道6(V)-关闭", "通道7(V)-关闭",
+                            "通道8(V)-开启"}));
+  // The captions follow the pair modes at the start.
+  EXPECT_EQ(Text(In("qel7mb_page", "ch2_text")), "CH3(电流)");
+}
+
+TEST_F(ModelWalkTest, Vor3939) {
+  OpenPort();
+  ShowProduct("vor3939");
+  ShowTab("vor3939", "config_tab_button");
+  ClickOn("vor3939_enable_ch2_check_btn");
+  ClickOn("vor3939_enable_ch3_check_btn");
+  ASSERT_TRUE(Choose(Find("vor3939_sample_rate_combo"), "12次/秒"));
+  Shot("configured");
+  Apply("vor3939", {
+                       "AA 55 00 08 00 05 24 48 00 79",  // slave address 0x48
+                       "AA 55 00 0B 00 05 25 00 00 00 F9 01 2E",  // channels 1, 4 to 8
+                       "AA 55 00 08 00 05 20 01 00 2E",  // 12 per second
+                       "AA 55 00 0A 00 05 21 01 00 02 00 33",  // interrupt, positive, 4 times
+                       "AA 55 00 10 00 05 22 00 42 18 00 00 42 14 00 00 00 E7",  // ch 0: 38, 37
+                       "AA 55 00 10 00 05 22 01 42 18 00 00 42 14 00 00 00 E8",  // ch 1
+                   });
+  DrawPauseZoomStop("vor3939", {0, 3, 4, 5, 6, 7}, 8, 8);
+  csv_log_t log = ReadLog("vor3939");
+  EXPECT_EQ(log.settings, (std::vector<std::string>{"配置", "采样速率：,2次/秒"}));
+  EXPECT_EQ(log.header, (std::vector<std::string>{
+                            "时间（s）", "通道1(℃)-开启", "通道2(℃)-关闭", "通道3(℃)-关闭",
+                            "通道4(℃)-开启", "通道5(℃)-开启", "通道6(℃)-开启", "通道7(℃)-开启",
+                            "通道8(℃)-开启"}));
+}
+
+TEST_F(ModelWalkTest, Vor3737) {
+  OpenPort();
+  ShowProduct("vor3737");
+  ShowTab("vor3737", "config_tab_button");
+  widget_t* ch1 = Find("channel_config_1");
+  ClickOn(widget_lookup(Find("channel_config_2"), "channel_enable_switch", true));
+  ClickOn(widget_lookup(ch1, "channel_enable_switch", true));
+  ASSERT_TRUE(Choose(widget_lookup(ch1, "temp_range_cbe", true), "270 ~ 1300℃"));
+  ASSERT_TRUE(Choose(widget_lookup(ch1, "thermocouple_type_cbe", true), "K型"));
+  ASSERT_TRUE(Choose(widget_lookup(ch1, "cold_end_num_cbe", true), "5  "));
+  Shot("configured");
+  // Channel 1: enabled, type K, 270 to 1300, cold end 5 (E5); channel 2 only enabled (80).
+  Apply("vor3737", {"AA 55 00 0F 00 04 46 E5 80 00 00 00 00 00 00 01 BE"});
+  DrawPauseZoomStop("vor3737", {0, 1}, 8, 8);
+  csv_log_t log = ReadLog("vor3737");
+  std::vector<std::string> settings = {"配置", "测温范围：,270 ~ 1300℃", "热电偶型号,K型号"};
+  for (int n = 2; n <= 8; n++) {
+    settings.push_back("测温范围：,-100 ~ 300℃");
+    settings.push_back("热电偶型号,T型");
+  }
+  settings.push_back(",转换温度,,,,,,,,电动势,,,,,,,,冷端温度,,,,,,,,");
+  EXPECT_EQ(log.settings, settings);
+  ASSERT_EQ(log.header.size(), 25u);
+  EXPECT_EQ(log.header[9], "通道1(mV)-开启-电压");
+  EXPECT_EQ(log.header[24], "通道8(℃)-关闭-冷端温度");
+  // Each row also carries the newest emf and cold-end values of the enabled channels.
+  for (const std::vector<std::string>& row : log.rows) {
+    ASSERT_GE(row.size(), 25u);
+    EXPECT_NE(row[9], "");
+    EXPECT_EQ(row[11], "");
+    EXPECT_NE(row[17], "");
+  }
+}
+
+TEST_F(ModelWalkTest, Vor2323) {
+  module->set_stream_rate(200);
+  OpenPort();
+  ShowProduct("vor2323");
+  ShowTab("vor2323", "config_tab_button");
+  ClickOn(In("vor2323_page", "voltage_model"));
+  ClickOn(In("vor2323_page", "sampling_frequency_900"));
+  Shot("configured");
+  Apply("vor2323", {
+                       "AA 55 00 0B 00 02 23 00 00 00 0F 00 3F",  // voltage model
+                       "AA 55 00 08 00 02 21 02 00 2D",  // 900 Hz
+                   });
+  DrawPauseZoomStop("vor2323", {0, 1, 2, 3, 4, 5, 6}, 7, 100);
+  // Stopping tells the module to stop streaming.
+  std::vector<std::string> frames = NewFrames();
+  EXPECT_NE(std::find(frames.begin(), frames.end(), "AA 55 00 07 00 02 40 00 49"), frames.end());
+  csv_log_t log = ReadLog("vor2323");
+  EXPECT_EQ(log.settings,
+            (std::vector<std::string>{"配置", "工作模式：,电压模式", "采样频率：,900"}));
+  EXPECT_EQ(log.header, (std::vector<std::string>{
+                            "时间（s）", "通道1(mA)开启", "通道2(mA)开启", "通道3(mA)开启",
+                            "通道4(V)开启", "通道5(V)开启", "通道6(V)开启", "通道7(V)开启"}));
+}
+
+TEST_F(ModelWalkTest, Vor1313) {
+  module->set_stream_rate(200);
+  OpenPort();
+  ShowProduct("vor1313");
+  ShowTab("vor1313", "config_tab_button");
+  ClickOn(Find("vor1313_channel1_open_radio_btn"));
+  ClickOn(Find("vor1313_channel2_open_radio_btn"));
+  Shot("configured");
+  Apply("vor1313", {
+                       "AA 55 00 08 00 02 30 03 00 3D",  // channels 1 and 2
+                       "AA 55 00 08 00 02 31 00 00 3B",  // every channel measures voltage
+                       "AA 55 00 08 00 02 36 01 00 41",  // 900
+                       "AA 55 00 08 00 02 37 00 00 41",  // without the temperature
+                   });
+  DrawPauseZoomStop("vor1313", {0, 1}, 9, 100);
+  csv_log_t log = ReadLog("vor1313");
+  EXPECT_TRUE(log.settings.empty());
+  EXPECT_EQ(log.header, (std::vector<std::string>{
+                            "时间（s）", "通道1(V)-开启", "通道2(V)-开启", "通道3(V)-关闭",
+                            "通道4(V)-关闭", "通道5(V)-关闭", "通道6(V)-关闭", "通道7(V)-关闭",
+                            "通道8(V)-关闭", "温度"}));
 }
 
 }  // namespace

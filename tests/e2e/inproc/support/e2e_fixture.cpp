@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <math.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "app/main_window.h"
+#include "chart/series.h"
 #include "core/main_loop.h"
 #include "core/time_now.h"
 #include "core/timer.h"
@@ -26,6 +29,8 @@ namespace {
 const uint32_t STEP_MS = 10;
 const int CLICK_STEPS = 3;
 const uint32_t FRAME_MS = 20;
+// At most one reply per model is still in flight when drawing stops (a vor2323 batch at most).
+const uint32_t SAMPLES_AFTER_STOP = 250;
 const char* const BOM = "\xEF\xBB\xBF";
 
 uint64_t s_skew_ms = 0;
@@ -105,6 +110,8 @@ void E2eTest::Advance(uint32_t ms) {
   }
 }
 
+uint64_t E2eTest::Now() { return skewed_now(); }
+
 widget_t* E2eTest::In(const char* scope, const char* name) {
   widget_t* parent = Find(scope);
   return parent != NULL ? widget_lookup(parent, name, true) : NULL;
@@ -175,7 +182,10 @@ bool E2eTest::Choose(widget_t* combo, const char* option) {
   }
   if (item == NULL) return false;
   ClickOn(item);
-  Advance(300);  // and closes
+  // The list closes (animated) before anything below it can be clicked.
+  for (int i = 0; i < 40 && window_manager_get_top_window(window_manager()) == list; i++) {
+    Advance(50);
+  }
   return Text(combo) == option;
 }
 
@@ -264,6 +274,62 @@ void E2eTest::Settle(uint32_t ms) {
     Pump();
     app_window_test_sleep_ms(5);
   }
+}
+
+widget_t* E2eTest::Series(wave_page_t* page, uint32_t channel) {
+  return widget_lookup(page->chart, ("s" + std::to_string(channel)).c_str(), false);
+}
+
+uint32_t E2eTest::Points(wave_page_t* page, uint32_t channel) {
+  widget_t* s = Series(page, channel);
+  return s != NULL ? series_count(s) : 0;
+}
+
+void E2eTest::CheckLog(const char* model, wave_page_t* page,
+                       const std::vector<uint32_t>& enabled, uint32_t values_per_sample) {
+  csv_log_t log = ReadLog(model);
+  EXPECT_TRUE(log.bom);
+  EXPECT_TRUE(log.ends_with_newline);
+  ASSERT_FALSE(log.rows.empty());
+  // A reply already on its way when drawing stops is still drawn, but no longer logged: the
+  // curves may end in such points; everything before them is in the log.
+  for (uint32_t ch : enabled) {
+    ASSERT_GE(Points(page, ch), log.rows.size()) << "curve s" << ch << " lacks rows of the log";
+    EXPECT_LE(Points(page, ch), log.rows.size() + SAMPLES_AFTER_STOP) << "curve s" << ch;
+  }
+  std::vector<bool> on(values_per_sample, false);
+  for (uint32_t ch : enabled) on[ch] = true;
+  int64_t k0 = FirstSample(log, enabled.front());
+  ASSERT_GE(k0, 0) << "the first rows are no samples of the module";
+  for (size_t r = 0; r < log.rows.size(); r++) {
+    const std::vector<std::string>& row = log.rows[r];
+    ASSERT_GE(row.size(), values_per_sample + 1) << "row " << r;
+    for (uint32_t ch = 0; ch < values_per_sample; ch++) {
+      const std::string& field = row[ch + 1];
+      if (!on[ch]) {
+        EXPECT_EQ(field, "") << "row " << r << " channel " << ch;
+        continue;
+      }
+      double v = atof(field.c_str());
+      float point = *(const float*)series_get(Series(page, ch), (uint32_t)r);
+      ASSERT_NEAR(v, point, 1e-5) << "row " << r << " channel " << ch;
+      ASSERT_NEAR(v, module_model_t::sample_value(ch, (uint64_t)k0 + r), 1e-5)
+          << "row " << r << " is not the sample after row " << r - 1;
+    }
+  }
+}
+
+int64_t E2eTest::FirstSample(const csv_log_t& log, uint32_t channel) {
+  for (int64_t k = 0; k < 200; k++) {
+    bool follows = true;
+    for (size_t r = 0; r < log.rows.size() && r < 4 && follows; r++) {
+      if (log.rows[r].size() <= channel + 1) return -1;
+      follows = fabs(atof(log.rows[r][channel + 1].c_str()) -
+                     module_model_t::sample_value(channel, (uint64_t)(k + r))) < 1e-5;
+    }
+    if (follows) return k;
+  }
+  return -1;
 }
 
 std::vector<std::string> E2eTest::LogFiles(const char* model) {

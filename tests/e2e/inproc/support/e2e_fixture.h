@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/support/app_window_fixture.h"
+#include "app/wave_page.h"
 #include "sim/module_model.h"
 
 // One CSV log as the user would open it: what precedes the column header, the header, the rows.
@@ -30,6 +31,8 @@ class E2eTest : public AppWindowTest {
   // wait-all watchdog run without the test sleeping. The reader thread and the module keep
   // real time.
   void Advance(uint32_t ms);
+  // The UI clock: what the toolkit's timers go by.
+  static uint64_t Now();
   // The first widget of that name under the widget named scope.
   widget_t* In(const char* scope, const char* name);
   // A left click at the widget's centre, as SDL events, then a few main-loop steps.
@@ -56,6 +59,17 @@ class E2eTest : public AppWindowTest {
   static std::string Text(widget_t* widget);
   // Waits (real time) until every queued command was written and answered.
   void Settle(uint32_t ms = 300);
+
+  // The curve of a channel (0-based) of a wave page, and its number of points.
+  static widget_t* Series(wave_page_t* page, uint32_t channel);
+  static uint32_t Points(wave_page_t* page, uint32_t channel);
+  // The model's log against its curves and the module: one row per point of each enabled
+  // curve, equal values, disabled channels empty, and consecutive samples of the module's wave.
+  void CheckLog(const char* model, wave_page_t* page, const std::vector<uint32_t>& enabled,
+                uint32_t values_per_sample);
+  // The module's sample number of the first row (the one whose wave the first rows follow);
+  // -1 when there is none.
+  static int64_t FirstSample(const csv_log_t& log, uint32_t channel);
 
   // The newest log of the model in "log/", or an empty record without one.
   static csv_log_t ReadLog(const char* model);

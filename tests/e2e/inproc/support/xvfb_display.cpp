@@ -4,15 +4,13 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
-
-extern char** environ;
 
 namespace {
 
@@ -48,17 +46,22 @@ class XvfbDisplay : public ::testing::Environment {
     std::string fd = std::to_string(fds[1]);
     const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
                           "-nolisten", "tcp", NULL};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    // Its chatter about fonts and extensions is no business of the tests.
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int spawned = posix_spawnp(&pid_, "Xvfb", &actions, NULL, (char* const*)argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      // The display dies with the test program, even when that one is killed or aborts.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       close(fds[0]);
-      pid_ = -1;
+      // Its chatter about fonts and extensions is no business of the tests, and it must not
+      // hold the program's output open.
+      int null_fd = open("/dev/null", O_WRONLY);
+      dup2(null_fd, 1);
+      dup2(null_fd, 2);
+      execvp("Xvfb", (char* const*)argv);
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
       FAIL() << "Xvfb could not be started";
     }
     std::string number = read_line(fds[0]);

@@ -1,0 +1,201 @@
+// What goes wrong between the program and a module, as the user sees it: applies that cannot be
+// sent, a module that answers with an error or not at all, a line full of noise, and quitting
+// with the port still open.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdlib.h>
+
+#include "app/main_window.h"
+#include "app/wave_page.h"
+#include "core/color.h"
+#include "e2e/inproc/support/e2e_fixture.h"
+#include "framework/events/events.h"
+#include "framework/window_manager/window_manager.h"
+#include "chart/series.h"
+#include "module_link/serial_communicator.h"
+
+namespace {
+
+const uint8_t TYPE_QEL5KA = 0;
+const uint8_t CODE_SLAVE_ADDR = 0x24;
+const uint8_t CODE_SAMPLE_RATE = 0x20;
+
+class FailureTest : public E2eTest {
+ protected:
+  void ShowConfig(const char* model) {
+    ShowProduct(model);
+    ShowTab(model, "config_tab_button");
+  }
+  void ClickApply(const char* model) { ClickOn((std::string(model) + "_apply_config_btn").c_str()); }
+  uint32_t Red() { return color_init(135, 0, 0, 255).color; }
+};
+
+// Every model's apply with no port open: the message, nothing stored, nothing sent.
+TEST_F(FailureTest, ApplyWithThePortClosedSendsNothing) {
+  for (const char* model : app_model_names) {
+    ShowConfig(model);
+    ClickApply(model);
+    uint32_t background = 0;
+    EXPECT_EQ(Status(&background), "串口配置：串口未打开") << model;
+    EXPECT_EQ(background, Red()) << model;
+    EXPECT_EQ(ReadFile(std::string("config/") + model + "_config"), "<missing>") << model;
+  }
+  Shot("port_closed");
+  EXPECT_TRUE(NewFrames().empty());
+}
+
+// Thresholds the wrong way round (and empty ones, which read as 0 against the stored lower
+// threshold): the message, the stored values back in the edits, nothing sent.
+TEST_F(FailureTest, BadThresholdsAreRefusedBeforeAnythingIsSent) {
+  OpenPort();
+  ShowConfig("qel5ka");
+  widget_t* up = Find("qel5ka_alert_temp_up_edit");
+  widget_t* down = Find("qel5ka_alert_temp_down_edit");
+  struct {
+    const char* up;
+    const char* down;
+  } cases[] = {{"30", "40"}, {"", "37"}, {"-1e9", "5"}};
+  for (const auto& c : cases) {
+    Type(up, c.up);
+    Type(down, c.down);
+    NewFrames();
+    ClickApply("qel5ka");
+    EXPECT_EQ(Status(), "功能配置：报警温度阈值参数不正确，请重新设置。") << c.up << " " << c.down;
+    EXPECT_EQ(Text(up), "38.0000");
+    EXPECT_EQ(Text(down), "37.0000");
+    Settle(100);
+    EXPECT_TRUE(NewFrames().empty()) << c.up << " " << c.down;
+  }
+  Shot("refused");
+  EXPECT_EQ(ReadFile("config/qel5ka_config"), "<missing>");
+}
+
+// The module refuses the slave address with its error code 5: the failure text in red, and the
+// rest of the configuration is dropped.
+TEST_F(FailureTest, AnErrorReplyShowsItsCodeInRed) {
+  module->set_fault(TYPE_QEL5KA, CODE_SLAVE_ADDR, {model_fault_t::ERROR, 5});
+  OpenPort();
+  ShowConfig("qel5ka");
+  NewFrames();
+  ClickApply("qel5ka");
+  EXPECT_TRUE(PumpUntil([this] { return !Status().empty() && Status().rfind("正在配置", 0) != 0; }));
+  uint32_t background = 0;
+  EXPECT_EQ(Status(&background), "功能配置：从机地址配置失败，错误码5");
+  EXPECT_EQ(background, Red());
+  Shot("error");
+  std::vector<std::string> frames = NewFrames();
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames[0], "AA 55 00 08 00 00 24 48 00 74");
+}
+
+// A module that never answers the rate: after 3000 ms of the program's clock the wait ends with
+// the time-out text (the test moves the clock; it does not sleep).
+TEST_F(FailureTest, SilenceEndsTheWaitAfterThreeSeconds) {
+  module->set_fault(TYPE_QEL5KA, CODE_SAMPLE_RATE, {model_fault_t::SILENT, 0});
+  OpenPort();
+  ShowConfig("qel5ka");
+  uint64_t applied = Now();
+  ClickApply("qel5ka");
+  Settle(200);  // the address is answered, the rate waits
+  while (Now() - applied < 2950) Advance(10);
+  EXPECT_EQ(Status().rfind("正在配置", 0), 0u) << Status();
+  // The waiting strip fades out under the new one.
+  for (int i = 0; i < 100 && Status() != "功能配置：等待超时"; i++) Advance(10);
+  EXPECT_LE(Now() - applied, 3000u + 1000u);
+  uint32_t background = 0;
+  EXPECT_EQ(Status(&background), "功能配置：等待超时");
+  EXPECT_EQ(background, Red());
+  Shot("timed_out");
+}
+
+// Noise between the frames and every frame split into single bytes: no sample is lost or taken
+// twice (each row is the module's next sample).
+TEST_F(FailureTest, GarbageAndSplitFramesLoseNoSample) {
+  OpenPort();
+  ShowProduct("qel5ka");
+  ShowTab("qel5ka", "test_tab_button");
+  wave_page_t* page = wave_pages_find("qel5ka");
+  module->set_split(true);
+  ClickOn(page->start_btn);
+  for (int i = 0; i < 20; i++) {
+    module->send_garbage();
+    Settle(50);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return page->rows >= 20; }, 5000)) << page->rows;
+  ClickOn(page->start_btn);
+  Shot("after_noise");
+  csv_log_t log = ReadLog("qel5ka");
+  ASSERT_GE(log.rows.size(), 20u);
+  int64_t k0 = FirstSample(log, 0);
+  ASSERT_GE(k0, 0);
+  for (size_t r = 0; r < log.rows.size(); r++) {
+    ASSERT_NEAR(atof(log.rows[r][1].c_str()), module_model_t::sample_value(0, k0 + r), 1e-5)
+        << "row " << r;
+  }
+}
+
+// The module's line goes away while vor2323 streams: the strip says so, drawing stops with every
+// row received before in the log, and a port that appears again opens.
+TEST_F(FailureTest, AVanishingPortIsReportedAndLosesNoRow) {
+  module->set_stream_rate(200);
+  OpenPort();
+  ShowProduct("vor2323");
+  ShowTab("vor2323", "test_tab_button");
+  wave_page_t* page = wave_pages_find("vor2323");
+  ClickOn(page->start_btn);
+  ASSERT_TRUE(PumpUntil([&] { return page->rows >= 100; }, 10000));
+  module.reset();
+  sim->vanish();
+  uint32_t background = 0;
+  EXPECT_TRUE(PumpUntil([&] { return Status(&background) == "串口配置：串口连接已断开"; }));
+  EXPECT_EQ(background, Red());
+  Shot("vanished");
+  EXPECT_FALSE(main_window_port_is_open());
+  EXPECT_EQ(Text(Find("open_serial_port_btn")), "打开串口");
+  EXPECT_EQ(Text(page->start_btn), "开始");
+  EXPECT_EQ(page->logger->file, nullptr);
+  // Every row drawn is in the log, and each is the module's next sample.
+  csv_log_t log = ReadLog("vor2323");
+  widget_t* s0 = widget_lookup(page->chart, "s0", false);
+  EXPECT_EQ(series_count(s0), log.rows.size());
+  ASSERT_GE(log.rows.size(), 100u);
+  int64_t k0 = FirstSample(log, 0);
+  ASSERT_GE(k0, 0);
+  for (size_t r = 0; r < log.rows.size(); r++) {
+    ASSERT_NEAR(atof(log.rows[r][1].c_str()), module_model_t::sample_value(0, k0 + r), 1e-5)
+        << "row " << r;
+  }
+
+  // The module comes back on a new line.
+  sim = std::make_unique<module_sim_t>();
+  ASSERT_TRUE(sim->ok());
+  module = std::make_unique<module_model_t>(sim.get());
+  setenv("CORVANA_EXTRA_PORTS", sim->port().c_str(), 1);
+  OpenPort();
+  EXPECT_EQ(Status(), "串口配置：串口打开成功");
+  Shot("reopened");
+}
+
+// Quitting as the window manager asks it, with the port open and a page drawing: the port and
+// every log are closed (LeakSanitizer checks that nothing is left behind at exit).
+TEST_F(FailureTest, QuittingWithThePortOpenClosesEverything) {
+  OpenPort();
+  ShowProduct("qel5ka");
+  ShowTab("qel5ka", "test_tab_button");
+  wave_page_t* page = wave_pages_find("qel5ka");
+  ClickOn(page->start_btn);
+  ASSERT_TRUE(PumpUntil([&] { return page->rows >= 5; }));
+  csv_logger_t* logger = page->logger;
+  SDL_Event quit = {};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  Pump(2);
+  EXPECT_FALSE(serial_communicator_is_open());
+  EXPECT_EQ(logger->file, nullptr);
+  EXPECT_EQ(wave_pages_find("qel5ka"), nullptr);
+  csv_log_t log = ReadLog("qel5ka");
+  EXPECT_TRUE(log.ends_with_newline);
+  EXPECT_GE(log.rows.size(), 5u);
+}
+
+}  // namespace
