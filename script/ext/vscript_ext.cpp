@@ -1,11 +1,16 @@
 // The basic extension functions and the registration of every extension module.
 #include "script/ext/vscript_ext.h"
 
+#include "script/ext/vscript_app_conf.h"
 #include "script/ext/vscript_array.h"
 #include "script/ext/vscript_bits.h"
 #include "script/ext/vscript_crc.h"
 #include "script/ext/vscript_date_time.h"
+#include "script/ext/vscript_fs.h"
+#include "script/ext/vscript_json.h"
 #include "script/ext/vscript_math.h"
+#include "script/ext/vscript_module.h"
+#include "script/ext/vscript_object.h"
 #include "script/ext/vscript_typed_array.h"
 
 namespace {
@@ -44,11 +49,16 @@ const vscript_func_table_item_t s_basic_funcs[] = {
 // date_time, module.
 ret_t vscript_ext_init(void) {
   vscript_register_funcs(s_basic_funcs);
+  vscript_object_register();
   vscript_crc_register();
   vscript_math_register();
   vscript_bits_register();
+  vscript_fs_register();
+  vscript_json_register();
   vscript_array_register();
   vscript_typed_array_register();
+  vscript_app_conf_register();
   vscript_date_time_register();
+  vscript_module_register();
   return RET_OK;
 }

@@ -1,16 +1,25 @@
 // File and folder functions from scripts, over a scratch folder: whole-file reads and writes
 // with their empty and missing cases, management, listings, status and the program's folders.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
+#include <vector>
 
 #include "core/object_array.h"
 #include "core/path.h"
 #include "script/ext/vscript_fs.h"
 #include "script/support/script_data_fixture.h"
 
+extern char** environ;
+
 namespace {
+
+// Set in the copy of this program that reports its application root.
+const char* const APP_ROOT_OUT_ENV = "VE_TEST_APP_ROOT_OUT";
 
 class FsScriptTest : public ScriptDataTest {
  protected:
@@ -196,4 +205,44 @@ TEST_F(FsScriptTest, ArgumentFaultsAreRecorded) {
   // the folder getters take no arguments and ignore any
   EXPECT_EQ(Run("path_get_cwd(1, 2) != ''"), "true");
   EXPECT_EQ(error_code(), 0u);
+}
+
+// The program's folder is its root unless it is a "bin" folder, whose parent then is. Run
+// through a second name of this very program inside a bin folder.
+TEST_F(FsScriptTest, AppRootIsAboveABinFolder) {
+  const char* out = getenv(APP_ROOT_OUT_ENV);
+  if (out != NULL) {
+    std::string root = Run("path_get_app_root()");
+    ASSERT_EQ(file_write(out, root.data(), (uint32_t)root.size()), RET_OK);
+    return;
+  }
+  char exe[PATH_BUF_SIZE];
+  ASSERT_EQ(path_exe(exe), RET_OK);
+  const std::string top = std::string(exe, strrchr(exe, '/')) + "/app_root_" +
+                          std::to_string(getpid());
+  ASSERT_EQ(fs_create_dir_r(os_fs(), (top + "/bin").c_str()), RET_OK);
+  const std::string alias = top + "/bin/" + (strrchr(exe, '/') + 1);
+  if (link(exe, alias.c_str()) != 0) {
+    fs_remove_dir_r(os_fs(), top.c_str());
+    GTEST_SKIP() << "no second name for the program here";
+  }
+  const std::string out_file = P("root.txt");
+  const std::string env = std::string(APP_ROOT_OUT_ENV) + "=" + out_file;
+  std::vector<char*> envp;
+  for (char** e = environ; *e != NULL; e++) envp.push_back(*e);
+  envp.push_back((char*)env.c_str());
+  envp.push_back(NULL);
+  const char* filter = "--gtest_filter=FsScriptTest.AppRootIsAboveABinFolder";
+  char* argv[] = {(char*)alias.c_str(), (char*)filter, NULL};
+  pid_t pid = 0;
+  int status = -1;
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  ASSERT_EQ(posix_spawn(&pid, alias.c_str(), &quiet, NULL, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&quiet);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Read("root.txt"), top);
+  fs_remove_dir_r(os_fs(), top.c_str());
 }
