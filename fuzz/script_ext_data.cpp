@@ -1,6 +1,9 @@
 // Scripts calling the data modules (arrays, typed arrays, buffers, JSON) with arbitrary
 // arguments, bounded in calls, time and memory; file and stream modules stay out, so an input
 // touches nothing outside the process.
+#include "io/data_factory.h"
+#include "io/data_reader_mem.h"
+#include "io/data_writer_wbuffer.h"
 #include "script/ext/vscript_array.h"
 #include "script/ext/vscript_crc.h"
 #include "script/ext/vscript_endian.h"
@@ -14,8 +17,24 @@
 // frees; leaks are the unit tests' to find, so this target looks for memory faults only.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
+namespace {
+
+// JSON loads script bytes through mem:// and saves through wbuffer://, as start-up provides
+// them; without a file scheme no input can reach a file.
+void install_memory_schemes() {
+  data_reader_factory_t* readers = data_reader_factory_create();
+  data_reader_factory_register(readers, "mem", data_reader_mem_create);
+  data_reader_factory_set(readers);
+  data_writer_factory_t* writers = data_writer_factory_create();
+  data_writer_factory_register(writers, "wbuffer", data_writer_wbuffer_create);
+  data_writer_factory_set(writers);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (bounded_script::setup_once()) {
+    install_memory_schemes();
     vscript_array_register();
     vscript_typed_array_register();
     vscript_json_register();

@@ -15,10 +15,11 @@
 #include "io/fs.h"
 #include "tests/io/support/scratch_dir.h"
 
-class DataUrlFixture : public ::testing::Test, protected ScratchDir {
+// Installs the factories for the life of a test; readers_ and writers_ stay reachable for tests
+// that register more schemes.
+class DataSchemes {
  protected:
-  void SetUp() override {
-    MakeScratch("data_url_");
+  void InstallDataSchemes() {
     readers_ = data_reader_factory_create();
     writers_ = data_writer_factory_create();
     data_reader_factory_register(readers_, "file", data_reader_file_create);
@@ -28,14 +29,25 @@ class DataUrlFixture : public ::testing::Test, protected ScratchDir {
     data_reader_factory_set(readers_);
     data_writer_factory_set(writers_);
   }
-  void TearDown() override {
+  void RemoveDataSchemes() {
     data_reader_factory_set(NULL);
     data_writer_factory_set(NULL);
     data_reader_factory_destroy(readers_);
     data_writer_factory_destroy(writers_);
-    fs_remove_dir_r(os_fs(), root_.c_str());
   }
 
   data_reader_factory_t* readers_ = NULL;
   data_writer_factory_t* writers_ = NULL;
+};
+
+class DataUrlFixture : public ::testing::Test, protected ScratchDir, protected DataSchemes {
+ protected:
+  void SetUp() override {
+    MakeScratch("data_url_");
+    InstallDataSchemes();
+  }
+  void TearDown() override {
+    RemoveDataSchemes();
+    fs_remove_dir_r(os_fs(), root_.c_str());
+  }
 };

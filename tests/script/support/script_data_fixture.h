@@ -3,34 +3,19 @@
 // toolkit start-up installs them, and direct calls of registered functions to see their answers.
 #include <initializer_list>
 
-#include "io/data_factory.h"
-#include "io/data_reader_file.h"
-#include "io/data_reader_mem.h"
-#include "io/data_writer_file.h"
-#include "io/data_writer_wbuffer.h"
-#include "io/support/scratch_dir.h"
+#include "io/support/data_url_fixture.h"
 #include "script/support/script_fixture.h"
 
-class ScriptDataTest : public ScriptTest, protected ScratchDir {
+class ScriptDataTest : public ScriptTest, protected ScratchDir, protected DataSchemes {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
     MakeScratch("script_data_");
-    readers_ = data_reader_factory_create();
-    writers_ = data_writer_factory_create();
-    data_reader_factory_register(readers_, "file", data_reader_file_create);
-    data_reader_factory_register(readers_, "mem", data_reader_mem_create);
-    data_writer_factory_register(writers_, "file", data_writer_file_create);
-    data_writer_factory_register(writers_, "wbuffer", data_writer_wbuffer_create);
-    data_reader_factory_set(readers_);
-    data_writer_factory_set(writers_);
+    InstallDataSchemes();
   }
   void TearDown() override {
     value_reset(&called_);
-    data_reader_factory_set(NULL);
-    data_writer_factory_set(NULL);
-    data_reader_factory_destroy(readers_);
-    data_writer_factory_destroy(writers_);
+    RemoveDataSchemes();
     fs_remove_dir_r(os_fs(), root_.c_str());
     ScriptTest::TearDown();
   }
@@ -61,7 +46,5 @@ class ScriptDataTest : public ScriptTest, protected ScratchDir {
     return v;
   }
 
-  data_reader_factory_t* readers_ = NULL;
-  data_writer_factory_t* writers_ = NULL;
   value_t called_ = {};
 };
