@@ -3,8 +3,11 @@
 // touches nothing outside the process.
 #include "script/ext/vscript_array.h"
 #include "script/ext/vscript_crc.h"
+#include "script/ext/vscript_endian.h"
 #include "script/ext/vscript_json.h"
+#include "script/ext/vscript_rbuffer.h"
 #include "script/ext/vscript_typed_array.h"
+#include "script/ext/vscript_wbuffer.h"
 #include "support/bounded_script.h"
 
 // Scripts may link containers into a cycle (array_push(a, a)), which reference counting never
@@ -16,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vscript_array_register();
     vscript_typed_array_register();
     vscript_json_register();
+    vscript_endian_register();
+    vscript_rbuffer_register();
+    vscript_wbuffer_register();
     // reads through the pointers the typed arrays hand out
     vscript_crc_register();
   }

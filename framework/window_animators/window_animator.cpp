@@ -39,6 +39,17 @@ void apply_params(window_animator_t* wa, ve_object_t* args) {
   if (entry != NULL) wa->easing = easing_get(entry->value);
 }
 
+// The highlighter may go first (its dialog destroyed, or another dialog taking the window
+// manager's one); the snapshot below was its background and went with it.
+ret_t on_highlighter_destroy(void* ctx, event_t* e) {
+  auto* wa = (window_animator_t*)ctx;
+  if (wa->dialog_highlighter == (dialog_highlighter_t*)e->target) {
+    wa->dialog_highlighter = NULL;
+    wa->prev_img = {};
+  }
+  return RET_REMOVE;
+}
+
 window_animator_t* create_and_prepare(const char* desc, bool open, canvas_t* c, widget_t* prev,
                                       widget_t* curr) {
   window_animator_t* wa = window_animator_create_from_desc(desc, open);
@@ -97,6 +108,9 @@ ret_t window_animator_prepare(window_animator_t* wa, canvas_t* c, widget_t* prev
   window_manager_snap_prev_window(wm, prev, &wa->prev_img);
   window_manager_snap_curr_window(wm, curr, &wa->curr_img);
   wa->dialog_highlighter = window_manager_get_dialog_highlighter(wm);
+  if (wa->dialog_highlighter != NULL) {
+    emitter_on(&wa->dialog_highlighter->emitter, EVT_DESTROY, on_highlighter_destroy, wa);
+  }
   return RET_OK;
 }
 
@@ -151,6 +165,9 @@ ret_t window_animator_destroy(window_animator_t* wa) {
     if (wa->curr_win != NULL) widget_destroy(wa->curr_win);
   }
   if (wa->curr_img.buffer != NULL) bitmap_destroy(&wa->curr_img);
+  if (wa->dialog_highlighter != NULL) {
+    emitter_off_by_func(&wa->dialog_highlighter->emitter, EVT_DESTROY, on_highlighter_destroy, wa);
+  }
   // With a highlighter the snapshot below is the highlighter's own background.
   if (wa->dialog_highlighter == NULL && wa->prev_img.buffer != NULL) bitmap_destroy(&wa->prev_img);
   memset(wa, 0, wa->klass != NULL ? wa->klass->size : sizeof(*wa));

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/idle.h"
+#include "framework/dialog_highlighters/dialog_highlighter.h"
+#include "framework/window/dialog.h"
+#include "framework/window_manager/window_manager.h"
 #include "framework/widget/widget_paint.h"
 #include "graphics/canvas/canvas_offline.h"
 #include "framework/window_animators/window_animator_factory.h"
@@ -224,6 +227,30 @@ TEST_F(WindowAnimatorTest, AClosingAnimatorDestroysTheClosedWindow) {
   EXPECT_EQ(widget_count_children(wm), 1);
   idle_dispatch();
   EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(WindowAnimatorTest, AClosingDialogsAnimatorOutlivesItsHighlighter) {
+  // A dialog closes with an animation; before it ends, the highlighter it draws with goes (the
+  // next dialog takes the window manager's one). The frames after must not reach it.
+  widget_t* dlg = dialog_create(NULL, 10, 10, 100, 80);
+  widget_set_prop_str(dlg, "highlight", "default(alpha=80)");
+  idle_dispatch();
+  dialog_highlighter_t* h = window_manager_get_dialog_highlighter(wm);
+  ASSERT_NE(h, nullptr);
+  window_animator_t* wa = window_animator_create_for_close("popup(duration=1000)", canvas(), curr, dlg);
+  ASSERT_NE(wa, nullptr);
+  ASSERT_EQ(wa->dialog_highlighter, h);
+  widget_t* next = dialog_create(NULL, 20, 20, 100, 80);
+  widget_set_prop_str(next, "highlight", "default(alpha=40)");
+  idle_dispatch();
+  ASSERT_NE(window_manager_get_dialog_highlighter(wm), h);
+  EXPECT_EQ(wa->dialog_highlighter, nullptr);
+  window_animator_begin_frame(wa);
+  EXPECT_EQ(window_animator_update(wa, 1000), RET_OK);
+  EXPECT_EQ(window_animator_update(wa, 2000), RET_DONE);
+  window_animator_end_frame(wa);
+  window_animator_destroy(wa);
+  idle_dispatch();
 }
 
 }  // namespace
