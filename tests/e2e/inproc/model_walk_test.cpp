@@ -277,3 +277,38 @@ TEST_F(ModelWalkTest, Vor1313) {
 }
 
 }  // namespace
+
+namespace {
+
+// vor1313's calibration tab: apply sends a gain and an offset voltage per channel, read fills the
+// edits with what the module holds, restore asks the module to set itself back.
+TEST_F(ModelWalkTest, Vor1313Calibration) {
+  OpenPort();
+  ShowProduct("vor1313");
+  ShowTab("vor1313", "calibration_tab_button");
+  widget_t* gain1 = Find("channel1_gain_calibration_edit");
+  Type(gain1, "1.5");
+  Shot("calibration_typed");
+  NewFrames();
+  ClickOn("vor1313_calibration_apply_config_btn");
+  EXPECT_TRUE(PumpUntil([this] { return Status() == "功能配置完成"; }, 5000)) << Status();
+  std::vector<std::string> frames = NewFrames();
+  ASSERT_EQ(frames.size(), 16u);
+  // Gain 1.5 of channel 1, its float in little-endian order.
+  EXPECT_EQ(frames[0], "AA 55 00 0C 00 02 38 00 00 00 C0 3F 01 45");
+
+  Type(gain1, "");
+  ClickOn("vor1313_read_config_btn");
+  EXPECT_TRUE(PumpUntil([&] { return Text(gain1) == "1.500000"; }, 5000)) << Text(gain1);
+  Shot("calibration_read");
+
+  NewFrames();
+  ClickOn("vor1313_calibration_reset_btn");
+  Settle(300);
+  frames = NewFrames();
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames[0], "AA 55 00 07 00 02 3B 00 44");
+  Shot("calibration_restored");
+}
+
+}  // namespace
