@@ -190,6 +190,11 @@ std::vector<float> gather(const Record* records, uint32_t count, uint32_t per_re
 }  // namespace
 
 void on_cmd_reply(int32_t cmd_id, void* data) {
+  // The restore's acknowledgement carries no record; every other id handled here reads one.
+  if (cmd_id == 45) {
+    vor1313_calibration_read();
+    return;
+  }
   if (data == NULL) return;
   switch (cmd_id) {
     case 4:
@@ -231,9 +236,6 @@ void on_cmd_reply(int32_t cmd_id, void* data) {
       push("vor2323", values.data(), (uint32_t)values.size(), &vor2323_config_get()->head);
       break;
     }
-    case 45:
-      vor1313_calibration_read();
-      break;
     case 46:
       vor1313_calibration_fill(main_window_vor1313_config_page(),
                                (const vor1313_calibration_t*)data);

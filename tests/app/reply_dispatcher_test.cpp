@@ -24,6 +24,7 @@
 #include "framework/events/events.h"
 #include "framework/window_manager/window_manager.h"
 #include "module_link/vor1313_communicator.h"
+#include "module_link/support/cmd_recorder.h"
 
 namespace {
 
@@ -152,6 +153,15 @@ TEST_F(ReplyDispatcherTest, ResultsOfTheModuleLinkReachTheStatusStrip) {
 }  // namespace
 
 namespace {
+
+TEST_F(ReplyDispatcherTest, AFinishedRestoreAsksForTheCalibrationData) {
+  // The restore is acknowledged without a record.
+  CmdRecorder recorder;
+  serial_communicator_post_event(serial_cmd_event_create(45, NULL, 0, serial_cmd_dispatch_reply));
+  PumpUntil([] { return serial_communicator_get_event_count() == 0; });
+  ASSERT_EQ(CmdRecorder::cmds().size(), 1u);
+  EXPECT_EQ(CmdRecorder::cmds()[0].cmd.id, (int32_t)VOR1313_CMD_READ_CALIBRATION_DATA);
+}
 
 TEST_F(ReplyDispatcherTest, CalibrationDataFillsTheCalibrationTab) {
   vor1313_calibration_t data;
