@@ -169,11 +169,13 @@ void lights(ret_t (*update)(uint8_t, uint8_t, uint8_t), const void* data, uint8_
   update(2, r->flag[1], alert_mode);
 }
 
-// Filled records come first; the first with time 0 ends the batch.
+// Filled records come first and the parser zeroes the rest, so the batch ends after its last
+// record with a time. A time of 0 alone does not end it: a module whose acquisition clock starts
+// at 0 s 0 ms stamps the first record of its first batch 0.
 template <typename Record>
 uint32_t filled_records(const Record* records, uint32_t capacity) {
-  uint32_t n = 0;
-  while (n < capacity && records[n].time_ms != 0) n++;
+  uint32_t n = capacity;
+  while (n > 0 && records[n - 1].time_ms == 0) n--;
   return n;
 }
 

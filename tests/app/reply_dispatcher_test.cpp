@@ -2,10 +2,14 @@
 // configuration, where samples go, and the chart tooltips under a pressed pointer.
 #include "app/reply_dispatcher.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -253,6 +257,85 @@ TEST_F(ReplyDispatcherTest, AlarmFlagsReachTheModelsLights) {
   ASSERT_NE(light2, nullptr);
   EXPECT_STREQ(style_get_str(light1->style_obj, "icon", NULL), "red_indicate_light");
   EXPECT_STREQ(style_get_str(light2->style_obj, "icon", NULL), "gray_indicate_light");
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of every CSV file in the log folder (lines that start with the time text); the files are
+// removed, so the next count starts from none.
+uint32_t take_logged_rows() {
+  uint32_t rows = 0;
+  const std::regex row("^\\d{8} \\d\\d:\\d\\d:\\d\\d,.*");
+  DIR* d = opendir("log");
+  if (d == NULL) return 0;
+  while (struct dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    std::string path = std::string("log/") + e->d_name;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) rows += std::regex_match(line, row) ? 1 : 0;
+    unlink(path.c_str());
+  }
+  closedir(d);
+  return rows;
+}
+
+// Points of channel 1's series.
+uint32_t first_channel_points(wave_page_t* page) {
+  return series_count(widget_lookup(page->chart, "s0", false));
+}
+
+void toggle_drawing(wave_page_t* page) { wave_page_on_start_click(page, NULL); }
+
+template <typename Record>
+std::vector<Record> batch_of(uint32_t first_filled, uint32_t filled) {
+  std::vector<Record> batch(SERIAL_BATCH_RECORDS);
+  memset(batch.data(), 0, batch.size() * sizeof(Record));
+  for (uint32_t i = 0; i < first_filled + filled; i++) {
+    for (float& v : batch[i].value) v = (float)i;
+  }
+  // A module whose acquisition clock starts at 0 s 0 ms stamps its first record 0.
+  for (uint32_t i = first_filled; i < first_filled + filled; i++) batch[i].time_ms = 10 * (i + 1);
+  return batch;
+}
+
+struct batch_case_t {
+  uint32_t from;    // the first record with a time (0: the batch starts at 0 ms)
+  uint32_t timed;   // records from there on with a time
+  uint32_t filled;  // records drawn and logged, counted by hand
+};
+
+// The filled records of a streamed batch end at its last timed one; the zeroed tail is unfilled.
+TEST_F(ReplyDispatcherTest, AStreamedBatchKeepsEveryRecordUpToItsLastTimedOne) {
+  const batch_case_t cases[] = {
+      {1, 249, 250},  // first record at 0 ms, then 249 timed ones
+      {0, 3, 3},      // three filled, 247 unfilled
+      {0, 0, 0},      // nothing filled
+  };
+  struct model_t {
+    const char* name;
+    int32_t id;
+  };
+  for (const model_t m : {model_t{"vor2323", VOR2323_CMD_GET_CHANNEL_MULTI_DATA},
+                          model_t{"vor1313", VOR1313_CMD_GET_CHANNEL_MULTI_DATA}}) {
+    wave_page_t* page = wave_pages_find(m.name);
+    ASSERT_NE(page, nullptr);
+    model_config_get_channel_enables(page->settings)[1] = 1;
+    for (const batch_case_t& c : cases) {
+      toggle_drawing(page);
+      if (m.id == VOR2323_CMD_GET_CHANNEL_MULTI_DATA) {
+        std::vector<vor2323_sample_t> batch = batch_of<vor2323_sample_t>(c.from, c.timed);
+        on_cmd_reply(m.id, batch.data());
+      } else {
+        std::vector<vor1313_sample_t> batch = batch_of<vor1313_sample_t>(c.from, c.timed);
+        on_cmd_reply(m.id, batch.data());
+      }
+      EXPECT_EQ(first_channel_points(page), c.filled) << m.name << " " << c.timed;
+      toggle_drawing(page);
+      EXPECT_EQ(take_logged_rows(), c.filled) << m.name << " " << c.timed;
+    }
+  }
 }
 
 }  // namespace
