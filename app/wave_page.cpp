@@ -203,10 +203,8 @@ ret_t open_part(wave_page_t* page) {
   return ret;
 }
 
-// Rows are only made while drawing: replies that still arrive after a stop would otherwise
-// open a file named without a start time.
 void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_config_t* settings) {
-  if (s_pages.exiting || !page->running || page->logger == NULL) return;
+  if (s_pages.exiting || page->logger == NULL) return;
   uint32_t v = model_config_get_channel_count(settings);
   uint32_t rows = n / v;
   if (rows == 0) return;
@@ -526,6 +524,10 @@ ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
   return_value_if_fail(page != NULL && values != NULL && settings != NULL, RET_BAD_PARAMS);
   uint32_t v = model_config_get_channel_count(settings);
   return_value_if_fail(v > 0, RET_BAD_PARAMS);
+  // Samples count only while drawing. A reply already on its way to the UI when the page
+  // stopped would otherwise be drawn without its row, as its file is closed (reopening it would
+  // truncate the recording, and a new file would carry no start time).
+  if (!page->running) return RET_OK;
   write_csv_rows(page, values, n, settings);
   update_global_extent(page, n, v);
   if (s_pages.global_mode) {
@@ -550,6 +552,7 @@ ret_t wave_page_push_batch(wave_page_t* page, const float* const* values, const 
   return_value_if_fail(page != NULL && values != NULL && settings != NULL, RET_BAD_PARAMS);
   uint32_t v = model_config_get_channel_count(settings);
   return_value_if_fail(v > 0, RET_BAD_PARAMS);
+  if (!page->running) return RET_OK;  // as for single samples
   if (count > WAVE_PAGE_BATCH_MAX) count = WAVE_PAGE_BATCH_MAX;
   bool any_enabled = false;
   for (uint32_t k = 0; k < v; k++) any_enabled = any_enabled || channel_enabled(settings, k);

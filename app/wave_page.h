@@ -79,11 +79,13 @@ ret_t wave_page_bind_widgets(wave_page_t* page, const char* model, widget_t* mai
 wave_page_t* wave_page_factory_create(const char* model, widget_t* main_window);
 
 // One call per reply or streamed batch: n values, interleaved by sample (value k of sample j is
-// values[j * values_per_sample + k], channel k + 1). Writes the CSV rows, then draws or holds.
+// values[j * values_per_sample + k], channel k + 1). Writes the CSV rows, then draws or holds;
+// takes nothing while the page is not drawing.
 ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
                              model_config_t* settings);
 // A streamed vor1313 batch: values[i] points at the channel values of sample i (index k is
-// channel k + 1), times[i] its time stamp; drawn and logged like any other samples.
+// channel k + 1), times[i] its time stamp; drawn and logged like any other samples, and like
+// them only while the page is drawing.
 ret_t wave_page_push_batch(wave_page_t* page, const float* const* values, const int64_t* times,
                            uint32_t count, model_config_t* settings);
 

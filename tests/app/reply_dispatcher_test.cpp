@@ -27,6 +27,7 @@
 #include "chart/series.h"
 #include "framework/events/events.h"
 #include "framework/window_manager/window_manager.h"
+#include "module_link/qel7mb_communicator.h"
 #include "module_link/vor1313_communicator.h"
 #include "module_link/support/cmd_recorder.h"
 
@@ -208,6 +209,7 @@ TEST_F(ReplyDispatcherTest, ABatchHandsEveryFilledRecordToItsPage) {
   uint8_t* enables = model_config_get_channel_enables(&vor2323_config_get()->head);
   uint32_t enabled = 0;
   for (uint32_t i = 0; i < page->series.size && i < 7; i++) enabled += enables[i + 1] ? 1 : 0;
+  wave_page_on_start_click(page, NULL);
   uint32_t before = points_of(page);
   serial_communicator_post_event(serial_cmd_event_create(
       34, batch.data(), (uint32_t)(batch.size() * sizeof(vor2323_sample_t)),
@@ -335,6 +337,41 @@ TEST_F(ReplyDispatcherTest, AStreamedBatchKeepsEveryRecordUpToItsLastTimedOne) {
       toggle_drawing(page);
       EXPECT_EQ(take_logged_rows(), c.filled) << m.name << " " << c.timed;
     }
+  }
+}
+
+// A reply already queued for the UI when drawing stops reaches neither the curve nor the closed
+// log: every point on the chart has its row.
+TEST_F(ReplyDispatcherTest, AReplyDeliveredAfterStopIsNeitherDrawnNorLogged) {
+  wave_page_t* qel7mb = wave_pages_find("qel7mb");
+  wave_page_t* vor1313 = wave_pages_find("vor1313");
+  ASSERT_NE(qel7mb, nullptr);
+  ASSERT_NE(vor1313, nullptr);
+  qel7mb_sample_t sample = {1000, {1, 2, 3, 4, 5, 6, 7, 8}};
+  std::vector<vor1313_sample_t> batch = batch_of<vor1313_sample_t>(0, 3);
+  struct late_t {
+    wave_page_t* page;
+    int32_t id;
+    const void* data;
+    uint32_t size;
+    uint32_t samples;
+  };
+  const late_t cases[] = {
+      {qel7mb, QEL7MB_CMD_READ_CHANNEL_DATA, &sample, sizeof(sample), 1},
+      {vor1313, VOR1313_CMD_GET_CHANNEL_MULTI_DATA, batch.data(),
+       (uint32_t)(batch.size() * sizeof(vor1313_sample_t)), 3},
+  };
+  for (const late_t& c : cases) {
+    model_config_get_channel_enables(c.page->settings)[1] = 1;
+    toggle_drawing(c.page);
+    on_cmd_reply(c.id, (void*)c.data);
+    serial_communicator_post_event(
+        serial_cmd_event_create(c.id, c.data, c.size, serial_cmd_dispatch_reply));
+    toggle_drawing(c.page);
+    ASSERT_FALSE(c.page->running);
+    PumpUntil([] { return serial_communicator_get_event_count() == 0; });
+    EXPECT_EQ(first_channel_points(c.page), c.samples) << c.id;
+    EXPECT_EQ(take_logged_rows(), c.samples) << c.id;
   }
 }
 

@@ -69,19 +69,24 @@ TEST_F(WavePageTest, OneCallWritesEveryRowOfABatchAndDropsARemainder) {
   EXPECT_EQ(points("s6"), std::vector<float>({6, 13, 20}));
 }
 
-TEST_F(WavePageTest, NothingIsLoggedWhileThePageIsStopped) {
+// Its file is closed, so a sample it still got would show a point without a row.
+TEST_F(WavePageTest, AStoppedPageNeitherLogsNorDraws) {
   build("qel5ka", 2);
   const float v[] = {1, 2};
   wave_page_push_samples(page, v, 2, &settings);
   EXPECT_FALSE(log_has_files());  // no "qel5ka__0.csv"
-  EXPECT_EQ(points("s0").size(), 1u);  // still drawn
+  EXPECT_TRUE(points("s0").empty());
 
   click(page->start_btn);
   wave_page_push_samples(page, v, 2, &settings);
   click(page->start_btn);
   std::string written = part(0);
   wave_page_push_samples(page, v, 2, &settings);
+  const float* samples[] = {v};
+  const int64_t times[] = {10};
+  wave_page_push_batch(page, samples, times, 1, &settings);
   EXPECT_EQ(part(0), written);
+  EXPECT_EQ(points("s0").size(), 1u);
 }
 
 TEST_F(WavePageTest, APartIsCutAfterItsLastRowAndTheNextRowOpensTheNextPart) {
