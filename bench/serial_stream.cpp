@@ -25,11 +25,13 @@ namespace {
 constexpr uint32_t kRecordsPerBatch = 250;
 uint64_t g_records = 0;
 
-// A converted batch ends at its first sample without a time.
+// A converted batch's unfilled records are its zeroed tail; its first record may be stamped 0.
 void on_reply(int32_t id, void* data) {
   if (id != VOR2323_CMD_GET_CHANNEL_MULTI_DATA || data == NULL) return;
   const vor2323_sample_t* samples = (const vor2323_sample_t*)data;
-  for (uint32_t k = 0; k < kRecordsPerBatch && samples[k].time_ms != 0; k++) g_records++;
+  uint32_t filled = kRecordsPerBatch;
+  while (filled > 0 && samples[filled - 1].time_ms == 0) filled--;
+  g_records += filled;
 }
 
 void start_up_once() {

@@ -20,7 +20,7 @@ enum {
   VOR1313_CMD_SYSTEM_RESET = 53,
 };
 
-// One sample; a converted batch is 250 of them, ended by the first with time_ms 0.
+// One sample; a converted batch is 250 of them, the unfilled ones at its end zeroed (time_ms 0).
 typedef struct _vor1313_sample_t {
   int64_t time_ms;
   float value[10];  // by channel index; 8 is the temperature channel

@@ -11,7 +11,7 @@ enum {
   VOR2323_CMD_STOP_MULTI_DATA = 37,
 };
 
-// One sample; a converted batch is 250 of them, ended by the first with time_ms 0.
+// One sample; a converted batch is 250 of them, the unfilled ones at its end zeroed (time_ms 0).
 typedef struct _vor2323_sample_t {
   int64_t time_ms;
   float value[8];  // by channel index
