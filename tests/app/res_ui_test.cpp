@@ -1,0 +1,102 @@
+// What the program's own resource tree shows: the vor3939 alarm lights paint their icons.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/models/vor3939_pages.h"
+#include "framework/animators/widget_animator.h"
+#include "framework/style/style.h"
+#include "framework/widget/widget_paint.h"
+#include "graphics/font/font_manager.h"
+#include "module_link/vor3939_config.h"
+#include "pixels/lcd_mem.h"
+#include "support/model_page_fixture.h"
+
+namespace {
+
+class ResUiTest : public ModelPageTest {
+ protected:
+  void SetUp() override {
+    ModelPageTest::SetUp();
+    ASSERT_EQ(vor3939_config_load(), RET_OK);
+    vor3939_config_get()->alert_temperature_up = 38.0f;
+    vor3939_config_get()->alert_temperature_down = 37.0f;
+  }
+  void TearDown() override {
+    wave_page_destroy(wave);
+    ModelPageTest::TearDown();
+  }
+  widget_t* Vor3939Light(int n) {
+    std::string name = "channel" + std::to_string(n) + "_indicate_light_image";
+    return widget_lookup(Find("vor3939_page"), name.c_str(), true);
+  }
+
+  wave_page_t* wave = NULL;
+};
+
+// Pixels a widget paints on a cleared RGBA display of its own size, row by row.
+std::vector<color_t> PaintAlone(widget_t* widget) {
+  uint32_t w = (uint32_t)widget->w, h = (uint32_t)widget->h;
+  std::vector<uint32_t> fb(w * h, 0);
+  lcd_t* lcd = lcd_mem_rgba8888_create_single_fb(w, h, (uint8_t*)fb.data());
+  canvas_t canvas;
+  canvas_init(&canvas, lcd, font_manager());
+  canvas_begin_frame(&canvas, NULL, LCD_DRAW_OFFLINE);
+  canvas_translate(&canvas, -widget->x, -widget->y);
+  widget_paint(widget, &canvas);
+  canvas_end_frame(&canvas);
+  canvas_deinit(&canvas);
+  lcd_destroy(lcd);
+  std::vector<color_t> pixels(fb.size());
+  for (size_t i = 0; i < fb.size(); i++) pixels[i].color = fb[i];
+  return pixels;
+}
+
+// Pixels of the light icons' rims: red (232, 99, 99), grey (206, 206, 206), blue (99, 147, 232).
+int CountRed(const std::vector<color_t>& pixels) {
+  int n = 0;
+  for (color_t c : pixels) n += c.rgba.a > 0 && c.rgba.r > c.rgba.g + 80 && c.rgba.r > c.rgba.b + 80;
+  return n;
+}
+
+int CountInk(const std::vector<color_t>& pixels) {
+  int n = 0;
+  for (color_t c : pixels) n += c.rgba.a > 0;
+  return n;
+}
+
+TEST_F(ResUiTest, Vor3939LightsAreTheTwoChannelKindAndPaintTheirIcons) {
+  ASSERT_NE(LoadMain(), nullptr);
+  widget_t* two_channel = widget_lookup(Find("qel5ka_page"), "channel1_indicate_light_image", true);
+  ASSERT_NE(two_channel, nullptr);
+  wave = wave_page_create();
+  wave->page_widget = Find("vor3939_page");
+  wave->chart = widget_lookup(wave->page_widget, "chart_view", true);
+  wave->settings = &vor3939_config_get()->head;
+  ASSERT_EQ(vor3939_wave_page_init(wave, main_window), RET_OK);
+  ASSERT_EQ(vor3939_wave_page_start(wave), RET_OK);
+
+  for (int n = 1; n <= VOR3939_CHANNELS; n++) {
+    widget_t* light = Vor3939Light(n);
+    ASSERT_NE(light, nullptr) << n;
+    EXPECT_STREQ(widget_get_type(light), widget_get_type(two_channel)) << n;
+    EXPECT_STREQ(style_get_str(light->style_obj, "icon", ""), "gray_indicate_light") << n;
+    std::vector<color_t> grey = PaintAlone(light);
+    EXPECT_GT(CountInk(grey), 100) << n;  // the 24 x 24 round icon, not an empty box
+    EXPECT_EQ(CountRed(grey), 0) << n;
+  }
+
+  // Comparison mode keeps the light opaque, so the red icon must show in the pixels.
+  ASSERT_EQ(vor3939_indicate_light_update(3, 1, 1), RET_OK);
+  EXPECT_STREQ(style_get_str(Vor3939Light(3)->style_obj, "icon", ""), "red_indicate_light");
+  EXPECT_GT(CountRed(PaintAlone(Vor3939Light(3))), 100);
+  EXPECT_EQ(CountRed(PaintAlone(Vor3939Light(4))), 0);
+  // Interrupt mode: red and blinking.
+  ASSERT_EQ(vor3939_indicate_light_update(5, 1, 0), RET_OK);
+  EXPECT_STREQ(style_get_str(Vor3939Light(5)->style_obj, "icon", ""), "red_indicate_light");
+  EXPECT_EQ(widget_find_animator(Vor3939Light(5), "blink")->state, ANIMATOR_RUNNING);
+  ASSERT_EQ(vor3939_indicate_lights_reset(), RET_OK);
+}
+
+}  // namespace
