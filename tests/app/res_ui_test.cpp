@@ -1,17 +1,23 @@
-// What the program's own resource tree shows: the vor3939 alarm lights paint their icons.
+// What the program's own resource tree shows: the vor3939 alarm lights paint their icons and a
+// combo box's drop-down list finds its theme.
+#include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/models/vor3939_pages.h"
+#include "core/idle.h"
 #include "framework/animators/widget_animator.h"
+#include "framework/events/events.h"
 #include "framework/style/style.h"
 #include "framework/widget/widget_paint.h"
+#include "framework/window/window_base.h"
 #include "graphics/font/font_manager.h"
 #include "module_link/vor3939_config.h"
 #include "pixels/lcd_mem.h"
 #include "support/model_page_fixture.h"
+#include "widgets/combo_box.h"
 
 namespace {
 
@@ -97,6 +103,39 @@ TEST_F(ResUiTest, Vor3939LightsAreTheTwoChannelKindAndPaintTheirIcons) {
   EXPECT_STREQ(style_get_str(Vor3939Light(5)->style_obj, "icon", ""), "red_indicate_light");
   EXPECT_EQ(widget_find_animator(Vor3939Light(5), "blink")->state, ANIMATOR_RUNNING);
   ASSERT_EQ(vor3939_indicate_lights_reset(), RET_OK);
+}
+
+TEST_F(ResUiTest, ComboPopupHasItsOwnThemeAndItsRowsTheDefaultOne) {
+  ASSERT_NE(LoadMain(), nullptr);
+  widget_t* combo = Find("vor3939_sample_rate_combo");
+  ASSERT_NE(combo, nullptr);
+  key_event_t e;
+  key_event_init(&e, EVT_KEY_UP, combo, SDLK_RETURN);
+  widget_dispatch(combo, &e.e);
+  idle_dispatch();  // the popup opens
+  widget_t* popup = ((combo_box_t*)combo)->popup;
+  ASSERT_NE(popup, nullptr);
+
+  EXPECT_NE(widget_get_prop_pointer(popup, "theme_obj"), nullptr);
+  ASSERT_EQ(widget_count_children(popup), 4);
+  std::vector<color_t> pixels = PaintAlone(popup);
+  // The list's thin blue frame and white ground, from the popup's own theme.
+  const color_t frame = color_init(0x2c, 0x6a, 0xb0, 0xff);
+  const color_t ground = color_init(0xff, 0xff, 0xff, 0xff);
+  EXPECT_EQ(pixels[popup->w / 2].color, frame.color);                               // top edge
+  EXPECT_EQ(pixels[(popup->h / 2) * popup->w].color, frame.color);                  // left edge
+  EXPECT_EQ(pixels[(popup->h - 1) * popup->w + popup->w / 2].color, frame.color);  // bottom
+  // The rows keep the combo box item look of the default theme: the chosen one blue, others white.
+  int32_t chosen = widget_get_prop_int(combo, "selected_index", -1);
+  ASSERT_GE(chosen, 0);
+  for (int32_t i = 0; i < 4; i++) {
+    widget_t* row = widget_get_child(popup, i);
+    EXPECT_EQ(style_get_int(row->style_obj, "font_size", 0), 18) << i;
+    color_t inside = pixels[(row->y + 2) * popup->w + popup->w - 3];
+    EXPECT_EQ(inside.color, i == chosen ? frame.color : ground.color) << i;
+  }
+  window_close(popup);
+  idle_dispatch();
 }
 
 }  // namespace
