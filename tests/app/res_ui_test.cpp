@@ -1,5 +1,5 @@
-// What the program's own resource tree shows: the vor3939 alarm lights paint their icons and a
-// combo box's drop-down list finds its theme.
+// What the program's own resource tree shows: the vor3939 alarm lights paint their icons, a
+// combo box's drop-down list finds its theme, and the default font draws the degree Celsius sign.
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
@@ -8,18 +8,24 @@
 
 #include "app/models/vor3939_pages.h"
 #include "core/idle.h"
+#include "core/mem.h"
 #include "framework/animators/widget_animator.h"
 #include "framework/events/events.h"
 #include "framework/style/style.h"
 #include "framework/widget/widget_paint.h"
 #include "framework/window/window_base.h"
 #include "graphics/font/font_manager.h"
+#include "graphics/font/stb_truetype_static.h"
+#include "io/fs.h"
 #include "module_link/vor3939_config.h"
 #include "pixels/lcd_mem.h"
 #include "support/model_page_fixture.h"
 #include "widgets/combo_box.h"
 
 namespace {
+
+const uint16_t CELSIUS = 0x2103;  // ℃
+const char* const SYSTEM_CJK_FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 class ResUiTest : public ModelPageTest {
  protected:
@@ -136,6 +142,68 @@ TEST_F(ResUiTest, ComboPopupHasItsOwnThemeAndItsRowsTheDefaultOne) {
   }
   window_close(popup);
   idle_dispatch();
+}
+
+// stb_truetype's view of one glyph of a font file's first font.
+struct FontFileGlyph {
+  int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0, vertices = 0;
+  bool operator==(const FontFileGlyph& o) const {
+    return advance == o.advance && lsb == o.lsb && x0 == o.x0 && y0 == o.y0 && x1 == o.x1 &&
+           y1 == o.y1 && vertices == o.vertices;
+  }
+};
+
+class FontFile {
+ public:
+  explicit FontFile(const char* path) {
+    uint32_t size = 0;
+    data_ = (uint8_t*)file_read(path, &size);
+    ok_ = data_ != NULL && stbtt_InitFont(&info_, data_, stbtt_GetFontOffsetForIndex(data_, 0));
+  }
+  ~FontFile() { ve_mem_free(data_); }
+  bool ok() const { return ok_; }
+  FontFileGlyph Glyph(uint32_t code) {
+    FontFileGlyph g;
+    int index = stbtt_FindGlyphIndex(&info_, (int)code);
+    stbtt_GetGlyphHMetrics(&info_, index, &g.advance, &g.lsb);
+    stbtt_GetGlyphBox(&info_, index, &g.x0, &g.y0, &g.x1, &g.y1);
+    stbtt_vertex* v = NULL;
+    g.vertices = stbtt_GetGlyphShape(&info_, index, &v);
+    stbtt_FreeShape(&info_, v);
+    return g;
+  }
+
+ private:
+  uint8_t* data_ = NULL;
+  stbtt_fontinfo info_ = {};
+  bool ok_ = false;
+};
+
+TEST_F(ResUiTest, DefaultFontDrawsTheCelsiusSignAndKeepsEveryOtherGlyph) {
+  // The toolkit's default font renders the sign with ink.
+  font_t* font = font_manager_get_font(font_manager(), "default", 18);
+  ASSERT_NE(font, nullptr);
+  glyph_t g = {};
+  ASSERT_EQ(font_get_glyph(font, CELSIUS, 18, &g), RET_OK);
+  ASSERT_NE(g.data, nullptr);
+  int ink = 0;
+  for (int i = 0; i < g.w * g.h; i++) ink += g.data[i] > 128;
+  EXPECT_GT(ink, 20);
+
+  // Read with stb_truetype: the build's font has an outline where Debian's collection has none,
+  // at the collection's full-width advance; the other glyphs are the collection's own.
+  FontFile built(VE_RES_ROOT "/assets/default/raw/fonts/default.ttf");
+  FontFile debian(SYSTEM_CJK_FONT);
+  ASSERT_TRUE(built.ok());
+  ASSERT_TRUE(debian.ok());
+  EXPECT_EQ(debian.Glyph(CELSIUS).vertices, 0);
+  EXPECT_GT(built.Glyph(CELSIUS).vertices, 0);
+  EXPECT_EQ(built.Glyph(CELSIUS).advance, debian.Glyph(CELSIUS).advance);
+  EXPECT_LE(built.Glyph(CELSIUS).x1, built.Glyph(CELSIUS).advance);
+  for (uint32_t code : {0x62A5u, 0x8B66u, 0x6E29u, 0x5EA6u, 0x28u, 0x29u, 0x30u, 0x43u, 0xB0u,
+                        0x2109u, 0xFF08u, 0x20u}) {
+    EXPECT_EQ(built.Glyph(code), debian.Glyph(code)) << std::hex << code;
+  }
 }
 
 }  // namespace
