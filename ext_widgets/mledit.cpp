@@ -330,6 +330,7 @@ void fix_state(mledit_t* m, uint32_t offset, uint32_t removed) {
 ret_t insert_text_overwrite(mledit_t* m, uint32_t offset, const char* utf8) {
   wstr_t* text = &m->widget.text;
   if (wstr_set_utf8(&m->temp, utf8) != RET_OK) return RET_BAD_PARAMS;
+  bool append = offset >= text->size;
   offset = std::min(offset, text->size);
   uint32_t n = m->temp.size;
   if (n > 0 && wstr_insert(text, offset, m->temp.str, n) != RET_OK) return RET_OOM;
@@ -343,8 +344,16 @@ ret_t insert_text_overwrite(mledit_t* m, uint32_t offset, const char* utf8) {
     wstr_remove(text, 0, surplus);
     removed += surplus;
   }
+  // A log only grows at its end and loses whole lines at its front: the engine keeps the rows
+  // of the lines that stay.
+  if (append) text_edit_expect_append(m->model, removed);
   fix_state(m, offset, removed);
   return removed < offset + n ? RET_OK : RET_SKIP;
+}
+
+ret_t insert_text_plain(mledit_t* m, uint32_t offset, const char* utf8) {
+  if (offset >= m->widget.text.size) text_edit_expect_append(m->model, 0);
+  return text_edit_insert_text(m->model, offset, utf8);
 }
 
 /* events */
@@ -904,7 +913,7 @@ ret_t mledit_insert_text(widget_t* widget, uint32_t offset, const char* text) {
   MLEDIT_OR_BAD_PARAMS(widget);
   return_value_if_fail(text != NULL, RET_BAD_PARAMS);
   ret_t ret = is_rolling(m) ? insert_text_overwrite(m, offset, text)
-                            : text_edit_insert_text(m->model, offset, text);
+                            : insert_text_plain(m, offset, text);
   if (ret == RET_OK) {
     dispatch_value_event(m, EVT_VALUE_CHANGED);
     update_status(m);
