@@ -173,6 +173,9 @@ TEST_F(MleditTest, RollingInsertKeepsTheNewestLines) {
       {0, "b\nc\nd", "x\n", "b\nc\nd", RET_SKIP},  // all of it pushed out again
       {UINT32_MAX, "1\r\n2\r\n3", "\r\n4", "2\r\n3\r\n4", RET_OK},
       {UINT32_MAX, "1\r2", "\r3\n4", "2\r3\n4", RET_OK},
+      {UINT32_MAX, "1\r\r\n2", "\n\r3", "2\n\r3", RET_OK},  // lines 1, "", 2, "", 3
+      {UINT32_MAX, "a\nb", "\nc\r", "b\nc\r", RET_OK},     // the last line is empty
+      {UINT32_MAX, "a", "\r\n\r\n", "a\r\n\r\n", RET_OK},
   };
   mledit_set_overwrite(ml, true);
   mledit_set_max_lines(ml, 3);
