@@ -1,7 +1,7 @@
 // A rolling log in a multi-line edit limited to 1,000 lines: 10,000 lines appended one at a time,
 // alone and with a scroll bar and line gutter, beside the same appends and front trims done on
-// a bare wide string, and one engine layout of a full log. The per-append times of the first and the last thousand appends show whether the
-// cost stays flat once the log is full.
+// a bare wide string, and one engine layout of a full log. The per-append times of the first
+// and the last thousand appends show whether the cost stays flat once the log is full.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -158,8 +158,8 @@ void BM_BaselineWideStringRollingAppend(benchmark::State& state) {
   report(state, w);
 }
 
-// One full layout of a full log by the text edit engine: what each append costs at least while
-// the engine lays out the whole text for every change.
+// One full layout of a full log by the text edit engine: what each append cost at least while
+// the engine laid out the whole text for every change, and what any other edit of it still costs.
 void BM_BaselineEngineLayoutOfFullLog(benchmark::State& state) {
   screen_t screen;
   std::string text;
