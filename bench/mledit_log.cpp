@@ -1,7 +1,7 @@
 // A rolling log in a multi-line edit limited to 1,000 lines: 10,000 lines appended one at a time,
-// beside the same appends and front trims done on a bare wide string, and one engine layout of a
-// full log. The per-append times of the first and the last thousand appends show whether the
-// cost stays flat once the log is full.
+// alone and with a scroll bar and line gutter, beside the same appends and front trims done on
+// a bare wide string, and one engine layout of a full log. The per-append times of the first
+// and the last thousand appends show whether the cost stays flat once the log is full.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,7 +15,9 @@
 #include "core/time_now.h"
 #include "core/timer.h"
 #include "core/timer_manager.h"
+#include "ext_widgets/line_number.h"
 #include "ext_widgets/mledit.h"
+#include "ext_widgets/scroll_bar.h"
 #include "framework/text_edit/text_edit.h"
 #include "framework/input_method/input_method.h"
 #include "framework/support/test_style.h"
@@ -104,6 +106,32 @@ void BM_MleditRollingLogAppend(benchmark::State& state) {
   state.counters["chars"] = (double)ml->text.size;
 }
 
+// The same log with a scroll bar and a line-number gutter, which follow every layout.
+void BM_MleditRollingLogAppendWithBarAndGutter(benchmark::State& state) {
+  screen_t screen;
+  std::vector<std::string> lines = all_lines();
+  windows_t w;
+  widget_t* ml = NULL;
+  widget_t* bar = NULL;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (ml != NULL) widget_destroy_sync(ml);
+    ml = mledit_create(screen.win, 0, 0, 600, 400);
+    widget_set_style_int(ml, "font_size", FONT_SIZE);
+    mledit_set_overwrite(ml, true);
+    mledit_set_max_lines(ml, MAX_LINES);
+    line_number_create(ml, 0, 0, 40, 400);
+    bar = scroll_bar_create_desktop(ml, 588, 0, 12, 400);
+    idle_dispatch();
+    state.ResumeTiming();
+    append_all(lines, &w, [&](const std::string& line) {
+      mledit_insert_text(ml, UINT32_MAX, line.c_str());
+    });
+  }
+  report(state, w);
+  state.counters["bar_max"] = ((scroll_bar_t*)bar)->max;  // the bar followed: 1,000 lines of 20
+}
+
 // The text work alone: the line converted and appended, the oldest lines cut from the front.
 void BM_BaselineWideStringRollingAppend(benchmark::State& state) {
   std::vector<std::string> lines = all_lines();
@@ -130,8 +158,8 @@ void BM_BaselineWideStringRollingAppend(benchmark::State& state) {
   report(state, w);
 }
 
-// One full layout of a full log by the text edit engine: what each append costs at least while
-// the engine lays out the whole text for every change.
+// One full layout of a full log by the text edit engine: what each append cost at least while
+// the engine laid out the whole text for every change, and what any other edit of it still costs.
 void BM_BaselineEngineLayoutOfFullLog(benchmark::State& state) {
   screen_t screen;
   std::string text;
@@ -149,5 +177,6 @@ void BM_BaselineEngineLayoutOfFullLog(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MleditRollingLogAppend)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MleditRollingLogAppendWithBarAndGutter)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BaselineWideStringRollingAppend)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineEngineLayoutOfFullLog)->Unit(benchmark::kMicrosecond);

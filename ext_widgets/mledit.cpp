@@ -286,19 +286,29 @@ ret_t cut_to_limits_on_load(mledit_t* m) {
   return ret;
 }
 
-// Scanning back from the end, the break after which max_lines lines remain; the number of
-// characters up to and including it, or 0 when the text holds no more than max_lines lines.
+// Line breaks in a text: a CR LF pair counts once, a lone CR or LF once. Written without
+// branches so that it runs over a whole log quickly.
+uint32_t count_breaks(const wchar16_t* s, uint32_t size) {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i + 1 < size; i++) {
+    n += (uint32_t)(s[i] == LF) + (uint32_t)(s[i] == CR) -
+         (uint32_t)((s[i] == CR) & (s[i + 1] == LF));
+  }
+  if (size > 0) n += (uint32_t)(s[size - 1] == LF || s[size - 1] == CR);
+  return n;
+}
+
+// The break after which max_lines lines remain; the number of characters up to and including
+// it, or 0 when the text holds no more than max_lines lines. Counted first and then found from
+// the front: the break is near the front of a log, which is long.
 uint32_t surplus_lines_length(const wchar16_t* s, uint32_t size, uint32_t max_lines) {
-  uint32_t lines = 1;
-  for (uint32_t i = size; i > 0; i--) {
-    uint32_t at = i - 1;
-    if (s[at] != CR && s[at] != LF) continue;
-    uint32_t end = at;  // the LF of a pair
-    if (s[at] == LF && at > 0 && s[at - 1] == CR) {
-      at--;
-      i--;
-    }
-    if (++lines > max_lines) return end + 1;
+  uint32_t breaks = count_breaks(s, size);
+  if (breaks < max_lines) return 0;
+  uint32_t wanted = breaks - max_lines + 1;  // counted from the front
+  for (uint32_t i = 0; i < size; i++) {
+    if (s[i] != CR && s[i] != LF) continue;
+    if (s[i] == CR && i + 1 < size && s[i + 1] == LF) i++;
+    if (--wanted == 0) return i + 1;
   }
   return 0;
 }
@@ -330,6 +340,7 @@ void fix_state(mledit_t* m, uint32_t offset, uint32_t removed) {
 ret_t insert_text_overwrite(mledit_t* m, uint32_t offset, const char* utf8) {
   wstr_t* text = &m->widget.text;
   if (wstr_set_utf8(&m->temp, utf8) != RET_OK) return RET_BAD_PARAMS;
+  bool append = offset >= text->size;
   offset = std::min(offset, text->size);
   uint32_t n = m->temp.size;
   if (n > 0 && wstr_insert(text, offset, m->temp.str, n) != RET_OK) return RET_OOM;
@@ -343,8 +354,16 @@ ret_t insert_text_overwrite(mledit_t* m, uint32_t offset, const char* utf8) {
     wstr_remove(text, 0, surplus);
     removed += surplus;
   }
+  // A log only grows at its end and loses whole lines at its front: the engine keeps the rows
+  // of the lines that stay.
+  if (append) text_edit_expect_append(m->model, removed);
   fix_state(m, offset, removed);
   return removed < offset + n ? RET_OK : RET_SKIP;
+}
+
+ret_t insert_text_plain(mledit_t* m, uint32_t offset, const char* utf8) {
+  if (offset >= m->widget.text.size) text_edit_expect_append(m->model, 0);
+  return text_edit_insert_text(m->model, offset, utf8);
 }
 
 /* events */
@@ -904,7 +923,7 @@ ret_t mledit_insert_text(widget_t* widget, uint32_t offset, const char* text) {
   MLEDIT_OR_BAD_PARAMS(widget);
   return_value_if_fail(text != NULL, RET_BAD_PARAMS);
   ret_t ret = is_rolling(m) ? insert_text_overwrite(m, offset, text)
-                            : text_edit_insert_text(m->model, offset, text);
+                            : insert_text_plain(m, offset, text);
   if (ret == RET_OK) {
     dispatch_value_event(m, EVT_VALUE_CHANGED);
     update_status(m);

@@ -319,6 +319,105 @@ uint32_t layout_multi_line_row(text_edit_t* te, canvas_t* c, uint32_t r, uint32_
   return i - s;
 }
 
+/* laying out only the tail */
+
+// Where row r begins in the text; past any text when the row has no line record.
+uint32_t row_start(const rows_t* rows, uint32_t r) {
+  const darray_t* lines = &rows->row[r].info;
+  return lines->size > 0 ? ((const text_line_t*)lines->elms[0])->offset : UINT32_MAX;
+}
+
+bool same_font_name(const char* a, const char* b) {
+  return (a == NULL && b == NULL) || (a != NULL && b != NULL && strcmp(a, b) == 0);
+}
+
+// Whether rows laid out now would break the text where the rows of the last layout do.
+bool same_shape(text_edit_t* te, canvas_t* c) {
+  const text_edit_laid_t* l = &te->laid;
+  return l->valid && !te->single_line && !te->mask && l->w == te->metrics.w &&
+         l->wrap_word == te->wrap_word && l->font_size == c->font_size &&
+         same_font_name(l->font_name, c->font_name);
+}
+
+// Moves rows first .. end - 1 to the front and the lines of the first count of them back by cut
+// characters; answers the visual lines those count rows hold.
+uint32_t shift_rows(rows_t* rows, uint32_t first, uint32_t end, uint32_t count, uint32_t cut) {
+  std::rotate(rows->row, rows->row + first, rows->row + end);
+  uint32_t lines = 0;
+  for (uint32_t r = 0; r < count; r++) {
+    text_row_t* row = &rows->row[r];
+    for (uint32_t j = 0; j < row->line_count && j < row->info.size; j++) {
+      ((text_line_t*)row->info.elms[j])->offset -= cut;
+    }
+    lines += row->line_count;
+  }
+  return lines;
+}
+
+// After an announced append, keeps the rows of the last layout that the append and the cut of
+// leading characters left whole: every row after the cut but the last, whose end may change
+// with what follows it (a CR now followed by LF, a word now longer). The kept text must equal
+// what they were laid out from, and the caret must lie beyond them, since only the rows laid
+// out place it. Answers the rows kept, with the offset and line index the next row starts at.
+uint32_t keep_rows(text_edit_t* te, canvas_t* c, uint32_t old_size, uint32_t* offset,
+                   uint32_t* line) {
+  rows_t* rows = te->rows;
+  const text_edit_laid_t* l = &te->laid;
+  if (old_size < 2 || !same_shape(te, c)) return 0;
+  uint32_t cut = l->cut;
+  uint32_t first = 0;
+  while (first < old_size && row_start(rows, first) < cut) first++;
+  if (first + 1 >= old_size || row_start(rows, first) != cut) return 0;
+  uint32_t last_start = row_start(rows, old_size - 1);
+  if (last_start <= cut || last_start >= l->text.size) return 0;
+  uint32_t keep_length = last_start - cut;
+  if (text_length(te) <= keep_length || (uint32_t)te->state.cursor < keep_length) return 0;
+  // One character past the kept rows: it decides whether a row ending in CR ends there.
+  size_t compared = (keep_length + 1) * sizeof(wchar16_t);
+  if (memcmp(text_of(te), l->text.str + cut, compared) != 0) return 0;
+  uint32_t kept = old_size - 1 - first;
+  *line = shift_rows(rows, first, old_size, kept, cut);
+  *offset = keep_length;
+  return kept;
+}
+
+void forget_layout(text_edit_t* te) {
+  text_edit_laid_t* l = &te->laid;
+  l->armed = false;
+  l->cut = 0;
+  l->kept = 0;
+  l->valid = false;
+}
+
+// The whole text, NUL characters included.
+bool copy_text(wstr_t* to, const wchar16_t* text, uint32_t length) {
+  // Grown by half again, not to the byte: a log's text grows by a line at a time.
+  uint32_t room = std::max(length + 1, to->capacity + to->capacity / 2);
+  if (length + 1 > to->capacity && wstr_extend(to, room) != RET_OK) return false;
+  memcpy(to->str, text, length * sizeof(wchar16_t));
+  to->size = length;
+  to->str[length] = 0;
+  return true;
+}
+
+// Remembers what the rows were laid out from, once an append was announced.
+void remember_layout(text_edit_t* te, canvas_t* c, bool complete) {
+  text_edit_laid_t* l = &te->laid;
+  l->armed = false;
+  l->cut = 0;
+  l->valid = l->keep && complete && !te->single_line && !te->mask && te->rows->size > 0 &&
+             copy_text(&l->text, text_of(te), text_length(te));
+  if (!l->valid) return;
+  l->w = te->metrics.w;
+  l->wrap_word = te->wrap_word;
+  l->font_size = c->font_size;
+  if (!same_font_name(l->font_name, c->font_name)) {
+    ve_mem_free(l->font_name);
+    l->font_name = c->font_name != NULL ? ve_strdup(c->font_name) : NULL;
+    l->valid = c->font_name == NULL || l->font_name != NULL;
+  }
+}
+
 /* painting */
 
 color_t style_color(widget_t* widget, const char* name, color_t defval) {
@@ -514,6 +613,7 @@ text_edit_t* text_edit_create(widget_t* widget, bool single_line) {
   te->wrap_word = !single_line;
   te->single_line = single_line;
   wstr_init(&te->tips, 0);
+  wstr_init(&te->laid.text, 0);
   text_edit_init_state(te, single_line);
   te->max_rows = single_line ? TEXT_EDIT_SINGLE_LINE_ROWS : TEXT_EDIT_MULTI_LINE_ROWS;
   te->rows = rows_create(te->max_rows);
@@ -527,6 +627,8 @@ text_edit_t* text_edit_create(widget_t* widget, bool single_line) {
 ret_t text_edit_destroy(text_edit_t* te) {
   return_value_if_fail(te != NULL, RET_BAD_PARAMS);
   wstr_reset(&te->tips);
+  wstr_reset(&te->laid.text);
+  ve_mem_free(te->laid.font_name);
   if (te->rows != NULL) rows_destroy(te->rows);
   if (te->timer_id != 0) timer_remove(te->timer_id);
   ve_mem_free(te);
@@ -538,9 +640,11 @@ ret_t text_edit_layout(text_edit_t* te) {
   if (te->layout_paused) return RET_OK;
   widget_t* widget = te->widget;
   if (widget->initializing || widget->loading) return RET_BAD_PARAMS;
+  uint32_t old_size = te->rows->size;
   te->caret = point_init(0, 0);
   te->rows->size = 0;
   canvas_t* c = widget_get_canvas(widget);
+  if (c == NULL) forget_layout(te);
   return_value_if_fail(c != NULL, RET_BAD_PARAMS);
   widget_prepare_text_style(widget, c);
   te->line_height = (uint32_t)(c->font_size * 1.25);
@@ -548,10 +652,15 @@ ret_t text_edit_layout(text_edit_t* te) {
   text_edit_clamp_cursor(te);
 
   uint32_t length = text_length(te);
-  if (te->metrics.w < (int32_t)text_edit_char_width(c, text_of(te)[0])) return RET_OK;
+  if (te->metrics.w < (int32_t)text_edit_char_width(c, text_of(te)[0])) {
+    forget_layout(te);
+    return RET_OK;
+  }
 
-  uint32_t offset = 0, line = 0, used = 0;
-  for (uint32_t r = 0; offset < length || length == 0; r++) {
+  uint32_t offset = 0, line = 0;
+  uint32_t kept = te->laid.armed ? keep_rows(te, c, old_size, &offset, &line) : 0;
+  uint32_t used = kept;
+  for (uint32_t r = kept; offset < length || length == 0; r++) {
     // Text that needs more rows than the table holds widens the table instead of being cut.
     if (r >= te->rows->capacity && !rows_grow(te->rows, te->rows->capacity * 2)) break;
     uint32_t row_length = te->single_line ? layout_single_line(te, c)
@@ -562,6 +671,8 @@ ret_t text_edit_layout(text_edit_t* te) {
     line += te->rows->row[r].line_count;
   }
   te->rows->size = used;
+  remember_layout(te, c, offset >= length);
+  te->laid.kept = kept;
   clamp_oy(te);
   notify(te);
   return RET_OK;
@@ -757,6 +868,15 @@ ret_t text_edit_set_caret_visible(text_edit_t* te, bool caret_visible) {
 ret_t text_edit_invert_caret_visible(text_edit_t* te) {
   return_value_if_fail(te != NULL, RET_BAD_PARAMS);
   te->caret_visible = !te->caret_visible;
+  return RET_OK;
+}
+
+ret_t text_edit_expect_append(text_edit_t* te, uint32_t removed) {
+  return_value_if_fail(te != NULL, RET_BAD_PARAMS);
+  te->laid.keep = true;
+  te->laid.armed = true;
+  // Saturates: a cut past any text the rows were laid out from keeps none of them.
+  te->laid.cut = removed > UINT32_MAX - te->laid.cut ? UINT32_MAX : te->laid.cut + removed;
   return RET_OK;
 }
 

@@ -85,6 +85,21 @@ typedef struct _text_edit_state_t {
 
 typedef ret_t (*text_edit_on_state_changed_t)(void* ctx, text_edit_state_t* state);
 
+// What the rows were last laid out from. Kept once an append is announced, so that the layout
+// after an append to a long text (a rolling log) lays out only its last rows.
+typedef struct _text_edit_laid_t {
+  bool keep;       // an append was announced: the laid-out text is kept from then on
+  bool armed;      // an append was announced since the last layout
+  bool valid;      // the rows belong to text under the font, width and wrapping below
+  uint32_t cut;    // characters removed from the front of the text since the last layout
+  uint32_t kept;   // rows the last layout kept as they were
+  wstr_t text;     // the text at the last layout
+  int32_t w;       // text area width
+  bool wrap_word;
+  uint16_t font_size;
+  char* font_name;  // owned
+} text_edit_laid_t;
+
 typedef struct _text_edit_t {
   widget_t* widget;
   bool layout_paused;
@@ -116,6 +131,7 @@ typedef struct _text_edit_t {
   void* state_changed_ctx;
   text_edit_on_state_changed_t on_state_changed;
   uint32_t inserted;  // characters the last insertion really added
+  text_edit_laid_t laid;
 } text_edit_t;
 
 /* model, layout and painting */
@@ -137,6 +153,10 @@ uint32_t text_edit_get_line_y(text_edit_t* text_edit, uint32_t offset);
 uint32_t* text_edit_get_row_line_counts(text_edit_t* text_edit);
 ret_t text_edit_set_caret_visible(text_edit_t* text_edit, bool caret_visible);
 ret_t text_edit_invert_caret_visible(text_edit_t* text_edit);
+// Announces that the text lost its first `removed` characters and gained text at its end: the
+// next layout keeps the rows before the last one and lays out only the rest. Kept rows are
+// checked against the text they were laid out from, so any other change still lays out in full.
+ret_t text_edit_expect_append(text_edit_t* text_edit, uint32_t removed);
 
 /* editing */
 ret_t text_edit_click(text_edit_t* text_edit, int32_t x, int32_t y);

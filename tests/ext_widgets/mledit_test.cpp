@@ -13,6 +13,7 @@
 #include "framework/input_method/input_method.h"
 #include "mem_clip_board.h"
 #include "paint_harness.h"
+#include "text_edit_dump.h"
 
 namespace {
 
@@ -50,10 +51,10 @@ class MleditTest : public PaintTest {
     ml = mledit_create(win, 10, 10, 150, 100);
     put_int_all("font_size", 16);
   }
-  void put_int_all(const char* name, int32_t n) {
+  void put_int_all(const char* name, int32_t n, widget_t* widget = NULL) {
     for (const char* state : {"normal", "empty", "empty_focus", "empty_over", "focused", "over",
                               "changed"}) {
-      test_style_put_int(style_of(ml), state, name, n);
+      test_style_put_int(style_of(widget != NULL ? widget : ml), state, name, n);
     }
   }
   void TearDown() override {
@@ -102,8 +103,32 @@ class MleditTest : public PaintTest {
     }
   }
 
+  // Appends at the end, then lays the same text out in full in a second edit of the same size
+  // and style, starting from the scroll offsets this one had before: the two must agree.
+  ret_t append_and_compare(const std::string& line) {
+    text_edit_t* model = m()->model;
+    int32_t ox = model->metrics.ox;
+    int32_t oy = model->metrics.oy;
+    ret_t ret = mledit_insert_text(ml, UINT32_MAX, line.c_str());
+    if (full == NULL) {
+      full = mledit_create(win, ml->x, ml->y, ml->w, ml->h);
+      put_int_all("font_size", 16, full);
+    }
+    text_edit_t* ref = ((mledit_t*)full)->model;
+    wstr_set_with_len(&full->text, ml->text.size > 0 ? ml->text.str : u"", ml->text.size);
+    ref->state.cursor = model->state.cursor;
+    ref->metrics.ox = ox;
+    ref->metrics.oy = oy;
+    ref->lock_offset = model->lock_offset;
+    ref->wrap_word = model->wrap_word;
+    EXPECT_EQ(text_edit_layout(ref), RET_OK);
+    EXPECT_EQ(text_edit_dump(model), text_edit_dump(ref));
+    return ret;
+  }
+
   input_method_t* im = NULL;
   widget_t* ml = NULL;
+  widget_t* full = NULL;  // lays out in full what ml laid out after an append
   std::vector<int32_t> deltas;
   std::vector<change_t> changes;  // outlives the widget: blur on destroy reports a change
 };
@@ -148,6 +173,9 @@ TEST_F(MleditTest, RollingInsertKeepsTheNewestLines) {
       {0, "b\nc\nd", "x\n", "b\nc\nd", RET_SKIP},  // all of it pushed out again
       {UINT32_MAX, "1\r\n2\r\n3", "\r\n4", "2\r\n3\r\n4", RET_OK},
       {UINT32_MAX, "1\r2", "\r3\n4", "2\r3\n4", RET_OK},
+      {UINT32_MAX, "1\r\r\n2", "\n\r3", "2\n\r3", RET_OK},  // lines 1, "", 2, "", 3
+      {UINT32_MAX, "a\nb", "\nc\r", "b\nc\r", RET_OK},     // the last line is empty
+      {UINT32_MAX, "a", "\r\n\r\n", "a\r\n\r\n", RET_OK},
   };
   mledit_set_overwrite(ml, true);
   mledit_set_max_lines(ml, 3);
@@ -331,6 +359,80 @@ TEST_F(MleditTest, TheLineGutterFollowsRowsAndScrolling) {
   EXPECT_EQ(g->top_margin, 4);
   text_edit_set_offset(m()->model, 0, 12);
   EXPECT_EQ(g->yoffset, 12);
+}
+
+// The log appends keep the rows of the lines that stay and lay out only the last ones; the
+// result is what a full layout of the same text gives.
+TEST_F(MleditTest, AppendsLayOutOnlyTheLastRowsAsAFullLayoutWould) {
+  const std::string words = " lorem ipsum dolor sit amet consectetur adipiscing elit sed do";
+  const struct {
+    const char* name;
+    uint32_t max_lines;  // 0: a plain edit, else a rolling log
+    uint32_t max_chars;
+    std::string before;
+    std::string append;
+    std::string after;
+    uint32_t kept;  // rows kept as they were: all but the last of those that stay
+    ret_t ret;
+  } cases[] = {
+      {"no line break", 0, 0, "aa\nbb", "cc", "aa\nbbcc", 1, RET_OK},
+      {"several line breaks", 0, 0, "aa\nbb", "\ncc\n\ndd\n", "aa\nbb\ncc\n\ndd\n", 1, RET_OK},
+      {"wrapping", 0, 0, "aa\nbb", words + words, "aa\nbb" + words + words, 1, RET_OK},
+      {"onto a wrapped row", 0, 0, "aa\n" + words + words, words, "aa\n" + words + words + words,
+       1, RET_OK},
+      {"after the last line break", 0, 0, "aa\nbb\n", "cc", "aa\nbb\ncc", 1, RET_OK},
+      {"trim at max_lines", 3, 0, "1\n2\n3", "\n4", "2\n3\n4", 1, RET_OK},
+      {"trim of two lines", 4, 0, "1\n2\n3\n4", "\n5\n6", "3\n4\n5\n6", 1, RET_OK},
+      {"trim of every old line", 2, 0, "1\n2", "\n3\n4\n5", "4\n5", 0, RET_OK},
+      {"past max_chars", 0, 8, "aa\nbb", "ccddee", "aa\nbbccd", 1, RET_OK},
+      {"empty into a log", 3, 0, "1\n2", "", "1\n2", 1, RET_OK},
+      {"empty into an empty log", 3, 0, "", "", "", 0, RET_SKIP},
+      {"into an empty log", 3, 0, "", "a\nb", "a\nb", 0, RET_OK},
+      {"LF after a final CR", 0, 0, "a\r\nb\r", "\nc", "a\r\nb\r\nc", 1, RET_OK},
+      {"CR LF trim", 3, 0, "1\r\n2\r\n3", "\r\n4", "2\r\n3\r\n4", 1, RET_OK},
+  };
+  text_edit_t* model = m()->model;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mledit_set_overwrite(ml, c.max_lines != 0);
+    mledit_set_max_lines(ml, c.max_lines != 0 ? c.max_lines : 100);
+    mledit_set_max_chars(ml, c.max_chars);
+    widget_set_text_utf8(ml, c.before.c_str());
+    mledit_set_cursor(ml, UINT32_MAX);
+    // The rows of the text before, remembered as a log's are.
+    text_edit_expect_append(model, 0);
+    text_edit_layout(model);
+
+    EXPECT_EQ(append_and_compare(c.append), c.ret);
+    EXPECT_EQ(text(), c.after);
+    EXPECT_EQ(model->laid.kept, c.kept);
+    EXPECT_EQ(mledit_get_cursor(ml), ml->text.size);
+  }
+}
+
+// A log of mixed line ends, short, empty, wrapped and many-line appends, followed at the bottom
+// and then held where the user scrolled: after every append it matches a full layout.
+TEST_F(MleditTest, ARollingLogMatchesAFullLayoutAfterEveryAppend) {
+  const char* const contents[] = {"ok", "", "channel 3 reads 12.5 V at 20.1 C, within limits",
+                                  "a\nb\nc", "x", "0123456789012345678901234567890123456789"};
+  const char* const breaks[] = {"\n", "\r\n", "\r"};
+  mledit_set_overwrite(ml, true);
+  mledit_set_max_lines(ml, 12);
+  uint32_t appends_that_kept_rows = 0;
+  for (uint32_t i = 0; i < 90; i++) {
+    SCOPED_TRACE(i);
+    if (i == 60) {
+      text_edit_set_offset(m()->model, 0, 20);
+      text_edit_set_lock_offset(m()->model, true);
+    }
+    std::string line = i == 0 ? "" : breaks[i % 3];
+    line += contents[i % 6];
+    append_and_compare(line);
+    if (m()->model->laid.kept > 0) appends_that_kept_rows++;
+  }
+  EXPECT_EQ(oy(), 20) << "held where the user scrolled";
+  // The first append only starts remembering the rows; later ones keep all but a few.
+  EXPECT_GE(appends_that_kept_rows, 85u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "io/resources/assets_manager.h"
 #include "support/mem_clip_board.h"
 #include "support/paint_harness.h"
+#include "support/text_edit_dump.h"
 
 namespace {
 
@@ -513,6 +514,72 @@ TEST_F(TextEditTest, ClickPlacesTheCaretAndDragSelects) {
   text_edit_click(te, 10 + cw('a') + cw('b') - 1, 20);
   EXPECT_EQ(state().cursor, 2u);
   EXPECT_EQ(text_edit_get_selected_text(te), nullptr);
+}
+
+// After an announced append the rows before the last are kept only where the text they were
+// laid out from is still there, under the same font, width, wrapping and mask, and the caret
+// lies past them; whatever is kept, the layout is the one a fresh engine makes of the text.
+TEST_F(TextEditTest, AnAnnouncedAppendKeepsOnlyRowsThatStillHold) {
+  enum change_t { NONE, WIDTH, FONT_SIZE, NO_WRAP, MASK, CARET_AT_1 };
+  const char* const WRAPPED = "aa aa aa aa aa aa aa aa aa aa\nbb\ncc";
+  const char* const WRAPPED_MORE = "aa aa aa aa aa aa aa aa aa aa\nbb\nccdd";
+  const struct {
+    const char* name;
+    const char* before;
+    const char* after;
+    uint32_t cut;
+    change_t change;
+    uint32_t kept;
+  } cases[] = {
+      {"append", "aa\nbb\ncc", "aa\nbb\nccdd", 0, NONE, 2},
+      {"append after a cut row", "aa\nbb\ncc", "bb\nccdd", 3, NONE, 1},
+      {"last row edited", "aa\nbb\ncc", "aa\nbb\nc", 0, NONE, 2},
+      {"cut inside a row", "aa\nbb\ncc", "\nbb\nccdd", 2, NONE, 0},
+      {"cut not announced", "aa\nbb\ncc", "bb\nccdd", 0, NONE, 0},
+      {"kept text changed", "aa\nbb\ncc", "ax\nbb\nccdd", 0, NONE, 0},
+      {"LF now after a CR", "aa\rbb", "aa\r\nbb", 0, NONE, 0},
+      {"text ends where the last row began", "aa\nbb\ncc", "aa\nbb\n", 0, NONE, 0},
+      // A first row wrapped at the width of 100 (more than twice as wide).
+      {"width", WRAPPED, WRAPPED_MORE, 0, WIDTH, 0},
+      {"font size", WRAPPED, WRAPPED_MORE, 0, FONT_SIZE, 0},
+      {"wrapping", WRAPPED, WRAPPED_MORE, 0, NO_WRAP, 0},
+      {"mask", WRAPPED, WRAPPED_MORE, 0, MASK, 0},
+      {"caret in a kept row", "aa\nbb\ncc", "aa\nbb\nccdd", 0, CARET_AT_1, 0},
+  };
+  widget_t* other = widget_create(win, fake_plain_vt(), 10, 10, 100, 200);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_style_put_int(style_of(host), "normal", "font_size", FONT);
+    make(false, c.before, 100, 200);
+    set_cursor_at_end();
+    text_edit_expect_append(te, 0);
+    ASSERT_EQ(text_edit_layout(te), RET_OK);
+
+    widget_set_text_utf8(host, c.after);
+    set_cursor_at_end();
+    if (c.change == WIDTH) widget_resize(host, 160, 200);
+    if (c.change == FONT_SIZE) test_style_put_int(style_of(host), "normal", "font_size", FONT + 2);
+    if (c.change == NO_WRAP) te->wrap_word = false;
+    if (c.change == MASK) te->mask = true;
+    if (c.change == CARET_AT_1) te->state.cursor = 1;
+    text_edit_expect_append(te, c.cut);
+    ASSERT_EQ(text_edit_layout(te), RET_OK);
+    EXPECT_EQ(te->laid.kept, c.kept);
+
+    widget_resize(other, host->w, host->h);
+    test_style_put_int(style_of(other), "normal", "font_size",
+                       c.change == FONT_SIZE ? FONT + 2 : FONT);
+    widget_set_text_utf8(other, c.after);
+    text_edit_t* fresh = text_edit_create(other, false);
+    fresh->state.cursor = te->state.cursor;
+    fresh->wrap_word = te->wrap_word;
+    fresh->mask = te->mask;
+    ASSERT_EQ(text_edit_layout(fresh), RET_OK);
+    EXPECT_EQ(text_edit_dump(te), text_edit_dump(fresh));
+    text_edit_destroy(fresh);
+    text_edit_destroy(te);
+    te = NULL;
+  }
 }
 
 widget_t* create_view(widget_t* parent, int32_t x, int32_t y, int32_t w, int32_t h) {
