@@ -1,8 +1,10 @@
 #pragma once
 // Runs script text over a fresh "object_default" and keeps the script for inspection of its
-// error record; what print is given is collected line by line.
+// error record; what print is given is collected line by line. Registered functions can also be
+// called directly, for the return codes and results a script never sees.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "core/object_default.h"
@@ -19,9 +21,18 @@ class ScriptTest : public ::testing::Test {
   std::string text() const;
   uint32_t error_code() const { return script_ != NULL ? script_->error_code : 0; }
   std::string error_message() const;
+  // Calls the registered function with borrowed copies of the values; its value stays in
+  // called_ until the next call.
+  ret_t call(const char* name, std::initializer_list<value_t> values);
+
+  // Values for call(), borrowed.
+  static value_t str(const char* text);
+  static value_t num(int32_t n);
+  static value_t obj(ve_object_t* o);
 
   ve_object_t* obj_ = NULL;
   vscript_t* script_ = NULL;
   value_t value_;
+  value_t called_ = {};
   std::string printed_;
 };
