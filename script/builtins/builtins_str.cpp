@@ -154,6 +154,17 @@ uint32_t format_size(vscript_t* vscript) {
   return (capacity > MIN_FORMAT_TEXT ? capacity : MIN_FORMAT_TEXT) + 1;
 }
 
+// One value through a format already found safe for its kind, in the scratch buffer, as the
+// result.
+template <typename T>
+ret_t format_one(vscript_t* vscript, value_t* result, const char* format, T value) {
+  uint32_t size = format_size(vscript);
+  str_extend(&vscript->str, size);
+  snprintf(vscript->str.str, size, format, value);
+  vscript->str.size = strlen(vscript->str.str);
+  return scratch_result(vscript, result);
+}
+
 // The string argument's text in the scratch buffer, transformed in place, as the result; a
 // value that is no string gives the empty string.
 ret_t transform_text(vscript_t* vscript, vscript_args_t* args, value_t* result,
@@ -254,11 +265,7 @@ VSCRIPT_BUILTIN(func_iformat) {
   const char* format = value_str(args->args);
   VSCRIPT_FUNC_CHECK(format != NULL, "func_iformat");
   if (!format_is_safe(format, is_int_conversion, false)) return RET_BAD_PARAMS;
-  uint32_t size = format_size(vscript);
-  str_extend(&vscript->str, size);
-  snprintf(vscript->str.str, size, format, value_int(args->args + 1));
-  vscript->str.size = strlen(vscript->str.str);
-  return scratch_result(vscript, result);
+  return format_one(vscript, result, format, value_int(args->args + 1));
 }
 
 VSCRIPT_BUILTIN(func_fformat) {
@@ -266,11 +273,7 @@ VSCRIPT_BUILTIN(func_fformat) {
   const char* format = value_str(args->args);
   VSCRIPT_FUNC_CHECK(format != NULL, "func_fformat");
   if (!format_is_safe(format, is_float_conversion, true)) return RET_BAD_PARAMS;
-  uint32_t size = format_size(vscript);
-  str_extend(&vscript->str, size);
-  snprintf(vscript->str.str, size, format, (double)value_float(args->args + 1));
-  vscript->str.size = strlen(vscript->str.str);
-  return scratch_result(vscript, result);
+  return format_one(vscript, result, format, (double)value_float(args->args + 1));
 }
 
 VSCRIPT_BUILTIN(func_len) {
