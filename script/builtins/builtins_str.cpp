@@ -143,7 +143,8 @@ uint32_t format_size(vscript_t* vscript) {
 template <typename T>
 ret_t format_one(vscript_t* vscript, value_t* result, const char* format, T value) {
   uint32_t size = format_size(vscript);
-  str_extend(&vscript->str, size);
+  // Without room for size bytes, snprintf would write past the buffer (or to NULL).
+  if (str_extend(&vscript->str, size) != RET_OK) return RET_OOM;
   snprintf(vscript->str.str, size, format, value);
   vscript->str.size = strlen(vscript->str.str);
   return vscript_scratch_result(vscript, result);
