@@ -11,27 +11,16 @@
 #include "framework/startup/toolkit.h"
 #include "framework/window/window_open.h"
 #include "io/resources/assets_manager.h"
-#include "script/ext/vscript_ext.h"
-#include "script/vscript.h"
-#include "script/widget/vscript_widget.h"
-#include "widgets/base_widgets.h"
+#include "tests/script/support/toolkit_hooks.h"
 
 namespace {
 
 const int32_t W = 800;
 const int32_t H = 480;
 
-const ve_init_hooks_t s_hooks = {
-    .script_init = vscript_global_init,
-    .script_ext_init = vscript_ext_init,
-    .script_widget_register = vscript_widget_register,
-    .script_deinit = vscript_global_deinit,
-    .base_widgets_register = base_widgets_register,
-};
-
 void BM_StartupToFirstFrame(benchmark::State& state) {
   log_set_level(LOG_LEVEL_ERROR);
-  ve_set_init_hooks(&s_hooks);
+  ve_set_init_hooks(&VE_SCRIPT_TOOLKIT_HOOKS);
   for (auto _ : state) {
     if (ve_init(W, H, 2, "startup bench", VE_RES_ROOT) != RET_OK) {
       state.SkipWithError("start-up failed");
