@@ -496,6 +496,16 @@ const widget_vtable_t s_slide_view_vtable = {
   slide_view_t* view = view_of(widget); \
   return_value_if_fail(view != NULL, RET_BAD_PARAMS)
 
+// Moves one of the offsets; a change is told to the listeners.
+ret_t set_offset(slide_view_t* view, int32_t slide_view_t::*offset, int32_t value) {
+  return_value_if_fail(view != NULL, RET_BAD_PARAMS);
+  if (view->*offset == value) return RET_OK;
+  offset_change_event_t e;
+  offset_change_event_init(&e, EVT_OFFSET_CHANGED, &view->widget, 0, (float)value);
+  view->*offset = value;
+  return widget_dispatch(&view->widget, &e.e);
+}
+
 }  // namespace
 
 widget_t* slide_view_create(widget_t* parent, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -572,21 +582,11 @@ ret_t slide_view_set_animating_time(widget_t* widget, uint32_t animating_time) {
 }
 
 ret_t slide_view_set_xoffset(slide_view_t* view, int32_t xoffset) {
-  return_value_if_fail(view != NULL, RET_BAD_PARAMS);
-  if (view->xoffset == xoffset) return RET_OK;
-  offset_change_event_t e;
-  offset_change_event_init(&e, EVT_OFFSET_CHANGED, &view->widget, 0, (float)xoffset);
-  view->xoffset = xoffset;
-  return widget_dispatch(&view->widget, &e.e);
+  return set_offset(view, &slide_view_t::xoffset, xoffset);
 }
 
 ret_t slide_view_set_yoffset(slide_view_t* view, int32_t yoffset) {
-  return_value_if_fail(view != NULL, RET_BAD_PARAMS);
-  if (view->yoffset == yoffset) return RET_OK;
-  offset_change_event_t e;
-  offset_change_event_init(&e, EVT_OFFSET_CHANGED, &view->widget, 0, (float)yoffset);
-  view->yoffset = yoffset;
-  return widget_dispatch(&view->widget, &e.e);
+  return set_offset(view, &slide_view_t::yoffset, yoffset);
 }
 
 bool slide_view_is_loop(widget_t* widget) {
