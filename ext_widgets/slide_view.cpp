@@ -553,7 +553,7 @@ ret_t slide_view_set_auto_play(widget_t* widget, uint16_t auto_play) {
   }
   if (auto_play == 0) return RET_OK;
   uint32_t period = (uint32_t)auto_play + (uint32_t)view->animating_time;
-  view->timer_id = timer_add(on_auto_play_timer, widget, period);
+  view->timer_id = widget_add_timer(widget, on_auto_play_timer, period);
   return view->timer_id != 0 ? RET_OK : RET_OOM;
 }
 
