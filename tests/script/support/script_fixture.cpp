@@ -73,21 +73,3 @@ ret_t ScriptTest::call(const char* name, std::initializer_list<value_t> values) 
   for (const value_t& v : values) value_copy(argv + args.size++, &v);
   return func(script_, &args, &called_);
 }
-
-value_t ScriptTest::str(const char* text) {
-  value_t v;
-  value_set_str(&v, text);
-  return v;
-}
-
-value_t ScriptTest::num(int32_t n) {
-  value_t v;
-  value_set_int32(&v, n);
-  return v;
-}
-
-value_t ScriptTest::obj(ve_object_t* o) {
-  value_t v;
-  value_set_object(&v, o);
-  return v;
-}

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "core/object_default.h"
+#include "script/support/script_values.h"
 #include "script/vscript.h"
 
-class ScriptTest : public ::testing::Test {
+class ScriptTest : public ::testing::Test, protected ScriptValues {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -21,14 +22,9 @@ class ScriptTest : public ::testing::Test {
   std::string text() const;
   uint32_t error_code() const { return script_ != NULL ? script_->error_code : 0; }
   std::string error_message() const;
-  // Calls the registered function with borrowed copies of the values; its value stays in
-  // called_ until the next call.
+  // Calls the registered function with borrowed copies of the values (see ScriptValues); its
+  // value stays in called_ until the next call.
   ret_t call(const char* name, std::initializer_list<value_t> values);
-
-  // Values for call(), borrowed.
-  static value_t str(const char* text);
-  static value_t num(int32_t n);
-  static value_t obj(ve_object_t* o);
 
   ve_object_t* obj_ = NULL;
   vscript_t* script_ = NULL;

@@ -143,26 +143,3 @@ void ScriptToolkitTest::at_each_step(std::function<bool()> fn) {
   idle_add(run_step, NULL);
 }
 
-value_t ScriptToolkitTest::str(const char* s) {
-  value_t v;
-  value_set_str(&v, s);
-  return v;
-}
-
-value_t ScriptToolkitTest::ptr(void* p) {
-  value_t v;
-  value_set_pointer(&v, p);
-  return v;
-}
-
-value_t ScriptToolkitTest::num(int32_t n) {
-  value_t v;
-  value_set_int32(&v, n);
-  return v;
-}
-
-value_t ScriptToolkitTest::obj(ve_object_t* o) {
-  value_t v;
-  value_set_object(&v, o);
-  return v;
-}
