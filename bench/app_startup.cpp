@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "bench/support/bench_frame_tap.h"
 #include "app/main_window.h"
 #include "app/program_entry.h"
 #include "app/status_strip.h"
@@ -15,32 +16,11 @@
 #include "core/main_loop.h"
 #include "core/time_now.h"
 #include "core/timer.h"
-#include "framework/native_window/native_window.h"
 #include "framework/startup/toolkit.h"
 #include "framework/window/window_open.h"
-#include "framework/window_manager/window_manager.h"
-#include "graphics/canvas/canvas.h"
 #include "module_link/serial_communicator.h"
-#include "pixels/lcd.h"
 
 namespace {
-
-bool s_presented = false;
-ret_t (*s_end_frame)(lcd_t* lcd) = NULL;
-
-ret_t end_frame_seen(lcd_t* lcd) {
-  s_presented = true;
-  return s_end_frame(lcd);
-}
-
-ret_t tap_end_frame(void) {
-  native_window_t* nw = NATIVE_WINDOW(widget_get_prop_pointer(window_manager(), "native_window"));
-  canvas_t* c = nw != NULL ? native_window_get_canvas(nw) : NULL;
-  if (c == NULL || c->lcd == NULL) return RET_FAIL;
-  s_end_frame = c->lcd->end_frame;
-  c->lcd->end_frame = end_frame_seen;
-  return RET_OK;
-}
 
 // Opens the window (the whole application, or one window of the tree) on a started toolkit.
 bool open_window(bool application) {
@@ -64,12 +44,12 @@ void first_frame(benchmark::State& state, bool application) {
       break;
     }
     log_set_level(LOG_LEVEL_ERROR);
-    s_presented = false;
-    if (!open_window(application) || tap_end_frame() != RET_OK) {
+    s_bench_presented = false;
+    if (!open_window(application) || bench_tap_end_frame() != RET_OK) {
       state.SkipWithError("no window");
       break;
     }
-    while (!s_presented) main_loop_step(main_loop());
+    while (!s_bench_presented) main_loop_step(main_loop());
     state.PauseTiming();
     shut_down(application);
     state.ResumeTiming();
@@ -110,8 +90,8 @@ void idle_cpu(benchmark::State& state, bool application) {
   for (auto _ : state) {
     program_start(PROGRAM_DEFAULT_W, PROGRAM_DEFAULT_H, VE_RES_ROOT);
     log_set_level(LOG_LEVEL_ERROR);
-    s_presented = false;
-    if (!open_window(application) || tap_end_frame() != RET_OK) {
+    s_bench_presented = false;
+    if (!open_window(application) || bench_tap_end_frame() != RET_OK) {
       state.SkipWithError("no window");
       break;
     }
@@ -119,7 +99,7 @@ void idle_cpu(benchmark::State& state, bool application) {
       state.SkipWithError("the port did not open");
       break;
     }
-    while (!s_presented) main_loop_step(main_loop());
+    while (!s_bench_presented) main_loop_step(main_loop());
     double cpu0 = process_cpu_ms();
     uint64_t t0 = time_now_ms();
     timer_add(quit_after, NULL, IDLE_WINDOW_MS);

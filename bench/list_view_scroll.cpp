@@ -8,10 +8,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/idle.h"
-#include "core/idle_manager.h"
-#include "core/time_now.h"
-#include "core/timer.h"
 #include "ext_widgets/children_layouter_list_view.h"
 #include "ext_widgets/list_item.h"
 #include "ext_widgets/list_view.h"
@@ -19,13 +15,7 @@
 #include "ext_widgets/scroll_view.h"
 #include "framework/events/events.h"
 #include "framework/layout/layouter_factory.h"
-#include "framework/widget/widget_paint.h"
 #include "framework/widget/widget_resources.h"
-#include "framework/window_manager/window_manager.h"
-#include "graphics/font/font_manager.h"
-#include "graphics/font/font_stb.h"
-#include "pixels/lcd_mem.h"
-#include "framework/support/test_style.h"
 
 namespace {
 
@@ -46,31 +36,24 @@ void style_item(widget_t* w, int i) {
   widget_set_text_utf8(w, text);
 }
 
-struct screen_t {
-  TestStyleFactory factory;
-  std::vector<uint8_t> font_data = bench_read_file(BENCH_FONT_FILE);
-  font_manager_t* fonts = font_manager_create(NULL);
-  lcd_t* lcd = lcd_mem_bgr565_create(SCREEN_W, SCREEN_H, true);
-  canvas_t canvas;
-  widget_t* root = NULL;
-  widget_t* win = NULL;
+// Built before the screen and destroyed after it, so that the list's layouter outlives it.
+struct layouters_t {
+  layouters_t() {
+    children_layouter_factory_set(children_layouter_factory_create());
+    children_layouter_list_view_register();
+  }
+  ~layouters_t() {
+    children_layouter_factory_destroy(children_layouter_factory());
+    children_layouter_factory_set(NULL);
+  }
+};
+
+struct screen_t : layouters_t, bench_screen_t {
   widget_t* list = NULL;
   widget_t* view = NULL;
   widget_t* bar = NULL;
 
-  screen_t() {
-    idle_manager_set(idle_manager_create());
-    timer_prepare(time_now_ms);
-    children_layouter_factory_set(children_layouter_factory_create());
-    children_layouter_list_view_register();
-    font_manager_add_font(fonts, font_truetype_create("default", font_data.data(),
-                                                      (uint32_t)font_data.size()));
-    font_manager_set(fonts);
-    canvas_init(&canvas, lcd, fonts);
-    s_bench_canvas = &canvas;
-    root = widget_create(NULL, &s_bench_root_vt, 0, 0, SCREEN_W, SCREEN_H);
-    window_manager_set(root);
-    win = widget_create(root, &s_bench_window_vt, 0, 0, SCREEN_W, SCREEN_H);
+  screen_t() : bench_screen_t(SCREEN_W, SCREEN_H) {
     widget_create_style_object(win);
     widget_set_style_color(win, "bg_color", 0xfff0f0f0u);
   }
@@ -84,28 +67,6 @@ struct screen_t {
     widget_layout_children(view);
     // a mobile bar hides itself after a layout; shown, it is painted in every frame
     widget_set_visible_only(bar, true);
-  }
-
-  void paint() {
-    canvas_begin_frame(&canvas, NULL, LCD_DRAW_OFFLINE);
-    widget_paint(win, &canvas);
-    canvas_end_frame(&canvas);
-  }
-
-  ~screen_t() {
-    widget_destroy_sync(root);
-    window_manager_set(NULL);
-    idle_dispatch();
-    canvas_deinit(&canvas);
-    lcd_destroy(lcd);
-    font_manager_set(NULL);
-    font_manager_destroy(fonts);
-    children_layouter_factory_destroy(children_layouter_factory());
-    children_layouter_factory_set(NULL);
-    timer_manager_destroy(timer_manager());
-    timer_manager_set(NULL);
-    idle_manager_destroy(idle_manager());
-    idle_manager_set(NULL);
   }
 };
 

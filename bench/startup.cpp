@@ -5,53 +5,22 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include "bench/support/bench_frame_tap.h"
 #include "core/log.h"
 #include "core/main_loop.h"
-#include "framework/native_window/native_window.h"
 #include "framework/startup/toolkit.h"
 #include "framework/window/window_open.h"
-#include "framework/window_manager/window_manager.h"
-#include "graphics/canvas/canvas.h"
 #include "io/resources/assets_manager.h"
-#include "pixels/lcd.h"
-#include "script/ext/vscript_ext.h"
-#include "script/vscript.h"
-#include "script/widget/vscript_widget.h"
-#include "widgets/base_widgets.h"
+#include "tests/script/support/toolkit_hooks.h"
 
 namespace {
 
 const int32_t W = 800;
 const int32_t H = 480;
 
-const ve_init_hooks_t s_hooks = {
-    .script_init = vscript_global_init,
-    .script_ext_init = vscript_ext_init,
-    .script_widget_register = vscript_widget_register,
-    .script_deinit = vscript_global_deinit,
-    .base_widgets_register = base_widgets_register,
-};
-
-bool s_presented = false;
-ret_t (*s_end_frame)(lcd_t* lcd) = NULL;
-
-ret_t end_frame_seen(lcd_t* lcd) {
-  s_presented = true;
-  return s_end_frame(lcd);
-}
-
-ret_t tap_end_frame(void) {
-  native_window_t* nw = NATIVE_WINDOW(widget_get_prop_pointer(window_manager(), "native_window"));
-  canvas_t* c = nw != NULL ? native_window_get_canvas(nw) : NULL;
-  if (c == NULL || c->lcd == NULL) return RET_FAIL;
-  s_end_frame = c->lcd->end_frame;
-  c->lcd->end_frame = end_frame_seen;
-  return RET_OK;
-}
-
 void BM_StartupToFirstFrame(benchmark::State& state) {
   log_set_level(LOG_LEVEL_ERROR);
-  ve_set_init_hooks(&s_hooks);
+  ve_set_init_hooks(&VE_SCRIPT_TOOLKIT_HOOKS);
   for (auto _ : state) {
     if (ve_init(W, H, 2, "startup bench", VE_RES_ROOT) != RET_OK) {
       state.SkipWithError("start-up failed");
@@ -60,12 +29,12 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     assets_manager_preload(assets_manager(), ASSET_TYPE_FONT, "default");
     assets_manager_preload(assets_manager(), ASSET_TYPE_STYLE, "default");
     ve_init_assets();
-    s_presented = false;
-    if (window_open("test_window") == NULL || tap_end_frame() != RET_OK) {
+    s_bench_presented = false;
+    if (window_open("test_window") == NULL || bench_tap_end_frame() != RET_OK) {
       state.SkipWithError("no test window");
       break;
     }
-    while (!s_presented) main_loop_step(main_loop());
+    while (!s_bench_presented) main_loop_step(main_loop());
     state.PauseTiming();
     ve_exit();
     state.ResumeTiming();

@@ -2,6 +2,7 @@
 // text (the compiler's floor), and finding a style in the compiled data.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_xml.h"
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,7 +11,6 @@
 #include "core/mem.h"
 #include "framework/style/theme.h"
 #include "framework/style/theme_default.h"
-#include "io/xml_parser.h"
 
 namespace {
 
@@ -41,13 +41,7 @@ BENCHMARK(BM_ThemeCompileDefault)->Unit(benchmark::kMillisecond);
 void BM_XmlParseDefaultThemeBaseline(benchmark::State& state) {
   log_set_level(LOG_LEVEL_ERROR);
   const std::string& text = default_theme();
-  xml_builder_t nothing = {};
-  for (auto _ : state) {
-    xml_parser_t* parser = xml_parser_create();
-    xml_parser_set_builder(parser, &nothing);
-    xml_parser_parse(parser, text.c_str(), (int32_t)text.size());
-    xml_parser_destroy(parser);
-  }
+  bench_xml_parse_only(state, text);
   state.SetBytesProcessed(state.iterations() * (int64_t)text.size());
 }
 BENCHMARK(BM_XmlParseDefaultThemeBaseline)->Unit(benchmark::kMillisecond);

@@ -2,13 +2,13 @@
 // the XML parser alone on the same text and the binary walk without widgets.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_xml.h"
 #include <cstring>
 #include <string>
 
 #include "core/log.h"
 #include "framework/ui_loader/ui_loader.h"
 #include "framework/widget/widget_factory.h"
-#include "io/xml_parser.h"
 
 namespace {
 
@@ -113,13 +113,7 @@ BENCHMARK(BM_UiBuildBinary300)->Unit(benchmark::kMillisecond);
 
 void BM_XmlParseOnly300Baseline(benchmark::State& state) {
   const std::string& text = xml_form();
-  xml_builder_t nothing = {};
-  for (auto _ : state) {
-    xml_parser_t* parser = xml_parser_create();
-    xml_parser_set_builder(parser, &nothing);
-    xml_parser_parse(parser, text.c_str(), (int32_t)text.size());
-    xml_parser_destroy(parser);
-  }
+  bench_xml_parse_only(state, text);
 }
 BENCHMARK(BM_XmlParseOnly300Baseline)->Unit(benchmark::kMillisecond);
 

@@ -10,19 +10,11 @@
 #include <vector>
 
 #include "core/idle.h"
-#include "core/idle_manager.h"
-#include "core/time_now.h"
-#include "core/timer.h"
 #include "framework/animators/widget_animator_manager.h"
 #include "framework/input/widget_input.h"
 #include "framework/style/style_factory.h"
-#include "framework/widget/widget_paint.h"
 #include "framework/widget/widget_resources.h"
 #include "framework/window_manager/window_manager.h"
-#include "graphics/font/font_manager.h"
-#include "graphics/font/font_stb.h"
-#include "pixels/lcd_mem.h"
-#include "framework/support/test_style.h"
 
 namespace {
 
@@ -33,7 +25,6 @@ const int ROWS = 15;  // 300 labels
 const int FOCUS_WIDGETS = 500;
 const int ANIMATORS = 1000;
 const uint32_t ROUND_MS = 8;
-
 
 // The root collects the reported rectangles as a window manager does.
 dirty_rects_t s_dirty;
@@ -50,29 +41,16 @@ const widget_vtable_t s_root_vt = {
     .invalidate = collect_dirty,
 };
 
+// Set before the screen is built and cleared after it is gone: the root reports into it.
+struct dirty_collector_t {
+  dirty_collector_t() { dirty_rects_init(&s_dirty); }
+  ~dirty_collector_t() { dirty_rects_deinit(&s_dirty); }
+};
 
-struct screen_t {
-  TestStyleFactory factory;
-  std::vector<uint8_t> font_data = bench_read_file(BENCH_FONT_FILE);
-  font_manager_t* fonts = font_manager_create(NULL);
-  lcd_t* lcd = lcd_mem_bgr565_create(SCREEN_W, SCREEN_H, true);
-  canvas_t canvas;
-  widget_t* root = NULL;
-  widget_t* win = NULL;
+struct screen_t : dirty_collector_t, bench_screen_t {
   std::vector<widget_t*> labels;
 
-  screen_t() {
-    idle_manager_set(idle_manager_create());
-    timer_prepare(time_now_ms);
-    font_manager_add_font(fonts, font_truetype_create("default", font_data.data(),
-                                                      (uint32_t)font_data.size()));
-    font_manager_set(fonts);
-    canvas_init(&canvas, lcd, fonts);
-    s_bench_canvas = &canvas;
-    dirty_rects_init(&s_dirty);
-    root = widget_create(NULL, &s_root_vt, 0, 0, SCREEN_W, SCREEN_H);
-    window_manager_set(root);
-    win = widget_create(root, &s_bench_window_vt, 0, 0, SCREEN_W, SCREEN_H);
+  screen_t() : bench_screen_t(SCREEN_W, SCREEN_H, &s_root_vt) {
     widget_create_style_object(win);
     widget_set_style_color(win, "bg_color", 0xfff0f0f0u);
   }
@@ -93,27 +71,6 @@ struct screen_t {
       widget_set_text_utf8(w, text);
       labels.push_back(w);
     }
-  }
-
-  void paint(const dirty_rects_t* dirty) {
-    canvas_begin_frame(&canvas, dirty, LCD_DRAW_OFFLINE);
-    widget_paint(win, &canvas);
-    canvas_end_frame(&canvas);
-  }
-
-  ~screen_t() {
-    widget_destroy_sync(root);
-    window_manager_set(NULL);
-    idle_dispatch();
-    dirty_rects_deinit(&s_dirty);
-    canvas_deinit(&canvas);
-    lcd_destroy(lcd);
-    font_manager_set(NULL);
-    font_manager_destroy(fonts);
-    timer_manager_destroy(timer_manager());
-    timer_manager_set(NULL);
-    idle_manager_destroy(idle_manager());
-    idle_manager_set(NULL);
   }
 };
 

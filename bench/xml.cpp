@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "bench/support/bench_xml.h"
 #include "core/log.h"
-#include "io/xml_parser.h"
 
 namespace {
 
@@ -46,12 +46,7 @@ void BM_XmlParse(benchmark::State& state) {
   log_set_level(LOG_LEVEL_ERROR);
   const std::string& text = document();
   Counter counter{s_counter, 0};
-  for (auto _ : state) {
-    xml_parser_t* parser = xml_parser_create();
-    xml_parser_set_builder(parser, &counter.builder);
-    xml_parser_parse(parser, text.c_str(), (int32_t)text.size());
-    xml_parser_destroy(parser);
-  }
+  bench_xml_parse(state, text, &counter.builder);
   benchmark::DoNotOptimize(counter.events);
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
 }

@@ -50,7 +50,7 @@ void follow_frame_delay(gif_image_t* gif, const bitmap_t* bitmap) {
   if (gif->timer_id == 0) {
     gif->index = 0;
     gif->delay = delay;
-    gif->timer_id = timer_add(on_frame_timer, widget, delay);
+    gif->timer_id = widget_add_timer(widget, on_frame_timer, delay);
   } else if (gif->delay != delay) {
     gif->delay = delay;
     timer_modify(gif->timer_id, delay);

@@ -129,7 +129,7 @@ void start_auto_play(image_animation_t* a) {
   widget_t* widget = &a->widget;
   if (a->auto_play) {
     if (a->delay != 0) {
-      a->timer_id = timer_add(on_delay_timer, widget, a->delay);
+      a->timer_id = widget_add_timer(widget, on_delay_timer, a->delay);
     } else {
       image_animation_play(widget);
     }
@@ -374,7 +374,7 @@ ret_t image_animation_set_format(widget_t* widget, const char* format) {
 ret_t image_animation_play(widget_t* widget) {
   image_animation_t* a = animation_of(widget);
   return_value_if_fail(a != NULL, RET_BAD_PARAMS);
-  if (a->timer_id == 0) a->timer_id = timer_add(on_play_timer, widget, a->interval);
+  if (a->timer_id == 0) a->timer_id = widget_add_timer(widget, on_play_timer, a->interval);
   return RET_OK;
 }
 

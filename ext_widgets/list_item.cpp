@@ -56,7 +56,7 @@ ret_t list_item_on_event(widget_t* widget, event_t* e) {
         widget_on(widget->parent, EVT_POINTER_UP, on_parent_pointer_up, widget);
       }
       remove_timer(item);
-      item->timer_id = timer_add(on_timer, widget, PRESSED_DELAY);
+      item->timer_id = widget_add_timer(widget, on_timer, PRESSED_DELAY);
       widget_invalidate(widget, NULL);
       return RET_OK;
     }

@@ -93,7 +93,7 @@ void watch(serial_widget_t* s) {
     if (s->event_source != NULL) ve_object_unref(VE_OBJECT(s->event_source));
     s->event_source = NULL;
   }
-  s->timer_id = timer_add(check_data, widget, s->check_interval);
+  s->timer_id = widget_add_timer(widget, check_data, s->check_interval);
 }
 
 ret_t open_idle(const idle_info_t* idle) {
@@ -123,7 +123,7 @@ ret_t open_idle(const idle_info_t* idle) {
 
 ret_t schedule_open(serial_widget_t* s) {
   if (s->idle_id == 0 && s->device != NULL) {
-    s->idle_id = idle_add(open_idle, &s->widget);
+    s->idle_id = widget_add_idle(&s->widget, open_idle);
   }
   return RET_OK;
 }

@@ -496,6 +496,16 @@ const widget_vtable_t s_slide_view_vtable = {
   slide_view_t* view = view_of(widget); \
   return_value_if_fail(view != NULL, RET_BAD_PARAMS)
 
+// Moves one of the offsets; a change is told to the listeners.
+ret_t set_offset(slide_view_t* view, int32_t slide_view_t::*offset, int32_t value) {
+  return_value_if_fail(view != NULL, RET_BAD_PARAMS);
+  if (view->*offset == value) return RET_OK;
+  offset_change_event_t e;
+  offset_change_event_init(&e, EVT_OFFSET_CHANGED, &view->widget, 0, (float)value);
+  view->*offset = value;
+  return widget_dispatch(&view->widget, &e.e);
+}
+
 }  // namespace
 
 widget_t* slide_view_create(widget_t* parent, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -543,7 +553,7 @@ ret_t slide_view_set_auto_play(widget_t* widget, uint16_t auto_play) {
   }
   if (auto_play == 0) return RET_OK;
   uint32_t period = (uint32_t)auto_play + (uint32_t)view->animating_time;
-  view->timer_id = timer_add(on_auto_play_timer, widget, period);
+  view->timer_id = widget_add_timer(widget, on_auto_play_timer, period);
   return view->timer_id != 0 ? RET_OK : RET_OOM;
 }
 
@@ -572,21 +582,11 @@ ret_t slide_view_set_animating_time(widget_t* widget, uint32_t animating_time) {
 }
 
 ret_t slide_view_set_xoffset(slide_view_t* view, int32_t xoffset) {
-  return_value_if_fail(view != NULL, RET_BAD_PARAMS);
-  if (view->xoffset == xoffset) return RET_OK;
-  offset_change_event_t e;
-  offset_change_event_init(&e, EVT_OFFSET_CHANGED, &view->widget, 0, (float)xoffset);
-  view->xoffset = xoffset;
-  return widget_dispatch(&view->widget, &e.e);
+  return set_offset(view, &slide_view_t::xoffset, xoffset);
 }
 
 ret_t slide_view_set_yoffset(slide_view_t* view, int32_t yoffset) {
-  return_value_if_fail(view != NULL, RET_BAD_PARAMS);
-  if (view->yoffset == yoffset) return RET_OK;
-  offset_change_event_t e;
-  offset_change_event_init(&e, EVT_OFFSET_CHANGED, &view->widget, 0, (float)yoffset);
-  view->yoffset = yoffset;
-  return widget_dispatch(&view->widget, &e.e);
+  return set_offset(view, &slide_view_t::yoffset, yoffset);
 }
 
 bool slide_view_is_loop(widget_t* widget) {

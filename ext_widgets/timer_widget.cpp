@@ -20,7 +20,7 @@ ret_t on_timer(const timer_info_t* timer) {
 ret_t timer_widget_on_event(widget_t* widget, event_t* e) {
   timer_widget_t* t = timer_of(widget);
   return_value_if_fail(t != NULL && e != NULL, RET_BAD_PARAMS);
-  if (e->type == EVT_WINDOW_OPEN) t->timer_id = timer_add(on_timer, widget, t->duration);
+  if (e->type == EVT_WINDOW_OPEN) t->timer_id = widget_add_timer(widget, on_timer, t->duration);
   return RET_OK;
 }
 

@@ -7,8 +7,7 @@
 #include "core/log.h"
 #include "core/mem.h"
 #include "ext_widgets/rich_text/rich_text_layout.h"
-#include "graphics/canvas/canvas.h"
-#include "graphics/font/font_manager.h"
+#include "support/measuring_canvas.h"
 
 namespace {
 
@@ -17,8 +16,6 @@ float measure(lcd_t*, const wchar16_t* text, uint32_t length) {
   for (uint32_t i = 0; i < length; i++) w += (float)(text[i] % 17 + 1);
   return w;
 }
-ret_t set_font_name(lcd_t*, const char*) { return RET_OK; }
-ret_t set_font_size(lcd_t*, uint32_t) { return RET_OK; }
 
 uint32_t text_length(const wchar16_t* t) {
   uint32_t n = 0;
@@ -39,17 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   rich_text_node_t* nodes = rich_text_parse(markup, len, "default", 18,
                                             color_init(0, 0, 0, 255), 3);
-  lcd_t lcd = {};
-  lcd.w = 300;
-  lcd.h = 300;
-  lcd.measure_text = measure;
-  lcd.set_font_name = set_font_name;
-  lcd.set_font_size = set_font_size;
-  font_manager_t fm;
-  font_manager_init(&fm, nullptr);
-  canvas_t c;
-  canvas_init(&c, &lcd, &fm);
-  rich_text_render_node_t* r = rich_text_layout(nullptr, nodes, &c, w, 200, margin, line_gap);
+  measuring_canvas_t canvas(300, 300, measure);
+  rich_text_render_node_t* r =
+      rich_text_layout(nullptr, nodes, &canvas.c, w, 200, margin, line_gap);
   for (rich_text_render_node_t* it = r; it != nullptr; it = it->next) {
     if (it->node->type != RICH_TEXT_TEXT) continue;
     const wchar16_t* t = it->node->u.text.text;
@@ -57,8 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (r != nullptr) rich_text_render_node_list_destroy(r);
   if (nodes != nullptr) rich_text_node_list_destroy(nodes);
-  canvas_deinit(&c);
-  font_manager_deinit(&fm);
-  VE_FREE(lcd.font_name);
   return 0;
 }

@@ -7,11 +7,10 @@
 
 #include "core/log.h"
 #include "core/mem.h"
-#include "graphics/canvas/canvas.h"
-#include "graphics/font/font_manager.h"
 #include "graphics/text/bidi.h"
 #include "graphics/text/line_break.h"
 #include "graphics/text/line_parser.h"
+#include "support/measuring_canvas.h"
 
 namespace {
 
@@ -20,9 +19,6 @@ float measure(lcd_t*, const wchar16_t* text, uint32_t length) {
   for (uint32_t i = 0; i < length; i++) w += (float)(text[i] % 23 + 1);
   return w;
 }
-ret_t draw_text(lcd_t*, const wchar16_t*, uint32_t, int32_t, int32_t) { return RET_OK; }
-ret_t set_font_name(lcd_t*, const char*) { return RET_OK; }
-ret_t set_font_size(lcd_t*, uint32_t) { return RET_OK; }
 ret_t on_line(void*, uint32_t, const wchar16_t*, uint32_t) { return RET_OK; }
 
 const char* const BIDI_NAMES[] = {nullptr, "ltr", "rtl", "lro", "rlo", "wltr", "wrtl", "x"};
@@ -40,17 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   memcpy(text.data(), data + 4, (size - 4) / 2 * 2);
   uint32_t len = (uint32_t)text.size() - 1;
 
-  lcd_t lcd = {};
-  lcd.w = 200;
-  lcd.h = 100;
-  lcd.measure_text = measure;
-  lcd.draw_text = draw_text;
-  lcd.set_font_name = set_font_name;
-  lcd.set_font_size = set_font_size;
-  font_manager_t fm;
-  font_manager_init(&fm, nullptr);
-  canvas_t c;
-  canvas_init(&c, &lcd, &fm);
+  measuring_canvas_t canvas(200, 100, measure);
+  canvas_t& c = canvas.c;
 
   if (len > 0) {
     line_parser_t p;
@@ -74,9 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   canvas_draw_text_in_rect(&c, text.data(), len, &r);
   line_break_count(text.data());
   line_break_each(text.data(), on_line, nullptr);
-
-  canvas_deinit(&c);
-  font_manager_deinit(&fm);
-  VE_FREE(lcd.font_name);
   return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A screen for the widget benchmarks: a window manager and one open window painted through an
 // in-memory display, with the timers, idles, input method and test styles the widgets expect.
+// A benchmark that watches what is invalidated passes a root kind of its own.
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "framework/input_method/input_method.h"
 #include "framework/support/test_style.h"
 #include "framework/widget/widget.h"
+#include "framework/widget/widget_paint.h"
 #include "framework/window_manager/window_manager.h"
 #include "graphics/canvas/canvas.h"
 #include "graphics/font/font_manager.h"
@@ -57,7 +59,8 @@ struct bench_screen_t {
   widget_t* root = NULL;
   widget_t* win = NULL;
 
-  bench_screen_t(int32_t w, int32_t h) : lcd(lcd_mem_bgr565_create(w, h, true)) {
+  bench_screen_t(int32_t w, int32_t h, const widget_vtable_t* root_vt = &s_bench_root_vt)
+      : lcd(lcd_mem_bgr565_create(w, h, true)) {
     idle_manager_set(idle_manager_create());
     timer_prepare(time_now_ms);
     input_method_set(im);
@@ -66,9 +69,16 @@ struct bench_screen_t {
     font_manager_set(fonts);
     canvas_init(&canvas, lcd, fonts);
     s_bench_canvas = &canvas;
-    root = widget_create(NULL, &s_bench_root_vt, 0, 0, w, h);
+    root = widget_create(NULL, root_vt, 0, 0, w, h);
     window_manager_set(root);
     win = widget_create(root, &s_bench_window_vt, 0, 0, w, h);
+  }
+
+  // One frame of the window, whole (dirty NULL) or only where dirty says.
+  void paint(const dirty_rects_t* dirty = NULL) {
+    canvas_begin_frame(&canvas, dirty, LCD_DRAW_OFFLINE);
+    widget_paint(win, &canvas);
+    canvas_end_frame(&canvas);
   }
 
   ~bench_screen_t() {

@@ -81,5 +81,14 @@ VSCRIPT_BUILTIN(func_contains);
 
 // The text of a value for string building: strings as they are, others formatted into buf.
 const char* vscript_value_text(const value_t* v, char* buf, uint32_t size);
+// The characters trimming drops.
+extern const char VSCRIPT_TRIM_CHARS[];
+// The scratch text becomes the result: long texts are handed over and the scratch buffer
+// starts again, short ones are copied.
+ret_t vscript_scratch_result(vscript_t* vscript, value_t* result);
+// The string argument's text in the scratch buffer, transformed in place, as the result; a
+// value that is no string gives the empty string.
+ret_t vscript_transform_text(vscript_t* vscript, vscript_args_t* args, value_t* result,
+                             ret_t (*transform)(str_t* s));
 // Sum of arguments none of which is a string.
 ret_t vscript_sum_numbers(vscript_args_t* args, value_t* result);

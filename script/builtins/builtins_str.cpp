@@ -15,25 +15,9 @@ const uint32_t PIECE_TEXT_SIZE = 63;
 const uint32_t VALUE_TEXT_SIZE = 64;
 // Formatted texts keep at least this many characters.
 const uint32_t MIN_FORMAT_TEXT = 62;
-const char TRIM_CHARS[] = " \t\r\n";
 const char DEFAULT_SEPARATOR = ';';
 // Scratch texts at least this long are handed over instead of copied.
 const uint32_t HAND_OVER_SIZE = 256;
-
-// The scratch text becomes the result: long texts are handed over and the scratch buffer
-// starts again, short ones are copied.
-ret_t scratch_result(vscript_t* vscript, value_t* result) {
-  str_t* s = &vscript->str;
-  if (s->size < HAND_OVER_SIZE || s->str == NULL) {
-    return value_dup_str_with_len(result, s->str != NULL ? s->str : "", s->size) != NULL ? RET_OK
-                                                                                        : RET_OOM;
-  }
-  value_set_str(result, s->str);
-  result->owns_payload = 1;
-  memset(s, 0, sizeof(*s));
-  str_init(s, VALUE_TEXT_SIZE);
-  return RET_OK;
-}
 
 bool any_string(const vscript_args_t* args) {
   for (uint32_t i = 0; i < args->size; i++) {
@@ -154,19 +138,44 @@ uint32_t format_size(vscript_t* vscript) {
   return (capacity > MIN_FORMAT_TEXT ? capacity : MIN_FORMAT_TEXT) + 1;
 }
 
-// The string argument's text in the scratch buffer, transformed in place, as the result; a
-// value that is no string gives the empty string.
-ret_t transform_text(vscript_t* vscript, vscript_args_t* args, value_t* result,
-                     ret_t (*transform)(str_t* s)) {
+// One value through a format already found safe for its kind, in the scratch buffer, as the
+// result.
+template <typename T>
+ret_t format_one(vscript_t* vscript, value_t* result, const char* format, T value) {
+  uint32_t size = format_size(vscript);
+  // Without room for size bytes, snprintf would write past the buffer (or to NULL).
+  if (str_extend(&vscript->str, size) != RET_OK) return RET_OOM;
+  snprintf(vscript->str.str, size, format, value);
+  vscript->str.size = strlen(vscript->str.str);
+  return vscript_scratch_result(vscript, result);
+}
+
+ret_t trim_text(str_t* s) { return str_trim(s, VSCRIPT_TRIM_CHARS); }
+
+}  // namespace
+
+const char VSCRIPT_TRIM_CHARS[] = " \t\r\n";
+
+ret_t vscript_scratch_result(vscript_t* vscript, value_t* result) {
+  str_t* s = &vscript->str;
+  if (s->size < HAND_OVER_SIZE || s->str == NULL) {
+    return value_dup_str_with_len(result, s->str != NULL ? s->str : "", s->size) != NULL ? RET_OK
+                                                                                        : RET_OOM;
+  }
+  value_set_str(result, s->str);
+  result->owns_payload = 1;
+  memset(s, 0, sizeof(*s));
+  str_init(s, VALUE_TEXT_SIZE);
+  return RET_OK;
+}
+
+ret_t vscript_transform_text(vscript_t* vscript, vscript_args_t* args, value_t* result,
+                             ret_t (*transform)(str_t* s)) {
   const char* text = value_str(args->args);
   str_set(&vscript->str, text != NULL ? text : "");
   transform(&vscript->str);
-  return scratch_result(vscript, result);
+  return vscript_scratch_result(vscript, result);
 }
-
-ret_t trim_text(str_t* s) { return str_trim(s, TRIM_CHARS); }
-
-}  // namespace
 
 const char* vscript_value_text(const value_t* v, char* buf, uint32_t size) {
   const char* text = value_to_str(v, buf, size);
@@ -183,7 +192,7 @@ VSCRIPT_BUILTIN(func_str) {
   VSCRIPT_FUNC_CHECK(args->size >= 1, "func_str");
   if (args->size == 2 && value_bool(args->args + 1) && raw_text(args->args, result)) return RET_OK;
   str_from_value(&vscript->str, args->args);
-  return scratch_result(vscript, result);
+  return vscript_scratch_result(vscript, result);
 }
 
 VSCRIPT_BUILTIN(func_binary) {
@@ -223,7 +232,7 @@ VSCRIPT_BUILTIN(func_join) {
     if (i > 1) str_append(s, separator);
     str_append(s, vscript_value_text(args->args + i, buf, sizeof(buf)));
   }
-  return scratch_result(vscript, result);
+  return vscript_scratch_result(vscript, result);
 }
 
 VSCRIPT_BUILTIN(func_one_of) {
@@ -254,11 +263,7 @@ VSCRIPT_BUILTIN(func_iformat) {
   const char* format = value_str(args->args);
   VSCRIPT_FUNC_CHECK(format != NULL, "func_iformat");
   if (!format_is_safe(format, is_int_conversion, false)) return RET_BAD_PARAMS;
-  uint32_t size = format_size(vscript);
-  str_extend(&vscript->str, size);
-  snprintf(vscript->str.str, size, format, value_int(args->args + 1));
-  vscript->str.size = strlen(vscript->str.str);
-  return scratch_result(vscript, result);
+  return format_one(vscript, result, format, value_int(args->args + 1));
 }
 
 VSCRIPT_BUILTIN(func_fformat) {
@@ -266,11 +271,7 @@ VSCRIPT_BUILTIN(func_fformat) {
   const char* format = value_str(args->args);
   VSCRIPT_FUNC_CHECK(format != NULL, "func_fformat");
   if (!format_is_safe(format, is_float_conversion, true)) return RET_BAD_PARAMS;
-  uint32_t size = format_size(vscript);
-  str_extend(&vscript->str, size);
-  snprintf(vscript->str.str, size, format, (double)value_float(args->args + 1));
-  vscript->str.size = strlen(vscript->str.str);
-  return scratch_result(vscript, result);
+  return format_one(vscript, result, format, (double)value_float(args->args + 1));
 }
 
 VSCRIPT_BUILTIN(func_len) {
@@ -291,17 +292,17 @@ VSCRIPT_BUILTIN(func_len) {
 
 VSCRIPT_BUILTIN(func_toupper) {
   VSCRIPT_FUNC_CHECK(args->size == 1, "func_toupper");
-  return transform_text(vscript, args, result, str_to_upper);
+  return vscript_transform_text(vscript, args, result, str_to_upper);
 }
 
 VSCRIPT_BUILTIN(func_tolower) {
   VSCRIPT_FUNC_CHECK(args->size == 1, "func_tolower");
-  return transform_text(vscript, args, result, str_to_lower);
+  return vscript_transform_text(vscript, args, result, str_to_lower);
 }
 
 VSCRIPT_BUILTIN(func_trim) {
   VSCRIPT_FUNC_CHECK(args->size == 1, "func_trim");
-  return transform_text(vscript, args, result, trim_text);
+  return vscript_transform_text(vscript, args, result, trim_text);
 }
 
 VSCRIPT_BUILTIN(func_substr) {
@@ -324,7 +325,7 @@ VSCRIPT_BUILTIN(func_replace) {
   VSCRIPT_FUNC_CHECK(org != NULL && replace != NULL && replace_with != NULL, "func_replace");
   str_set(&vscript->str, org);
   str_replace(&vscript->str, replace, replace_with);
-  return scratch_result(vscript, result);
+  return vscript_scratch_result(vscript, result);
 }
 
 VSCRIPT_BUILTIN(func_contains) {

@@ -7,6 +7,7 @@
 
 #include "core/mem.h"
 #include "core/utf8.h"
+#include "script/builtins/builtins.h"
 #include "script/ext/vscript_app_conf.h"
 #include "script/ext/vscript_array.h"
 #include "script/ext/vscript_bits.h"
@@ -30,19 +31,10 @@
 
 namespace {
 
-const char TRIM_CHARS[] = " \t\r\n";
 // The console line: 126 characters, its newline and the terminator.
 const uint32_t PROMPT_LINE_SIZE = 128;
 // Flow keys are "name.subname", cut to this many characters.
 const uint32_t FLOW_KEY_LENGTH = 62;
-
-// The scratch text, copied out as an owned result.
-ret_t scratch_result(vscript_t* vscript, value_t* result) {
-  const str_t* s = &vscript->str;
-  const char* text = s->str != NULL ? s->str : "";
-  return value_dup_str_with_len(result, text, s->str != NULL ? s->size : 0) != NULL ? RET_OK
-                                                                                     : RET_OOM;
-}
 
 const char* text_or_empty(const value_t* v) {
   const char* text = value_str(v);
@@ -93,14 +85,6 @@ ret_t func_text_count(vscript_t* vscript, vscript_args_t* args, value_t* result)
   return RET_OK;
 }
 
-// The text in the scratch buffer, changed there, as the result.
-ret_t transformed(vscript_t* vscript, vscript_args_t* args, value_t* result,
-                  ret_t (*transform)(str_t* s)) {
-  str_set(&vscript->str, text_or_empty(args->args));
-  transform(&vscript->str);
-  return scratch_result(vscript, result);
-}
-
 ret_t title_case(str_t* s) {
   bool word_start = true;
   for (uint32_t i = 0; i < s->size; i++) {
@@ -111,34 +95,34 @@ ret_t title_case(str_t* s) {
   return RET_OK;
 }
 
-ret_t trim_left(str_t* s) { return str_trim_left(s, TRIM_CHARS); }
-ret_t trim_right(str_t* s) { return str_trim_right(s, TRIM_CHARS); }
+ret_t trim_left(str_t* s) { return str_trim_left(s, VSCRIPT_TRIM_CHARS); }
+ret_t trim_right(str_t* s) { return str_trim_right(s, VSCRIPT_TRIM_CHARS); }
 
 ret_t func_totitle(vscript_t* vscript, vscript_args_t* args, value_t* result) {
   VSCRIPT_FUNC_CHECK(args->size == 1, "func_totitle");
-  return transformed(vscript, args, result, title_case);
+  return vscript_transform_text(vscript, args, result, title_case);
 }
 
 ret_t func_text_reverse(vscript_t* vscript, vscript_args_t* args, value_t* result) {
   VSCRIPT_FUNC_CHECK(args->size == 1, "func_text_reverse");
-  return transformed(vscript, args, result, str_reverse);
+  return vscript_transform_text(vscript, args, result, str_reverse);
 }
 
 ret_t func_trim_left(vscript_t* vscript, vscript_args_t* args, value_t* result) {
   VSCRIPT_FUNC_CHECK(args->size == 1, "func_trim_left");
-  return transformed(vscript, args, result, trim_left);
+  return vscript_transform_text(vscript, args, result, trim_left);
 }
 
 ret_t func_trim_right(vscript_t* vscript, vscript_args_t* args, value_t* result) {
   VSCRIPT_FUNC_CHECK(args->size == 1, "func_trim_right");
-  return transformed(vscript, args, result, trim_right);
+  return vscript_transform_text(vscript, args, result, trim_right);
 }
 
 ret_t func_str_append(vscript_t* vscript, vscript_args_t* args, value_t* result) {
   VSCRIPT_FUNC_CHECK(args->size == 2, "func_str_append");
   str_set(&vscript->str, text_or_empty(args->args));
   str_append(&vscript->str, text_or_empty(args->args + 1));
-  return scratch_result(vscript, result);
+  return vscript_scratch_result(vscript, result);
 }
 
 ret_t func_str_len(vscript_t* vscript, vscript_args_t* args, value_t* result) {

@@ -108,22 +108,7 @@ class CanvasSampleTest : public ::testing::Test {
   }
   void Paint();
   void WritePng(const char* path) {
-    std::vector<uint8_t> rgba((size_t)W * H * 4);
-    for (int32_t y = 0; y < H; y++) {
-      for (int32_t x = 0; x < W; x++) {
-        color_t px = At(x, y);
-        uint8_t* out = rgba.data() + ((size_t)y * W + x) * 4;
-        out[0] = px.rgba.r;
-        out[1] = px.rgba.g;
-        out[2] = px.rgba.b;
-        out[3] = 255;
-      }
-    }
-    std::vector<uint8_t> png = make_png(W, H, 4, rgba);
-    FILE* f = fopen(path, "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(png.data(), 1, png.size(), f);
-    fclose(f);
+    EXPECT_TRUE(write_png_file(path, W, H, [this](int x, int y) { return At(x, y); }));
   }
   font_manager_t fm;
   uint8_t* bidi_font = nullptr;

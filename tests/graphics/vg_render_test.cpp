@@ -47,18 +47,7 @@ class VectorRenderTest : public ::testing::Test {
   void save_png() {
     const char* path = getenv("VE_SAVE_PNG");
     if (path == nullptr) return;
-    std::vector<uint8_t> rgba;
-    for (int y = 0; y < H; y++) {
-      for (int x = 0; x < W; x++) {
-        color_t p = pixel(x, y);
-        rgba.insert(rgba.end(), {p.rgba.r, p.rgba.g, p.rgba.b, 255});
-      }
-    }
-    std::vector<uint8_t> png = make_png(W, H, 4, rgba);
-    FILE* f = fopen(path, "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(png.data(), 1, png.size(), f);
-    fclose(f);
+    EXPECT_TRUE(write_png_file(path, W, H, [this](int x, int y) { return pixel(x, y); }));
   }
   static const int W = 200, H = 100;
   vgcanvas_asset_manager_t* am;

@@ -28,22 +28,11 @@
 #include "graphics/canvas/canvas.h"
 #include "io/resources/assets_manager.h"
 #include "pixels/lcd.h"
-#include "script/ext/vscript_ext.h"
-#include "script/vscript.h"
-#include "script/widget/vscript_widget.h"
-#include "widgets/base_widgets.h"
+#include "script/support/toolkit_hooks.h"
 
 namespace {
 
 const int32_t APP_TYPE_DESKTOP = 2;
-
-const ve_init_hooks_t s_hooks = {
-    .script_init = vscript_global_init,
-    .script_ext_init = vscript_ext_init,
-    .script_widget_register = vscript_widget_register,
-    .script_deinit = vscript_global_deinit,
-    .base_widgets_register = base_widgets_register,
-};
 
 struct options_t {
   const char* ui = NULL;
@@ -143,7 +132,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   log_set_level(LOG_LEVEL_INFO);
-  ve_set_init_hooks(&s_hooks);
+  ve_set_init_hooks(&VE_SCRIPT_TOOLKIT_HOOKS);
   if (ve_init(o.w, o.h, o.app_type, "ui runner", o.res) != RET_OK) {
     fprintf(stderr, "start-up failed\n");
     return 2;

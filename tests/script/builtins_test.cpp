@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/log.h"
+#include "core/mem.h"
 
 #include "script/support/script_fixture.h"
 
@@ -12,6 +13,35 @@ struct Case {
   const char* code;
   uint32_t type;
   const char* text;
+};
+
+// While it lives, every allocation fails (quietly); frees still reach the real allocator.
+class NoMemory {
+ public:
+  NoMemory() : oom_((mem_allocator_oom_t*)ve_mem_get_allocator()), real_(oom_->impl) {
+    s_real = real_;
+    oom_->impl = &failing_;
+    ve_mem_set_on_out_of_memory([](void*, uint32_t, uint32_t) { return RET_OK; }, NULL);
+  }
+  ~NoMemory() {
+    oom_->impl = real_;
+    ve_mem_set_on_out_of_memory(NULL, NULL);
+  }
+
+ private:
+  static inline mem_allocator_t* s_real = NULL;
+  static constexpr mem_allocator_vtable_t s_vtable = {
+      .alloc = [](mem_allocator_t*, uint32_t, const char*, uint32_t) -> void* { return NULL; },
+      .realloc = [](mem_allocator_t*, void*, uint32_t, const char*, uint32_t) -> void* {
+        return NULL;
+      },
+      .free = [](mem_allocator_t*, void* ptr) { mem_allocator_free(s_real, ptr); },
+      .dump = [](mem_allocator_t*) { return RET_OK; },
+      .destroy = [](mem_allocator_t*) { return RET_OK; },
+  };
+  mem_allocator_oom_t* oom_;
+  mem_allocator_t* real_;
+  mem_allocator_t failing_ = {&s_vtable};
 };
 
 }  // namespace
@@ -225,6 +255,20 @@ TEST_F(ScriptTest, FormatsTakeOneConversionOfTheirKind) {
     run(code);
     EXPECT_EQ(text(), "0") << code;
   }
+}
+
+// With no room for the scratch text and none to be had, formatting answers out of memory
+// instead of writing past the buffer.
+TEST_F(ScriptTest, FormatsWithoutScratchMemoryAnswerOutOfMemory) {
+  run("0");
+  str_reset(&script_->str);  // as a failed start-over of the scratch buffer leaves it
+  {
+    NoMemory none;
+    EXPECT_EQ(call("iformat", {str("%d"), num(5)}), RET_OOM);
+    EXPECT_EQ(call("fformat", {str("%f"), num(5)}), RET_OOM);
+  }
+  EXPECT_EQ(call("iformat", {str("%03d"), num(5)}), RET_OK);
+  EXPECT_STREQ(value_str(&called_), "005");
 }
 
 TEST_F(ScriptTest, AndOrEvaluateBothSides) {

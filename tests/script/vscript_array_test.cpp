@@ -38,30 +38,6 @@ class ArrayTest : public ScriptTest {
     }
     return out;
   }
-
-  // Calls a registered function directly, for the answers a script never sees.
-  ret_t call(const char* name, std::initializer_list<value_t> values, value_t* result) {
-    vscript_func_t func = vscript_find_func(NULL, name, (uint32_t)strlen(name));
-    EXPECT_NE(func, nullptr) << name;
-    vscript_args_t args;
-    func_args_init(&args, 0);
-    for (value_t v : values) func_args_push(&args, &v);
-    value_set_int32(result, 0);
-    ret_t ret = func(script_, &args, result);
-    func_args_deinit(&args);
-    return ret;
-  }
-
-  static value_t obj_value(ve_object_t* obj) {
-    value_t v;
-    value_set_object(&v, obj);
-    return v;
-  }
-  static value_t int_value(int32_t x) {
-    value_t v;
-    value_set_int32(&v, x);
-    return v;
-  }
 };
 
 struct ItemsCase {
@@ -142,30 +118,28 @@ TEST_F(ArrayTest, ReadsAndMovesItems) {
 // error is recorded.
 TEST_F(ArrayTest, RefusesIndexesOutsideAndNonArrays) {
   ve_object_t* arr = object_array_create();
-  value_t one = int_value(1);
+  value_t one = num(1);
   object_array_push(arr, &one);
-  value_t r;
   const char* indexed[] = {"array_get", "array_remove", "array_get_and_remove"};
   for (const char* name : indexed) {
-    EXPECT_EQ(call(name, {obj_value(arr), int_value(1)}, &r), RET_BAD_PARAMS) << name;
-    EXPECT_EQ(call(name, {obj_value(arr), int_value(-2)}, &r), RET_BAD_PARAMS) << name;
-    EXPECT_EQ(value_int(&r), 0) << name;
+    EXPECT_EQ(call(name, {obj(arr), num(1)}), RET_BAD_PARAMS) << name;
+    EXPECT_EQ(call(name, {obj(arr), num(-2)}), RET_BAD_PARAMS) << name;
+    EXPECT_EQ(value_int(&called_), 0) << name;
   }
-  EXPECT_EQ(call("array_set", {obj_value(arr), int_value(1), int_value(7)}, &r), RET_BAD_PARAMS);
-  EXPECT_EQ(call("array_insert", {obj_value(arr), int_value(-3), int_value(7)}, &r),
-            RET_BAD_PARAMS);
+  EXPECT_EQ(call("array_set", {obj(arr), num(1), num(7)}), RET_BAD_PARAMS);
+  EXPECT_EQ(call("array_insert", {obj(arr), num(-3), num(7)}), RET_BAD_PARAMS);
   EXPECT_EQ(object_array_cast(arr)->size, 1u);
-  EXPECT_EQ(call("array_dup", {obj_value(arr), int_value(1), int_value(0)}, &r), RET_BAD_PARAMS);
+  EXPECT_EQ(call("array_dup", {obj(arr), num(1), num(0)}), RET_BAD_PARAMS);
 
   ve_object_t* plain = object_default_create();
-  EXPECT_EQ(call("array_size", {obj_value(plain)}, &r), RET_BAD_PARAMS);
-  EXPECT_EQ(call("array_push", {int_value(3), int_value(1)}, &r), RET_BAD_PARAMS);
-  EXPECT_EQ(r.type, (uint32_t)VALUE_TYPE_INT32);
+  EXPECT_EQ(call("array_size", {obj(plain)}), RET_BAD_PARAMS);
+  EXPECT_EQ(call("array_push", {num(3), num(1)}), RET_BAD_PARAMS);
+  EXPECT_EQ(called_.type, (uint32_t)VALUE_TYPE_INT32);
   // the statistics answer 0 as a double as well
-  EXPECT_EQ(call("array_sum", {obj_value(plain)}, &r), RET_BAD_PARAMS);
-  EXPECT_EQ(r.type, (uint32_t)VALUE_TYPE_DOUBLE);
-  EXPECT_EQ(value_double(&r), 0);
-  EXPECT_EQ(call("array_create_with_str", {int_value(1), int_value(2)}, &r), RET_BAD_PARAMS);
+  EXPECT_EQ(call("array_sum", {obj(plain)}), RET_BAD_PARAMS);
+  EXPECT_EQ(called_.type, (uint32_t)VALUE_TYPE_DOUBLE);
+  EXPECT_EQ(value_double(&called_), 0);
+  EXPECT_EQ(call("array_create_with_str", {num(1), num(2)}), RET_BAD_PARAMS);
   EXPECT_EQ(error_code(), 0u);
   ve_object_unref(plain);
   ve_object_unref(arr);

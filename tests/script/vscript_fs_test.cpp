@@ -70,10 +70,10 @@ TEST_F(FsScriptTest, EmptyAndUnwritableData) {
   EXPECT_EQ(Run("file_write(d + '/z', 'abc', 0)"), "false");
   EXPECT_FALSE(Exists("n"));
   EXPECT_FALSE(Exists("z"));
-  EXPECT_EQ(call("file_write", {S(P("n").c_str()), I(5)}), RET_FAIL);
-  EXPECT_EQ(call("file_write_append", {S(P("n").c_str()), I(5)}), RET_FAIL);
+  EXPECT_EQ(call("file_write", {str(P("n").c_str()), num(5)}), RET_FAIL);
+  EXPECT_EQ(call("file_write_append", {str(P("n").c_str()), num(5)}), RET_FAIL);
   EXPECT_TRUE(Exists("n"));
-  EXPECT_EQ(call("file_write_append", {S(P("no/such/dir").c_str()), S("x")}), RET_BAD_PARAMS);
+  EXPECT_EQ(call("file_write_append", {str(P("no/such/dir").c_str()), str("x")}), RET_BAD_PARAMS);
   EXPECT_EQ(error_message(), "fp != NULL not satisfied.");
 }
 
@@ -159,7 +159,7 @@ TEST_F(FsScriptTest, ListingAndStatus) {
   struct stat st;
   ASSERT_EQ(stat(P("f").c_str(), &st), 0);
   EXPECT_EQ(Run("var s = file_stat(d + '/f'); s.mtime"), std::to_string(st.st_mtime));
-  EXPECT_EQ(call("file_stat", {S(P("missing").c_str())}), RET_FAIL);
+  EXPECT_EQ(call("file_stat", {str(P("missing").c_str())}), RET_FAIL);
 }
 
 TEST_F(FsScriptTest, ProgramFoldersAndDisk) {

@@ -76,20 +76,11 @@ TEST_F(SerialStreamTest, ReadsWhatTheDeviceSends) {
 
 // A refused setting is answered, not passed over as a stream at a speed nobody chose.
 TEST_F(SerialStreamTest, RefusedSettingsAreAnswered) {
-  ve_object_t* made = NULL;
-  vscript_func_t create = vscript_find_func(NULL, "iostream_serial_create", 22);
-  ASSERT_NE(create, nullptr);
   run("1");
-  value_t args_values[2];
-  value_set_str(args_values, ve_object_get_prop_str(obj_, "port"));
-  value_set_int32(args_values + 1, 0);
-  vscript_args_t args = {2, 2, args_values};
-  value_t result;
-  value_set_int32(&result, 0);
-  EXPECT_EQ(create(script_, &args, &result), RET_FAIL);
-  made = value_object(&result);
-  EXPECT_NE(made, nullptr);  // the stream is the result's, freed with it
-  value_reset(&result);
+  EXPECT_EQ(call("iostream_serial_create", {str(ve_object_get_prop_str(obj_, "port")), num(0)}),
+            RET_FAIL);
+  EXPECT_NE(value_object(&called_), nullptr);  // the stream is the result's, freed with it
+  value_reset(&called_);
   const char* const silent[] = {"iostream_serial_create('/dev/ttyNoSuchPort7')",
                                 "iostream_serial_create(5)"};
   for (const char* code : silent) {

@@ -45,13 +45,13 @@ TEST_F(JsonTest, DocumentsRoundTrip) {
 
 // The answers scripts can't see are read by calling the functions directly.
 TEST_F(JsonTest, FailuresAnswerFailure) {
-  EXPECT_EQ(call("json_load", {S("")}), RET_FAIL);
-  EXPECT_EQ(call("json_load", {I(5)}), RET_FAIL);
+  EXPECT_EQ(call("json_load", {str("")}), RET_FAIL);
+  EXPECT_EQ(call("json_load", {num(5)}), RET_FAIL);
   // the readers keep what they can of any bytes; a document that can't be read at all (here:
   // no reader for memory) is the call's failure, not a success without a value
   data_reader_factory_set(NULL);
-  EXPECT_EQ(call("json_load", {S("{\"a\":1}")}), RET_FAIL);
-  EXPECT_EQ(call("ubjson_load", {S("{U\x01aU\x01}")}), RET_FAIL);
+  EXPECT_EQ(call("json_load", {str("{\"a\":1}")}), RET_FAIL);
+  EXPECT_EQ(call("ubjson_load", {str("{U\x01aU\x01}")}), RET_FAIL);
   data_reader_factory_set(readers_);
   EXPECT_EQ(called_.type, (uint32_t)VALUE_TYPE_INT32);
   EXPECT_EQ(error_code(), 0u);
@@ -64,7 +64,7 @@ TEST_F(JsonTest, FailuresAnswerFailure) {
   EXPECT_EQ(call("ubjson_save", {v}), RET_FAIL);
   ve_object_unref(plain);
 
-  EXPECT_EQ(call("json_load", {S("{\"a\":1}")}), RET_OK);
+  EXPECT_EQ(call("json_load", {str("{\"a\":1}")}), RET_OK);
   EXPECT_EQ(called_.type, (uint32_t)VALUE_TYPE_OBJECT);
 }
 
@@ -116,5 +116,5 @@ TEST_F(JsonTest, AddressAndSizeStayInsideTheirBlock) {
   EXPECT_EQ(text(), "9");
   run("json_load('{\"a\":9}', 100)");
   EXPECT_EQ(error_code(), (uint32_t)RET_BAD_PARAMS);
-  EXPECT_EQ(call("json_load", {I((int32_t)(intptr_t)block), I(7)}), RET_FAIL);
+  EXPECT_EQ(call("json_load", {num((int32_t)(intptr_t)block), num(7)}), RET_FAIL);
 }

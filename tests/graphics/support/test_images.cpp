@@ -1,5 +1,7 @@
 #include "tests/graphics/support/test_images.h"
 
+#include <cstdio>
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -87,4 +89,20 @@ std::vector<uint8_t> make_gif(int w, int h, const std::vector<uint32_t>& frame_r
   }
   out.push_back(0x3B);
   return out;
+}
+
+bool write_png_file(const char* path, int w, int h, const std::function<color_t(int, int)>& at) {
+  std::vector<uint8_t> rgba;
+  rgba.reserve((size_t)w * h * 4);
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      color_t px = at(x, y);
+      rgba.insert(rgba.end(), {px.rgba.r, px.rgba.g, px.rgba.b, 255});
+    }
+  }
+  std::vector<uint8_t> png = make_png(w, h, 4, rgba);
+  FILE* f = fopen(path, "wb");
+  if (f == NULL) return false;
+  bool written = fwrite(png.data(), 1, png.size(), f) == png.size();
+  return fclose(f) == 0 && written;
 }

@@ -31,6 +31,7 @@ void ScriptTest::SetUp() {
 }
 
 void ScriptTest::TearDown() {
+  value_reset(&called_);
   value_reset(&value_);
   if (script_ != NULL) vscript_destroy(script_);
   ve_object_unref(obj_);
@@ -58,4 +59,17 @@ std::string ScriptTest::text() const {
 
 std::string ScriptTest::error_message() const {
   return script_ != NULL && script_->error_message != NULL ? script_->error_message : "";
+}
+
+ret_t ScriptTest::call(const char* name, std::initializer_list<value_t> values) {
+  if (script_ == NULL) run("0");
+  value_reset(&called_);
+  value_set_int32(&called_, 0);
+  vscript_func_t func = vscript_find_func(NULL, name, (uint32_t)strlen(name));
+  EXPECT_NE(func, nullptr) << name;
+  if (func == NULL) return RET_NOT_FOUND;
+  value_t argv[VSCRIPT_MAX_ARGS];
+  vscript_args_t args = {0, VSCRIPT_MAX_ARGS, argv};
+  for (const value_t& v : values) value_copy(argv + args.size++, &v);
+  return func(script_, &args, &called_);
 }

@@ -1,14 +1,17 @@
 #pragma once
 // Runs script text over a fresh "object_default" and keeps the script for inspection of its
-// error record; what print is given is collected line by line.
+// error record; what print is given is collected line by line. Registered functions can also be
+// called directly, for the return codes and results a script never sees.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "core/object_default.h"
+#include "script/support/script_values.h"
 #include "script/vscript.h"
 
-class ScriptTest : public ::testing::Test {
+class ScriptTest : public ::testing::Test, protected ScriptValues {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -19,9 +22,13 @@ class ScriptTest : public ::testing::Test {
   std::string text() const;
   uint32_t error_code() const { return script_ != NULL ? script_->error_code : 0; }
   std::string error_message() const;
+  // Calls the registered function with borrowed copies of the values (see ScriptValues); its
+  // value stays in called_ until the next call.
+  ret_t call(const char* name, std::initializer_list<value_t> values);
 
   ve_object_t* obj_ = NULL;
   vscript_t* script_ = NULL;
   value_t value_;
+  value_t called_ = {};
   std::string printed_;
 };

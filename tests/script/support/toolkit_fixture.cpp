@@ -15,22 +15,12 @@
 #include "framework/window/window_open.h"
 #include "framework/window_manager/window_manager.h"
 #include "io/resources/assets_manager.h"
-#include "script/ext/vscript_ext.h"
-#include "script/widget/vscript_widget.h"
-#include "widgets/base_widgets.h"
+#include "script/support/toolkit_hooks.h"
 
 namespace {
 
 const int32_t APP_TYPE_DESKTOP = 2;
 const uint32_t STEP_MS = 10;
-
-const ve_init_hooks_t s_hooks = {
-    .script_init = vscript_global_init,
-    .script_ext_init = vscript_ext_init,
-    .script_widget_register = vscript_widget_register,
-    .script_deinit = vscript_global_deinit,
-    .base_widgets_register = base_widgets_register,
-};
 
 const char* const MAIN_UI = R"UI(
 <window name="sw_main" x="0" y="0" w="320" h="240">
@@ -76,7 +66,7 @@ void ScriptToolkitTest::SetUp() {
   // The offscreen driver would load the system's GL driver; nothing here needs one.
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   log_set_level(LOG_LEVEL_ERROR);
-  ve_set_init_hooks(&s_hooks);
+  ve_set_init_hooks(&VE_SCRIPT_TOOLKIT_HOOKS);
   ASSERT_EQ(ve_init(320, 240, APP_TYPE_DESKTOP, "script test", VE_RES_ROOT), RET_OK);
   ext_widgets_register();
   s_now = time_now_ms();
@@ -153,26 +143,3 @@ void ScriptToolkitTest::at_each_step(std::function<bool()> fn) {
   idle_add(run_step, NULL);
 }
 
-value_t ScriptToolkitTest::str(const char* s) {
-  value_t v;
-  value_set_str(&v, s);
-  return v;
-}
-
-value_t ScriptToolkitTest::ptr(void* p) {
-  value_t v;
-  value_set_pointer(&v, p);
-  return v;
-}
-
-value_t ScriptToolkitTest::num(int32_t n) {
-  value_t v;
-  value_set_int32(&v, n);
-  return v;
-}
-
-value_t ScriptToolkitTest::obj(ve_object_t* o) {
-  value_t v;
-  value_set_object(&v, o);
-  return v;
-}

@@ -10,9 +10,10 @@
 #include <string>
 
 #include "framework/widget/widget.h"
+#include "script/support/script_values.h"
 #include "script/vscript.h"
 
-class ScriptToolkitTest : public ::testing::Test {
+class ScriptToolkitTest : public ::testing::Test, protected ScriptValues {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -31,11 +32,6 @@ class ScriptToolkitTest : public ::testing::Test {
   // Runs fn at every step of the main loop (nested ones too) until it answers true.
   void at_each_step(std::function<bool()> fn);
   widget_t* find(const char* name) { return widget_lookup(win, name, true); }
-
-  static value_t str(const char* s);
-  static value_t ptr(void* p);
-  static value_t num(int32_t n);
-  static value_t obj(ve_object_t* o);  // borrowed
 
   widget_t* win = NULL;
   widget_t* self = NULL;
