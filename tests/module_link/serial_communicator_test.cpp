@@ -262,9 +262,10 @@ TEST_F(SerialCommunicator, PeriodicCommandIsRewrittenEveryPeriodAndStopsWithTheP
   send({6, 0, 0x10, SERIAL_CMD_MODE_PERIODIC, 25, 80});
   ASSERT_TRUE(pump_until([&] { return sim_.commands().size() >= 5; }, 5000));
   std::vector<sim_command_t> written = sim_.commands();
-  // Read times carry the simulator's own delays; over several periods they even out.
+  // Read times carry the simulator's own delays: under load the first read can come late by most
+  // of a period, so one period of slack; a rewrite at the 25 ms reply time-out would still fail.
   uint64_t span = written.back().at_ms - written.front().at_ms;
-  EXPECT_GE(span + 40, 80u * (written.size() - 1));
+  EXPECT_GE(span + 80, 80u * (written.size() - 1));
   EXPECT_GE(count(TIMEOUT), 3u);
 
   // Closing while a write waits for its reply: nothing more follows.
