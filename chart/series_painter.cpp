@@ -49,7 +49,10 @@ struct AaPlotter {
 
   // The two pixels that straddle a minor coordinate, weighted by how close each lies.
   void plot_pair(int32_t major, double minor, double weight) {
-    int32_t whole = (int32_t)minor;  // truncation toward zero, as the placement expects
+    // Rounded down, not toward zero: just above the top or left edge a truncated coordinate
+    // gave a negative fraction, whose coverage wrapped into a bright pixel one row inside.
+    int32_t whole = (int32_t)minor;
+    if (minor < whole) whole--;
     double fraction = minor - whole;
     plot(major, whole, (1 - fraction) * weight);
     plot(major, whole + 1, fraction * weight);

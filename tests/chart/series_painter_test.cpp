@@ -70,6 +70,15 @@ TEST_F(AaLineTest, ZeroLengthAndClipping) {
   EXPECT_EQ(count_lit(), W);
 }
 
+TEST_F(AaLineTest, LineJustAboveTheTopEdgeLightsOnlyTheTopRow) {
+  // (0,1) to (20,-1): y = 1 - x / 10, above row 0 from x = 11 on. At x = 15 the line is at
+  // y = -0.5: row 0 gets half the coverage and row 1 none.
+  canvas_draw_aa_line(&c, 0, 1, 20, -1);
+  expect_near(15, 0, HALF);
+  expect_near(12, 0, 204);  // y = -0.2: 0.8 of a pixel
+  for (int x = 11; x <= 20; x++) expect_near(x, 1, 0);
+}
+
 TEST_F(AaLineTest, StrokeColourIsRestored) {
   canvas_draw_aa_line(&c, 0, 0, 4, 2);
   EXPECT_EQ(lcd->stroke_color.color, blue.color);
