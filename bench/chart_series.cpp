@@ -1,12 +1,13 @@
 // The series painters on the wave pages' load: 8 noisy curves of 1,400 points into a 1400 x 730
-// BGR565 display, thin lines through the canvas and 2-pixel lines (style widths are whole) through the vector
-// canvas,
-// beside cairo stroking the same polylines anti-aliased; and 8 series of 48,000 samples measured
-// through their value axis (reduced per pixel column) and painted; and 250-record batches pushed
-// into 7 series and painted again.
+// BGR565 display, thin lines through the canvas and 2-pixel lines (style widths are whole)
+// through the vector canvas, beside cairo stroking the same polylines anti-aliased; 8 series of
+// 48,000 samples and 7 of 10,000 measured through their value axis (reduced per pixel column)
+// and painted, beside the unreduced polylines; and 250-record batches pushed into 7 series and
+// painted again.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <cmath>
 #include <vector>
 
 #include "chart/line_series.h"
@@ -169,6 +170,76 @@ void BM_SeriesPaint48k(benchmark::State& state) {
   widget_destroy_sync(chart);
 }
 BENCHMARK(BM_SeriesPaint48k)->Unit(benchmark::kMillisecond);
+
+// The streaming wave page's load: 7 series of 10,000 samples on a 1,200-pixel value x axis (about
+// eight samples a pixel column), range(0) 0 a dense wave of 200 samples a period and ±100 px, 1
+// noise of ±20 px. BM_SeriesPaint7x10k measures, reduces and paints them as a frame does;
+// BM_FullPolyline7x10k, its baseline, hands every sample to the same line painter unreduced.
+const int kWaveSeries = 7, kWaveSamples = 10000, kWaveAxis = 1200;
+
+std::vector<float> wave_or_noise(int k, bool noise) {
+  if (noise) return noisy(kWaveSamples, 60.0f + (float)k * 90.0f, 21u + (unsigned)k);
+  std::vector<float> v;
+  for (int i = 0; i < kWaveSamples; i++) {
+    v.push_back(360.0f + 100.0f * std::sin(6.2831853f * (float)(i % 200) / 200.0f + k * 0.7f));
+  }
+  return v;
+}
+
+void BM_SeriesPaint7x10k(benchmark::State& state) {
+  display_t d;
+  widget_t* chart = widget_create(NULL, widget_base_vt(), 0, 0, kW, kH);
+  widget_t* x = x_axis_create(chart, 0, kH - 1, kWaveAxis, 1);
+  widget_set_prop_str(x, "axis_type", "value");
+  axis_set_range(x, 0, kWaveSamples - 1);
+  widget_t* y = y_axis_create(chart, 0, 0, -1, kH);
+  widget_set_prop_str(y, "axis_type", "value");
+  axis_set_range(y, 0, kH);
+  bench_style_t style = {{&s_style_vt, NULL, NULL, NULL}, 1};
+  std::vector<widget_t*> series;
+  for (int k = 0; k < kWaveSeries; k++) {
+    widget_t* s = line_series_create(chart, 0, 0, kW, kH);
+    widget_set_prop_int(s, "value_animation", 0);
+    widget_set_prop_int(s, "capacity", kWaveSamples);
+    std::vector<float> v = wave_or_noise(k, state.range(0) != 0);
+    series_push(s, v.data(), kWaveSamples);
+    s->style_obj = &style.style;
+    series.push_back(s);
+  }
+  for (auto _ : state) {
+    d.begin();
+    for (widget_t* s : series) series_paint(s, &d.c);
+    d.end();
+  }
+  for (widget_t* s : series) s->style_obj = NULL;
+  widget_destroy_sync(chart);
+}
+BENCHMARK(BM_SeriesPaint7x10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FullPolyline7x10k(benchmark::State& state) {
+  display_t d;
+  bench_style_t style = {{&s_style_vt, NULL, NULL, NULL}, 1};
+  float step = (float)(kWaveAxis - 1) / (float)(kWaveSamples - 1);
+  std::vector<series_fifo_t*> all;
+  for (int k = 0; k < kWaveSeries; k++) {
+    std::vector<float> v = wave_or_noise(k, state.range(0) != 0);
+    series_fifo_t* f = series_fifo_default_create(kWaveSamples, sizeof(series_float_point_t));
+    for (int i = 0; i < kWaveSamples; i++) {
+      series_float_point_t p = {step * (float)i, -v[i]};
+      series_fifo_push(f, &p, 1);
+    }
+    all.push_back(f);
+  }
+  for (auto _ : state) {
+    d.begin();
+    for (series_fifo_t* f : all) {
+      series_draw_lines(NULL, &d.c, NULL, &style.style, 0, kH - 1, f, 0, kWaveSamples);
+    }
+    d.end();
+  }
+  for (series_fifo_t* f : all) ve_object_unref(VE_OBJECT(f));
+}
+BENCHMARK(BM_FullPolyline7x10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A 250-record batch pushed into each of 7 series, then the series painted, in push and cover
 // mode (1,400 points on a 1,400-pixel axis, no animations).

@@ -362,9 +362,13 @@ void* series_fifo_get(series_fifo_t* fifo, uint32_t index) {
   return_value_if_fail(has_table(fifo), NULL);
   series_fifo_default_t* f = default_kind(fifo);
   if (f != NULL && fifo->vt == &s_series_fifo_default_table) {
-    // The slot formula of series_fifo_index_to_slot without its two divisions.
+    // The slot formula of series_fifo_index_to_slot without its divisions: painting reads
+    // every sample through here. A size within the capacity needs no remainder, and a full
+    // FIFO then lands below twice the capacity, where one subtraction finishes the modulo.
     if (index >= f->size || f->capacity == 0 || f->buffer == NULL) return NULL;
-    uint64_t slot = (uint64_t)f->cursor + 1 + (f->capacity - f->size % f->capacity) + index;
+    uint32_t back = f->size <= f->capacity ? f->capacity - f->size
+                                           : f->capacity - f->size % f->capacity;
+    uint64_t slot = (uint64_t)f->cursor + 1 + back + index;
     if (slot >= f->capacity) slot = slot < 2 * (uint64_t)f->capacity ? slot - f->capacity : slot % f->capacity;
     return f->buffer + (size_t)slot * f->unit_size;
   }

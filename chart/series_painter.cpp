@@ -49,12 +49,45 @@ struct AaPlotter {
 
   // The two pixels that straddle a minor coordinate, weighted by how close each lies.
   void plot_pair(int32_t major, double minor, double weight) {
-    int32_t whole = (int32_t)minor;  // truncation toward zero, as the placement expects
+    // Rounded down, not toward zero: just above the top or left edge a truncated coordinate
+    // gave a negative fraction, whose coverage wrapped into a bright pixel one row inside.
+    int32_t whole = (int32_t)minor;
+    if (minor < whole) whole--;
     double fraction = minor - whole;
     plot(major, whole, (1 - fraction) * weight);
     plot(major, whole + 1, fraction * weight);
   }
 };
+
+}  // namespace
+
+namespace {
+
+// The range of major coordinates a line may light inside the clip, and whether the minor
+// coordinates it spans reach the clip at all. The margin of two covers the pixel pair and the
+// truncation toward zero of coordinates just below zero.
+struct MajorWindow {
+  int32_t lo, hi;
+  bool empty;
+};
+
+MajorWindow major_window(const canvas_t* c, bool x_major, double b0, double b1) {
+  int32_t lo = x_major ? c->clip_left : c->clip_top;
+  int32_t hi = x_major ? c->clip_right : c->clip_bottom;
+  double minor_lo = x_major ? c->clip_top : c->clip_left;
+  double minor_hi = x_major ? c->clip_bottom : c->clip_right;
+  double b_min = b0 < b1 ? b0 : b1, b_max = b0 < b1 ? b1 : b0;
+  return {lo, hi, b_max + 2 < minor_lo || b_min - 2 > minor_hi || lo > hi};
+}
+
+// A line parallel to an axis has no fraction: its inner pixels are whole, at the constant minor
+// coordinate the general walk would compute.
+void plot_straight_run(AaPlotter* plotter, int32_t from, int32_t to, int32_t minor,
+                       const MajorWindow& w) {
+  if (from < w.lo) from = w.lo;
+  if (to > w.hi) to = w.hi;
+  for (int32_t a = from; a <= to; a++) plotter->plot(a, minor, 1);
+}
 
 }  // namespace
 
@@ -75,6 +108,9 @@ ret_t canvas_draw_aa_line(canvas_t* canvas, int32_t x0, int32_t y0, int32_t x1, 
     std::swap(a0, a1);
     std::swap(b0, b1);
   }
+  // A line wholly beside the clip lights nothing: a chart hands over many such segments.
+  MajorWindow window = major_window(canvas, x_major, b0, b1);
+  if (window.empty || a1 + 1 < window.lo || a0 - 1 > window.hi) return RET_OK;
   double gradient = db / da;
 
   AaPlotter plotter;
@@ -90,10 +126,17 @@ ret_t canvas_draw_aa_line(canvas_t* canvas, int32_t x0, int32_t y0, int32_t x1, 
   double end_minor = b1 + gradient * (end - a1);
   plotter.plot_pair(end, end_minor, a1 + 0.5 - end);
 
-  double minor = start_minor + gradient;
-  for (int32_t a = start + 1; a < end; a++) {
-    plotter.plot_pair(a, minor, 1);
-    minor += gradient;
+  if (gradient == 0) {
+    plot_straight_run(&plotter, start + 1, end - 1, (int32_t)start_minor, window);
+  } else {
+    // The minor coordinate grows step by step from the start, as the placement expects, also
+    // through the steps outside the clip; only the steps inside it are plotted.
+    int32_t last = end - 1 < window.hi ? end - 1 : window.hi;
+    double minor = start_minor + gradient;
+    for (int32_t a = start + 1; a <= last; a++) {
+      if (a >= window.lo) plotter.plot_pair(a, minor, 1);
+      minor += gradient;
+    }
   }
 
   plotter.flush();

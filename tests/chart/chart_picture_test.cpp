@@ -1,7 +1,9 @@
 // A whole chart painted headless: two axes with labels and split lines, two line series, a bar
 // series, a tooltip at a clicked point, and a pie of three slices beside it. The picture is
 // written as a PNG when VE_CHART_PNG names a file, for a person to look at.
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "chart/bar_series.h"
 #include "chart/pie_slice.h"
@@ -131,6 +133,42 @@ TEST_F(ChartPicture, PaintsAxesSeriesTooltipAndPie) {
   canvas_deinit(&c);
   lcd_destroy(lcd);
   vgcanvas_install_for_lcd_mem(nullptr);
+}
+
+
+// A wave far faster than the pixel columns (about ten samples a column) must fill each column
+// from its lowest to its highest sample, not collapse into a slow curve through one sample a
+// column.
+TEST_F(ChartPicture, DenseWaveFillsEveryColumnBetweenItsExtremes) {
+  const uint32_t SAMPLES = 2000;
+  struct wave_t {
+    const char* name;
+    float (*value)(uint32_t i);
+  };
+  const wave_t waves[] = {
+      {"alternating 20/80", [](uint32_t i) { return i % 2 == 0 ? 20.0f : 80.0f; }},
+      {"sine of 10 samples, 50 +- 30",
+       [](uint32_t i) { return 50.0f + 30.0f * std::sin(6.2831853f * (float)(i % 10) / 10.0f); }},
+  };
+  widget_t* s = series(std::vector<float>(SAMPLES, 0.0f));
+  test_style_put_color(style_of(s), "normal", "line_border_color", 0xFFFF0000);  // blue
+  for (const wave_t& w : waves) {
+    std::vector<float> v;
+    for (uint32_t i = 0; i < SAMPLES; i++) v.push_back(w.value(i));
+    series_push(s, v.data(), SAMPLES);  // replaces every sample
+    layout_and_paint();
+    const rect_t& plot = ((axis_t*)y)->draw;
+    const rect_t& along = ((axis_t*)x)->draw;
+    auto row = [&](float value) {
+      return (int32_t)((float)(plot.y + plot.h - 1) - value / 100 * (float)(plot.h - 1));
+    };
+    for (int32_t px = along.x + 2; px < along.x + along.w - 2; px++) {
+      for (float value : {25.0f, 50.0f, 75.0f}) {
+        ASSERT_GT(pixel(px, row(value)).rgba.b, 0)
+            << w.name << ": column " << px << " has no pixel at value " << value;
+      }
+    }
+  }
 }
 
 }  // namespace

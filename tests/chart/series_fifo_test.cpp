@@ -155,6 +155,28 @@ TEST(SeriesFifo, PartOfWrappedRingAndOffsetsPastTheData) {
   EXPECT_EQ(series_fifo_part(f.get(), 1, UINT32_MAX), nullptr);
 }
 
+TEST(SeriesFifo, FullRingReadsOldestFirstAtEveryCursor) {
+  FifoPtr f = make_fifo(4);
+  for (int32_t v = 1; v <= 11; v++) {
+    series_fifo_push_one(f.get(), &v);
+    if (v < 4) continue;
+    EXPECT_EQ(contents(f.get()), (std::vector<int32_t>{v - 3, v - 2, v - 1, v})) << v;
+  }
+}
+
+TEST(SeriesFifo, SizeAndCursorWrittenOutOfRangeStillMapThroughTheSlotFormula) {
+  FifoPtr f = make_fifo(4);
+  for (int32_t v = 1; v <= 4; v++) series_fifo_push_one(f.get(), &v);  // slots hold 1 2 3 4
+  ve_object_t* o = VE_OBJECT(f.get());
+  // Index i sits in slot (cursor + 4 + i + 1 - size mod 4) mod 4: with size 6 that is
+  // (cursor + 3 + i) mod 4, i.e. slot i for cursor 1 and for cursor 9.
+  for (uint32_t cursor : {1u, 9u}) {
+    ASSERT_EQ(ve_object_set_prop_uint32(o, "size", 6), RET_OK);
+    ASSERT_EQ(ve_object_set_prop_uint32(o, "cursor", cursor), RET_OK);
+    EXPECT_EQ(contents(f.get()), (std::vector<int32_t>{1, 2, 3, 4, 1, 2})) << cursor;
+  }
+}
+
 TEST(SeriesFifo, FindAndCompare) {
   FifoPtr f = make_fifo(4);
   for (int32_t v = 1; v <= 6; v++) series_fifo_push_one(f.get(), &v);

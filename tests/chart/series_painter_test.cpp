@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "chart/series_data_ops.h"
 #include "graphics/vgcanvas_asset_manager.h"
@@ -69,12 +70,57 @@ TEST_F(AaLineTest, ZeroLengthAndClipping) {
   EXPECT_EQ(count_lit(), W);
 }
 
+TEST_F(AaLineTest, LineJustAboveTheTopEdgeLightsOnlyTheTopRow) {
+  // (0,1) to (20,-1): y = 1 - x / 10, above row 0 from x = 11 on. At x = 15 the line is at
+  // y = -0.5: row 0 gets half the coverage and row 1 none.
+  canvas_draw_aa_line(&c, 0, 1, 20, -1);
+  expect_near(15, 0, HALF);
+  expect_near(12, 0, 204);  // y = -0.2: 0.8 of a pixel
+  for (int x = 11; x <= 20; x++) expect_near(x, 1, 0);
+}
+
 TEST_F(AaLineTest, StrokeColourIsRestored) {
   canvas_draw_aa_line(&c, 0, 0, 4, 2);
   EXPECT_EQ(lcd->stroke_color.color, blue.color);
   // The next line is drawn at full strength, not with the last pixel's coverage.
   canvas_draw_aa_line(&c, 0, 10, 10, 10);
   expect_near(5, 10, 255);
+}
+
+TEST_F(AaLineTest, ClipKeepsExactlyThePixelsInsideIt) {
+  const struct {
+    int x0, y0, x1, y1;
+  } lines[] = {
+      {-40, 5, 60, 9},    // shallow, through the clip
+      {3, -30, 9, 50},    // steep, through it
+      {10, 2, 10, 20},    // vertical
+      {-5, 12, 40, 12},   // horizontal
+      {0, 0, 31, 23},     // diagonal
+      {-20, -20, -2, -5}, // wholly outside the display
+      {12, -10, 14, 5},   // ends on the row above the clip
+      {21, 3, 30, 20},    // right of the clip
+      {19, 16, 25, 30},   // starts on the clip's corner
+  };
+  const rect_t clip = rect_init(8, 6, 12, 10);  // x 8..19, y 6..15
+  for (const auto& l : lines) {
+    clear();
+    canvas_draw_aa_line(&c, l.x0, l.y0, l.x1, l.y1);
+    std::vector<int> whole;
+    for (int y = 0; y < H; y++) {
+      for (int x = 0; x < W; x++) whole.push_back(coverage(x, y));
+    }
+    clear();
+    canvas_set_clip_rect(&c, &clip);
+    canvas_draw_aa_line(&c, l.x0, l.y0, l.x1, l.y1);
+    canvas_set_clip_rect(&c, NULL);
+    for (int y = 0; y < H; y++) {
+      for (int x = 0; x < W; x++) {
+        bool inside = x >= 8 && x <= 19 && y >= 6 && y <= 15;
+        ASSERT_EQ(coverage(x, y), inside ? whole[(size_t)(y * W + x)] : 0)
+            << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1 << " at " << x << "," << y;
+      }
+    }
+  }
 }
 
 // The painters over draw points, on a display that has a vector canvas.
