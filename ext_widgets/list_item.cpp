@@ -120,19 +120,17 @@ ret_t list_item_on_destroy(widget_t* widget) {
   return RET_OK;
 }
 
-const widget_vtable_t s_list_item_vtable = [] {
-  widget_vtable_t vt;
-  vt.size = sizeof(list_item_t);
-  vt.type = "list_item";
-  vt.flags = WIDGET_FLAG_SPACE_ACTIVATES | WIDGET_FLAG_RETURN_ACTIVATES;
-  vt.get_parent_vt = widget_base_vt;
-  vt.create = list_item_create;
-  vt.on_paint_self = list_item_on_paint_self;
-  vt.on_detach_parent = list_item_on_detach_parent;
-  vt.on_event = list_item_on_event;
-  vt.on_destroy = list_item_on_destroy;
-  return vt;
-}();
+const widget_vtable_t s_list_item_vtable = {
+    .size = sizeof(list_item_t),
+    .type = "list_item",
+    .flags = WIDGET_FLAG_SPACE_ACTIVATES | WIDGET_FLAG_RETURN_ACTIVATES,
+    .get_parent_vt = widget_base_vt,
+    .create = list_item_create,
+    .on_paint_self = list_item_on_paint_self,
+    .on_detach_parent = list_item_on_detach_parent,
+    .on_event = list_item_on_event,
+    .on_destroy = list_item_on_destroy,
+};
 
 }  // namespace
 

@@ -297,20 +297,18 @@ ret_t list_view_set_prop(widget_t* widget, const char* name, const value_t* v) {
   return RET_NOT_FOUND;
 }
 
-const widget_vtable_t s_list_view_vtable = [] {
-  widget_vtable_t vt;
-  vt.size = sizeof(list_view_t);
-  vt.type = "list_view";
-  vt.get_parent_vt = widget_base_vt;
-  vt.create = list_view_create;
-  vt.get_prop = list_view_get_prop;
-  vt.set_prop = list_view_set_prop;
-  vt.on_paint_self = list_view_on_paint_self;
-  vt.on_add_child = list_view_on_add_child;
-  vt.on_remove_child = list_view_on_remove_child;
-  vt.on_event = list_view_on_event;
-  return vt;
-}();
+const widget_vtable_t s_list_view_vtable = {
+    .size = sizeof(list_view_t),
+    .type = "list_view",
+    .get_parent_vt = widget_base_vt,
+    .create = list_view_create,
+    .get_prop = list_view_get_prop,
+    .set_prop = list_view_set_prop,
+    .on_paint_self = list_view_on_paint_self,
+    .on_add_child = list_view_on_add_child,
+    .on_remove_child = list_view_on_remove_child,
+    .on_event = list_view_on_event,
+};
 
 }  // namespace
 
