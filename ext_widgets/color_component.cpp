@@ -217,18 +217,16 @@ ret_t color_component_on_destroy(widget_t* widget) {
   return RET_OK;
 }
 
-const widget_vtable_t s_color_component_vtable = [] {
-  widget_vtable_t vt;
-  vt.size = sizeof(color_component_t);
-  vt.type = "color_component";
-  vt.flags = WIDGET_FLAG_FOCUSABLE;
-  vt.get_parent_vt = widget_base_vt;
-  vt.create = color_component_create;
-  vt.on_paint_self = color_component_on_paint_self;
-  vt.on_event = color_component_on_event;
-  vt.on_destroy = color_component_on_destroy;
-  return vt;
-}();
+const widget_vtable_t s_color_component_vtable = {
+    .size = sizeof(color_component_t),
+    .type = "color_component",
+    .flags = WIDGET_FLAG_FOCUSABLE,
+    .get_parent_vt = widget_base_vt,
+    .create = color_component_create,
+    .on_paint_self = color_component_on_paint_self,
+    .on_event = color_component_on_event,
+    .on_destroy = color_component_on_destroy,
+};
 
 }  // namespace
 

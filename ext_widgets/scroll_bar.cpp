@@ -259,37 +259,33 @@ ret_t scroll_bar_set_prop(widget_t* widget, const char* name, const value_t* v) 
 const char* const s_clone_props[] = {"max", "row", "animatable", "value", "animator_time", NULL};
 const char* const s_desktop_persistent_props[] = {"animatable", NULL};
 
-const widget_vtable_t s_mobile_vtable = [] {
-  widget_vtable_t vt;
-  vt.size = sizeof(scroll_bar_t);
-  vt.type = TYPE_MOBILE;
-  vt.clone_props = s_clone_props;
-  vt.get_parent_vt = widget_base_vt;
-  vt.create = scroll_bar_create_mobile;
-  vt.get_prop = scroll_bar_get_prop;
-  vt.set_prop = scroll_bar_set_prop;
-  vt.on_paint_self = scroll_bar_mobile_on_paint_self;
-  vt.on_layout_children = scroll_bar_on_layout_children;
-  return vt;
-}();
+const widget_vtable_t s_mobile_vtable = {
+    .size = sizeof(scroll_bar_t),
+    .type = TYPE_MOBILE,
+    .clone_props = s_clone_props,
+    .get_parent_vt = widget_base_vt,
+    .create = scroll_bar_create_mobile,
+    .get_prop = scroll_bar_get_prop,
+    .set_prop = scroll_bar_set_prop,
+    .on_paint_self = scroll_bar_mobile_on_paint_self,
+    .on_layout_children = scroll_bar_on_layout_children,
+};
 
 widget_t* create_bare_desktop(widget_t* parent, int32_t x, int32_t y, int32_t w, int32_t h);
 
-const widget_vtable_t s_desktop_vtable = [] {
-  widget_vtable_t vt;
-  vt.size = sizeof(scroll_bar_t);
-  vt.type = "scroll_bar_d";
-  vt.clone_props = s_clone_props;
-  vt.persistent_props = s_desktop_persistent_props;
-  vt.get_parent_vt = widget_base_vt;
-  vt.create = create_bare_desktop;
-  vt.get_prop = scroll_bar_get_prop;
-  vt.set_prop = scroll_bar_set_prop;
-  vt.on_paint_self = widget_base_vt()->on_paint_self;
-  vt.on_layout_children = scroll_bar_on_layout_children;
-  vt.on_event = scroll_bar_desktop_on_event;
-  return vt;
-}();
+const widget_vtable_t s_desktop_vtable = {
+    .size = sizeof(scroll_bar_t),
+    .type = "scroll_bar_d",
+    .clone_props = s_clone_props,
+    .persistent_props = s_desktop_persistent_props,
+    .get_parent_vt = widget_base_vt,
+    .create = create_bare_desktop,
+    .get_prop = scroll_bar_get_prop,
+    .set_prop = scroll_bar_set_prop,
+    .on_paint_self = widget_base_vt()->on_paint_self,
+    .on_layout_children = scroll_bar_on_layout_children,
+    .on_event = scroll_bar_desktop_on_event,
+};
 
 // A clone gets its children from the copy of the tree, not from its create.
 widget_t* create_bare_desktop(widget_t* parent, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -377,25 +377,23 @@ const char* const s_scroll_view_clone_props[] = {
     "virtual_w",    "virtual_h",    "xslidable", "yslidable",    "xoffset",      "yoffset",
     "xspeed_scale", "yspeed_scale", "recursive", "move_to_page", "snap_to_page", NULL};
 
-const widget_vtable_t s_scroll_view_vtable = [] {
-  widget_vtable_t vt;
-  vt.size = sizeof(scroll_view_t);
-  vt.type = "scroll_view";
-  vt.clone_props = s_scroll_view_clone_props;
-  vt.flags = WIDGET_FLAG_SCROLLABLE;
-  vt.get_parent_vt = widget_base_vt;
-  vt.create = scroll_view_create;
-  vt.get_prop = scroll_view_get_prop;
-  vt.set_prop = scroll_view_set_prop;
-  vt.find_target = scroll_view_find_target;
-  vt.get_offset = scroll_view_get_offset;
-  vt.collect_focusable = scroll_view_collect_focusable;
-  vt.on_paint_children = scroll_view_on_paint_children;
-  vt.on_layout_children = scroll_view_on_layout_children;
-  vt.on_add_child = scroll_view_on_add_child;
-  vt.on_event = scroll_view_on_event;
-  return vt;
-}();
+const widget_vtable_t s_scroll_view_vtable = {
+    .size = sizeof(scroll_view_t),
+    .type = "scroll_view",
+    .clone_props = s_scroll_view_clone_props,
+    .flags = WIDGET_FLAG_SCROLLABLE,
+    .get_parent_vt = widget_base_vt,
+    .create = scroll_view_create,
+    .get_prop = scroll_view_get_prop,
+    .set_prop = scroll_view_set_prop,
+    .find_target = scroll_view_find_target,
+    .get_offset = scroll_view_get_offset,
+    .collect_focusable = scroll_view_collect_focusable,
+    .on_paint_children = scroll_view_on_paint_children,
+    .on_layout_children = scroll_view_on_layout_children,
+    .on_add_child = scroll_view_on_add_child,
+    .on_event = scroll_view_on_event,
+};
 
 // Setters of flags and factors answer FAIL for another kind of widget.
 #define VIEW_OR_FAIL(widget)        \

@@ -89,26 +89,24 @@ ret_t close_on_idle(const idle_info_t* idle) {
 
 const char* const s_dialog_props[] = {NULL};
 
-const widget_vtable_t s_dialog_vtable = [] {
-  widget_vtable_t vt;
-  vt.size = sizeof(dialog_t);
-  vt.type = "dialog";
-  vt.clone_props = s_dialog_props;
-  vt.persistent_props = s_dialog_props;
-  vt.flags = WIDGET_FLAG_WINDOW;
-  vt.get_parent_vt = window_base_vt;
-  vt.create = dialog_create;
-  vt.get_prop = dialog_get_prop;
-  vt.set_prop = dialog_set_prop;
-  vt.on_copy = dialog_on_copy;
-  vt.on_paint_self = window_base_on_paint_self;
-  vt.on_paint_begin = window_base_on_paint_begin;
-  vt.on_paint_end = window_base_on_paint_end;
-  vt.on_add_child = dialog_on_add_child;
-  vt.on_event = window_base_on_event;
-  vt.on_destroy = dialog_on_destroy;
-  return vt;
-}();
+const widget_vtable_t s_dialog_vtable = {
+    .size = sizeof(dialog_t),
+    .type = "dialog",
+    .clone_props = s_dialog_props,
+    .persistent_props = s_dialog_props,
+    .flags = WIDGET_FLAG_WINDOW,
+    .get_parent_vt = window_base_vt,
+    .create = dialog_create,
+    .get_prop = dialog_get_prop,
+    .set_prop = dialog_set_prop,
+    .on_copy = dialog_on_copy,
+    .on_paint_self = window_base_on_paint_self,
+    .on_paint_begin = window_base_on_paint_begin,
+    .on_paint_end = window_base_on_paint_end,
+    .on_add_child = dialog_on_add_child,
+    .on_event = window_base_on_event,
+    .on_destroy = dialog_on_destroy,
+};
 
 }  // namespace
 

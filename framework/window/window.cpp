@@ -29,26 +29,24 @@ ret_t window_on_copy(widget_t* widget, widget_t* other) {
   return widget_copy_props(widget, other, s_window_clone_props);
 }
 
-const widget_vtable_t s_window_vtable = [] {
-  widget_vtable_t vt;
-  vt.size = sizeof(window_t);
-  vt.type = "window";
-  vt.clone_props = s_window_clone_props;
-  vt.persistent_props = s_window_clone_props;
-  vt.flags = WIDGET_FLAG_WINDOW;
-  vt.get_parent_vt = window_base_vt;
-  vt.create = window_create;
-  vt.get_prop = window_get_prop;
-  vt.set_prop = window_set_prop;
-  vt.invalidate = window_base_invalidate;
-  vt.on_copy = window_on_copy;
-  vt.on_paint_self = window_base_on_paint_self;
-  vt.on_paint_begin = window_base_on_paint_begin;
-  vt.on_paint_end = window_base_on_paint_end;
-  vt.on_event = window_base_on_event;
-  vt.on_destroy = window_base_on_destroy;
-  return vt;
-}();
+const widget_vtable_t s_window_vtable = {
+    .size = sizeof(window_t),
+    .type = "window",
+    .clone_props = s_window_clone_props,
+    .persistent_props = s_window_clone_props,
+    .flags = WIDGET_FLAG_WINDOW,
+    .get_parent_vt = window_base_vt,
+    .create = window_create,
+    .get_prop = window_get_prop,
+    .set_prop = window_set_prop,
+    .invalidate = window_base_invalidate,
+    .on_copy = window_on_copy,
+    .on_paint_self = window_base_on_paint_self,
+    .on_paint_begin = window_base_on_paint_begin,
+    .on_paint_end = window_base_on_paint_end,
+    .on_event = window_base_on_event,
+    .on_destroy = window_base_on_destroy,
+};
 
 }  // namespace
 

@@ -23,14 +23,12 @@ const char* const s_window_base_props[] = {
     "design_w", "design_h", "auto_scale_children_x", "auto_scale_children_y",
     "auto_scale_children_w", "auto_scale_children_h", "closable", NULL};
 
-const widget_vtable_t s_window_base_vtable = [] {
-  widget_vtable_t vt;
-  vt.size = sizeof(window_base_t);
-  vt.clone_props = s_window_base_props;
-  vt.persistent_props = s_window_base_props;
-  vt.get_parent_vt = widget_base_vt;
-  return vt;
-}();
+const widget_vtable_t s_window_base_vtable = {
+    .size = sizeof(window_base_t),
+    .clone_props = s_window_base_props,
+    .persistent_props = s_window_base_props,
+    .get_parent_vt = widget_base_vt,
+};
 
 // Property rows that differ only in the field they read and write.
 typedef char* window_base_t::*text_field_t;

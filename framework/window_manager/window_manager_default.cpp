@@ -766,22 +766,20 @@ const window_manager_vtable_t s_wm_ops = {
     .resize = wm_resize,
 };
 
-const widget_vtable_t s_wm_vtable = [] {
-  widget_vtable_t vt;
-  vt.size = sizeof(window_manager_default_t);
-  vt.type = "window_manager";
-  vt.flags = WIDGET_FLAG_WINDOW_MANAGER;
-  vt.get_prop = wm_get_prop;
-  vt.set_prop = wm_set_prop;
-  vt.invalidate = wm_invalidate;
-  vt.find_target = wm_find_target;
-  vt.on_paint_children = wm_on_paint_children;
-  vt.on_layout_children = wm_on_layout_children;
-  vt.on_remove_child = wm_on_remove_child;
-  vt.on_event = wm_on_event;
-  vt.on_destroy = wm_on_destroy;
-  return vt;
-}();
+const widget_vtable_t s_wm_vtable = {
+    .size = sizeof(window_manager_default_t),
+    .type = "window_manager",
+    .flags = WIDGET_FLAG_WINDOW_MANAGER,
+    .get_prop = wm_get_prop,
+    .set_prop = wm_set_prop,
+    .invalidate = wm_invalidate,
+    .find_target = wm_find_target,
+    .on_paint_children = wm_on_paint_children,
+    .on_layout_children = wm_on_layout_children,
+    .on_remove_child = wm_on_remove_child,
+    .on_event = wm_on_event,
+    .on_destroy = wm_on_destroy,
+};
 
 
 }  // namespace

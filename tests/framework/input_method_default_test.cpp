@@ -24,12 +24,10 @@ widget_t* create_window(widget_t* parent, int32_t x, int32_t y, int32_t w, int32
   return window_create(parent, x, y, w, h);
 }
 
-const widget_vtable_t s_mledit_vtable = [] {
-  widget_vtable_t vt;
-  vt.size = sizeof(widget_t);
-  vt.type = "mledit";
-  return vt;
-}();
+const widget_vtable_t s_mledit_vtable = {
+    .size = sizeof(widget_t),
+    .type = "mledit",
+};
 
 // Screen 800 x 480; the keyboards fill the bottom 100 rows, the floating one is 300 x 100.
 const int32_t KEYBOARD_Y = 380;

@@ -221,15 +221,13 @@ ret_t oom_then_text(widget_t* widget, canvas_t* c) {
   return canvas_draw_text(c, text, 3, 10, 10);
 }
 
-const widget_vtable_t s_oom_widget_vtable = [] {
-  widget_vtable_t vt;
-  vt.size = sizeof(widget_t);
-  vt.type = "oom_painter";
-  vt.parent = widget_base_vt();
-  vt.get_parent_vt = widget_base_vt;
-  vt.on_paint_self = oom_then_text;
-  return vt;
-}();
+const widget_vtable_t s_oom_widget_vtable = {
+    .size = sizeof(widget_t),
+    .type = "oom_painter",
+    .parent = widget_base_vt(),
+    .get_parent_vt = widget_base_vt,
+    .on_paint_self = oom_then_text,
+};
 
 TEST_F(ToolkitTest, CachesAreClearedBetweenFramesNotDuringOne) {
   Start();

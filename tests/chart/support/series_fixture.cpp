@@ -2,14 +2,12 @@
 
 namespace {
 
-const widget_vtable_t s_fake_chart_view_vtable = [] {
-  widget_vtable_t vt;
-  vt.size = sizeof(widget_t);
-  vt.type = "chart_view";
-  vt.parent = widget_base_vt();
-  vt.get_parent_vt = widget_base_vt;
-  return vt;
-}();
+const widget_vtable_t s_fake_chart_view_vtable = {
+    .size = sizeof(widget_t),
+    .type = "chart_view",
+    .parent = widget_base_vt(),
+    .get_parent_vt = widget_base_vt,
+};
 
 widget_t* make_axis(widget_t* axis, float a, float b, const char* labels) {
   if (labels != NULL) {

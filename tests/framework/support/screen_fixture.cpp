@@ -123,15 +123,13 @@ const window_manager_vtable_t s_screen_wm_ops = [] {
   return vt;
 }();
 
-const widget_vtable_t s_screen_wm_vtable = [] {
-  widget_vtable_t vt;
-  vt.size = sizeof(screen_wm_t);
-  vt.type = "window_manager";
-  vt.flags = WIDGET_FLAG_WINDOW_MANAGER;
-  vt.invalidate = wm_invalidate;
-  vt.on_destroy = wm_on_destroy;
-  return vt;
-}();
+const widget_vtable_t s_screen_wm_vtable = {
+    .size = sizeof(screen_wm_t),
+    .type = "window_manager",
+    .flags = WIDGET_FLAG_WINDOW_MANAGER,
+    .invalidate = wm_invalidate,
+    .on_destroy = wm_on_destroy,
+};
 
 }  // namespace
 
