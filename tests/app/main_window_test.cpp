@@ -279,7 +279,9 @@ TEST_F(MainWindowTest, ClosingThePortStopsADrawingPageAndQuittingClosesEveryLog)
   EXPECT_FALSE(serial_communicator_is_open());
   EXPECT_EQ(wave_pages_find("qel5ka"), nullptr);  // the pages are released
   for (csv_logger_t* logger : loggers) {
-    if (logger != NULL) EXPECT_EQ(logger->file, nullptr) << logger->model;
+    if (logger != NULL) {
+      EXPECT_EQ(logger->file, nullptr) << logger->model;
+    }
   }
 }
 

@@ -105,7 +105,9 @@ TEST_F(Qel7mbPagesTest, ApplySendsTheEnableAndCurrentMasks) {
     EXPECT_EQ(cmds[0].frame, CmdRecorder::Frame(1, 0x30, {c.enable_mask}));
     EXPECT_EQ(cmds[1].cmd.id, 21);
     EXPECT_EQ(cmds[1].frame, CmdRecorder::Frame(1, 0x31, {c.mode_mask}));
-    if (c.saved != NULL) EXPECT_EQ(ReadFile("config/qel7mb_config"), c.saved);
+    if (c.saved != NULL) {
+      EXPECT_EQ(ReadFile("config/qel7mb_config"), c.saved);
+    }
   }
   EXPECT_EQ(StripTexts().back(), "正在配置      ");
 }

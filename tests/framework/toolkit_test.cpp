@@ -133,7 +133,9 @@ TEST_F(ToolkitTest, AFailedStepTakesBackWhatWasInstalledBeforeIt) {
   EXPECT_EQ(ve_init(320, 240, 2, "toolkit test", VE_RES_ROOT), RET_FAIL);
   EXPECT_EQ(timer_manager(), foreign);
   for (auto& s : services()) {
-    if (std::string(s.first) != "timer") EXPECT_EQ(s.second, nullptr) << s.first;
+    if (std::string(s.first) != "timer") {
+      EXPECT_EQ(s.second, nullptr) << s.first;
+    }
   }
   EXPECT_EQ(main_loop(), nullptr);
   EXPECT_FALSE(ve_is_ui_thread());

@@ -18,19 +18,13 @@
 #include "framework/ui_loader/ui_loader.h"
 #include "framework/window/window.h"
 #include "framework/window_manager/window_manager.h"
+#include "base_widget_hooks.h"
 #include "widgets/base_widgets.h"
 
 namespace {
 
 const int32_t APP_TYPE_DESKTOP = 2;
 const uint32_t STEP_MS = 10;
-
-const ve_init_hooks_t s_hooks = {
-    .script_init = NULL,
-    .script_widget_register = NULL,
-    .script_deinit = NULL,
-    .base_widgets_register = base_widgets_register,
-};
 
 uint64_t s_now = 0;
 
@@ -51,7 +45,7 @@ void AppTest::SetUp() {
 
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   log_set_level(LOG_LEVEL_WARN);
-  ve_set_init_hooks(&s_hooks);
+  ve_set_init_hooks(&BASE_WIDGET_HOOKS);
   ASSERT_EQ(ve_init(800, 480, APP_TYPE_DESKTOP, "app test", VE_RES_ROOT), RET_OK);
   ext_widgets_register();
   chart_widgets_register();

@@ -15,12 +15,12 @@
 #include "framework/window_manager/window_manager.h"
 #include "io/resources/assets_manager.h"
 #include "module_link/serial_communicator.h"
+#include "base_widget_hooks.h"
 #include "widgets/base_widgets.h"
 
 namespace {
 
 const int32_t APP_TYPE_DESKTOP = 2;
-const ve_init_hooks_t s_hooks = {.base_widgets_register = base_widgets_register};
 
 }  // namespace
 
@@ -28,7 +28,7 @@ void ModelPageTest::SetUp() {
   TempDirTest::SetUp();
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   log_set_level(LOG_LEVEL_WARN);
-  ve_set_init_hooks(&s_hooks);
+  ve_set_init_hooks(&BASE_WIDGET_HOOKS);
   ASSERT_EQ(ve_init(800, 480, APP_TYPE_DESKTOP, "model pages", VE_RES_ROOT), RET_OK);
   assets_manager_preload(assets_manager(), ASSET_TYPE_FONT, "default");
   assets_manager_preload(assets_manager(), ASSET_TYPE_STYLE, "default");
