@@ -25,6 +25,7 @@ class ModelWalkTest : public E2eTest {
     NewFrames();
     ClickOn((std::string(model) + "_apply_config_btn").c_str());
     EXPECT_TRUE(PumpUntil([this] { return Status() == "功能配置完成"; }, 5000)) << Status();
+    EXPECT_TRUE(WaitForStrip("功能配置完成"));
     Shot("applied");
     EXPECT_EQ(NewFrames(), frames);
   }

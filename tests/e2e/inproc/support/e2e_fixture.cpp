@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -239,6 +240,20 @@ void E2eTest::Shot(const char* step) {
   snprintf(crop, sizeof(crop), "%dx%d+%d+%d", w, h, x, y);
   const char* argv[] = {"import", "-silent", "-window", "root", "-crop", crop, name, NULL};
   run(argv);
+}
+
+bool E2eTest::WaitForStrip(const std::string& text, uint32_t ui_ms) {
+  auto shown = [&] {
+    widget_t* win = main_window_get();
+    widget_t* strip = NULL;
+    for (int32_t i = 0; i < widget_count_children(win); i++) {
+      widget_t* child = widget_get_child(win, i);
+      if (child->visible && strcmp(child->name, "system_bar_bottom") == 0) strip = child;
+    }
+    return strip != NULL && strip->opacity == 0xFF && Status() == text;
+  };
+  for (uint32_t waited = 0; waited < ui_ms && !shown(); waited += STEP_MS) Advance(STEP_MS);
+  return shown();
 }
 
 void E2eTest::ShowProduct(const char* model) {

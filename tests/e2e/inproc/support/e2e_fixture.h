@@ -48,6 +48,10 @@ class E2eTest : public AppWindowTest {
   void Key(SDL_Keycode key);
   void ResizeWindow(int32_t w, int32_t h);
   void Shot(const char* step);
+  // Moves the UI clock until the newest status strip shows text and has faded in completely
+  // (a strip is named at once but painted transparent at first); false when it does not within
+  // ui_ms of the clock.
+  bool WaitForStrip(const std::string& text, uint32_t ui_ms = 3000);
 
   // The product's page, then one of its tabs ("config_tab_button", "test_tab_button", ...).
   void ShowProduct(const char* model);
