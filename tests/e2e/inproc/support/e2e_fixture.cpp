@@ -141,7 +141,7 @@ void E2eTest::PushPointer(uint32_t type, point_t p) {
 void E2eTest::ClickOn(widget_t* widget) {
   ASSERT_NE(widget, nullptr);
   point_t p = point_init(widget->w / 2, widget->h / 2);
-  widget_to_screen(widget, &p);
+  widget_to_global(widget, &p);
   PushPointer(SDL_MOUSEMOTION, p);
   PushPointer(SDL_MOUSEBUTTONDOWN, p);
   PushPointer(SDL_MOUSEBUTTONUP, p);
@@ -152,8 +152,8 @@ void E2eTest::Drag(widget_t* widget, float x0, float y0, float x1, float y1) {
   ASSERT_NE(widget, nullptr);
   point_t from = point_init((int32_t)(widget->w * x0), (int32_t)(widget->h * y0));
   point_t to = point_init((int32_t)(widget->w * x1), (int32_t)(widget->h * y1));
-  widget_to_screen(widget, &from);
-  widget_to_screen(widget, &to);
+  widget_to_global(widget, &from);
+  widget_to_global(widget, &to);
   PushPointer(SDL_MOUSEMOTION, from);
   PushPointer(SDL_MOUSEBUTTONDOWN, from);
   Pump();
@@ -200,6 +200,19 @@ void E2eTest::Key(SDL_Keycode key) {
     SDL_PushEvent(&e);
   }
   Pump();
+}
+
+void E2eTest::Wheel(widget_t* over, int32_t y) {
+  ASSERT_NE(over, nullptr);
+  point_t p = point_init(over->w / 2, over->h / 2);
+  widget_to_global(over, &p);
+  PushPointer(SDL_MOUSEMOTION, p);
+  SDL_Event e = {};
+  e.wheel.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = SDL_GetWindowID(window_);
+  e.wheel.y = y;
+  SDL_PushEvent(&e);
+  Pump(CLICK_STEPS);
 }
 
 void E2eTest::Type(widget_t* edit, const char* text) {
