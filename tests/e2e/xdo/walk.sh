@@ -208,6 +208,35 @@ rows_stopped=$(rows_of $model)
 sleep 0.5
 [ "$(rows_of $model)" = "$rows_stopped" ] || die "$model: rows written after stop"
 
+# --- vor3535: comparison mode chosen from its list, applied, drawn and logged -------------------
+model=vor3535
+clear_strip
+product 3
+click $CONFIG_TAB 0.6
+click 510 259 0.8   # the alarm-mode list opens below its combo
+shot "$model-alarm-modes"
+click 510 321 0.8   # its second option, the comparison mode
+# Defaults otherwise: address 0x48, 40 Hz, positive, 4 triggers, 38/37 degrees.
+apply_config \
+  "AA 55 00 08 00 03 24 48 00 77" \
+  "AA 55 00 08 00 03 20 01 00 2C" \
+  "AA 55 00 0A 00 03 21 00 00 02 00 30" \
+  "AA 55 00 10 00 03 22 00 42 18 00 00 42 14 00 00 00 E5" \
+  "AA 55 00 10 00 03 22 01 42 18 00 00 42 14 00 00 00 E6"
+click $TEST_TAB 0.6
+reads_before=$(sent)
+click $START 2
+shot "$model-drawing"
+click $START 1
+shot "$model-stopped"
+reads=$(( $(sent) - reads_before ))
+log=$(newest_log $model)
+[ -n "$log" ] || die "$model: no log"
+out=$(python3 "$here/check_csv.py" "$log" 2 --min-rows $((reads - 3)) --max-rows "$reads") ||
+  die "$model: log $log does not hold the $reads samples sent"
+grep -q '^报警模式：,比较模式' "$log" || die "$model: the log's settings do not name the comparison mode"
+say "$model: $out of $reads samples sent"
+
 # --- vor2323: voltage mode at 900 Hz, then 250-record batches through start, pause, stop ----
 model=vor2323
 clear_strip
