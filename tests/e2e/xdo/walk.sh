@@ -102,6 +102,7 @@ START="285 114"
 CONTINUE="381 114"
 APPLY="$((W - 90)) $((H - 30 - 10 - 18))"
 STRIP="8 $((H - 15))"
+PORT_LIGHT="27 533"   # green while the port is open
 
 # The status strip's kind from its colour: success green, error red, info blue, or none.
 strip_kind() {
@@ -273,19 +274,18 @@ rows_stopped=$(rows_of $model)
 sleep 0.5
 [ "$(rows_of $model)" = "$rows_stopped" ] || die "$model: rows written after stop"
 
-# --- the port vanishes mid-stream: the rows stay, the user closes and opens the port again -----
+# --- the port vanishes mid-stream: the rows stay, the port closes, the user opens it again ------
 sleep 1.1   # a new log name (it carries the second of the start)
 sent_before=$(sent)
 click $START 1.5
 at_close=$(( $(sent) - sent_before ))
 order close
-sleep 1.5
+# The strip fades in: the screenshot waits until it is red.
+wait_strip error 5 || die "$model: no red strip after the port vanished"
 shot "$model-port-vanished"
-kind=$(strip_kind)
-say "$model: strip after the port vanished: $kind"
-click $START 1
-click $OPEN_PORT 0.5    # closes the port that is gone
-shot "$model-port-closed"
+# The program closes the port that is gone by itself: its light is no longer green.
+read -r r g b < <(pixel $PORT_LIGHT)
+if [ "$g" -gt $((r + 40)) ]; then die "$model: the port still shows open after it vanished"; fi
 log=$(newest_log $model)
 out=$(python3 "$here/check_csv.py" "$log" 7 --min-rows $((at_close - RATE / 10))) ||
   die "$model: the log lost rows received before the port vanished ($at_close streamed)"
