@@ -30,8 +30,6 @@ namespace {
 const uint32_t STEP_MS = 10;
 const int CLICK_STEPS = 3;
 const uint32_t FRAME_MS = 20;
-// At most one reply per model is still in flight when drawing stops (a vor2323 batch at most).
-const uint32_t SAMPLES_AFTER_STOP = 250;
 const char* const BOM = "\xEF\xBB\xBF";
 
 uint64_t s_skew_ms = 0;
@@ -319,11 +317,12 @@ void E2eTest::CheckLog(const char* model, wave_page_t* page,
   EXPECT_TRUE(log.bom);
   EXPECT_TRUE(log.ends_with_newline);
   ASSERT_FALSE(log.rows.empty());
-  // A reply already on its way when drawing stops is still drawn, but no longer logged: the
-  // curves may end in such points; everything before them is in the log.
+  // Replies already on their way when drawing stops (on a loaded machine several streamed
+  // batches wait in the event queue) are still drawn, but no longer logged: the curves may end
+  // in such points; everything before them is in the log.
   for (uint32_t ch : enabled) {
     ASSERT_GE(Points(page, ch), log.rows.size()) << "curve s" << ch << " lacks rows of the log";
-    EXPECT_LE(Points(page, ch), log.rows.size() + SAMPLES_AFTER_STOP) << "curve s" << ch;
+    EXPECT_LE(Points(page, ch), module->samples_sent()) << "curve s" << ch;
   }
   std::vector<bool> on(values_per_sample, false);
   for (uint32_t ch : enabled) on[ch] = true;
@@ -343,6 +342,14 @@ void E2eTest::CheckLog(const char* model, wave_page_t* page,
       ASSERT_NEAR(v, point, 1e-5) << "row " << r << " channel " << ch;
       ASSERT_NEAR(v, module_model_t::sample_value(ch, (uint64_t)k0 + r), 1e-5)
           << "row " << r << " is not the sample after row " << r - 1;
+    }
+  }
+  // The points past the log go on with the module's next samples.
+  for (uint32_t ch : enabled) {
+    for (uint32_t i = (uint32_t)log.rows.size(); i < Points(page, ch); i++) {
+      float point = *(const float*)series_get(Series(page, ch), i);
+      ASSERT_NEAR(point, module_model_t::sample_value(ch, (uint64_t)k0 + i), 1e-5)
+          << "point " << i << " of curve s" << ch << " after the log";
     }
   }
 }
