@@ -17,6 +17,11 @@ mkdir -p "$work/run" "$shots"
 cd "$work"
 
 say() { echo "walk: $*"; }
+step=0
+shot() {
+  step=$((step + 1))
+  import -window root "$shots/$(printf %02d "$step")-$1.png" 2>/dev/null || true
+}
 die() { echo "walk: FAILED: $*" >&2; shot "failed"; exit 1; }
 
 # --- the module -------------------------------------------------------------------------------
@@ -64,8 +69,9 @@ asan=$(ldd "$program" | awk '/libasan/ { print $3 }')
   LD_PRELOAD="$preload" LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0" \
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1:alloc_dealloc_mismatch=0" \
   "$program" "$W" "$H" >../app.out 2>&1) & app_pid=$!
+# A loaded machine can take most of a minute to show a program built with the sanitizers.
 win=
-for _ in $(seq 150); do
+for _ in $(seq 400); do
   win=$(xdotool search --onlyvisible --name '^Corvana' 2>/dev/null | head -1 || true)
   [ -n "$win" ] && break
   kill -0 "$app_pid" 2>/dev/null || die "the program ended at start-up: $(tail -5 app.out)"
@@ -76,11 +82,6 @@ xdotool windowmove --sync "$win" 0 0 || true
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH" = "$W" ] && [ "$HEIGHT" = "$H" ] || die "window is ${WIDTH}x${HEIGHT}, asked ${W}x${H}"
 
-step=0
-shot() {
-  step=$((step + 1))
-  import -window root "$shots/$(printf %02d "$step")-$1.png" 2>/dev/null || true
-}
 # Colour of one pixel of the window as "r g b".
 pixel() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
