@@ -65,7 +65,9 @@ frame_count() { wc -l <frames.txt; }
 preload=$keep_loaded
 asan=$(ldd "$program" | awk '/libasan/ { print $3 }')
 [ -n "$asan" ] && preload="$asan:$keep_loaded"
-(cd run && exec env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=software CORVANA_EXTRA_PORTS="$port_link" \
+# X11 by name: left to choose, the video layer sometimes falls back to its invisible offscreen
+# driver, and the program runs without a window.
+(cd run && exec env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software CORVANA_EXTRA_PORTS="$port_link" \
   LD_PRELOAD="$preload" LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0" \
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1:alloc_dealloc_mismatch=0" \
   "$program" "$W" "$H" >../app.out 2>&1) & app_pid=$!
