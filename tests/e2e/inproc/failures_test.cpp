@@ -40,6 +40,7 @@ TEST_F(FailureTest, ApplyWithThePortClosedSendsNothing) {
     EXPECT_EQ(background, Red()) << model;
     EXPECT_EQ(ReadFile(std::string("config/") + model + "_config"), "<missing>") << model;
   }
+  EXPECT_TRUE(WaitForStrip("串口配置：串口未打开"));
   Shot("port_closed");
   EXPECT_TRUE(NewFrames().empty());
 }
@@ -66,6 +67,7 @@ TEST_F(FailureTest, BadThresholdsAreRefusedBeforeAnythingIsSent) {
     Settle(100);
     EXPECT_TRUE(NewFrames().empty()) << c.up << " " << c.down;
   }
+  EXPECT_TRUE(WaitForStrip("功能配置：报警温度阈值参数不正确，请重新设置。"));
   Shot("refused");
   EXPECT_EQ(ReadFile("config/qel5ka_config"), "<missing>");
 }
@@ -82,6 +84,7 @@ TEST_F(FailureTest, AnErrorReplyShowsItsCodeInRed) {
   uint32_t background = 0;
   EXPECT_EQ(Status(&background), "功能配置：从机地址配置失败，错误码5");
   EXPECT_EQ(background, Red());
+  EXPECT_TRUE(WaitForStrip("功能配置：从机地址配置失败，错误码5"));
   Shot("error");
   std::vector<std::string> frames = NewFrames();
   ASSERT_FALSE(frames.empty());
@@ -106,6 +109,7 @@ TEST_F(FailureTest, SilenceEndsTheWaitAfterThreeSeconds) {
   uint32_t background = 0;
   EXPECT_EQ(Status(&background), "功能配置：等待超时");
   EXPECT_EQ(background, Red());
+  EXPECT_TRUE(WaitForStrip("功能配置：等待超时"));
   Shot("timed_out");
 }
 
@@ -150,6 +154,7 @@ TEST_F(FailureTest, AVanishingPortIsReportedAndLosesNoRow) {
   uint32_t background = 0;
   EXPECT_TRUE(PumpUntil([&] { return Status(&background) == "串口配置：串口连接已断开"; }));
   EXPECT_EQ(background, Red());
+  EXPECT_TRUE(WaitForStrip("串口配置：串口连接已断开"));
   Shot("vanished");
   EXPECT_FALSE(main_window_port_is_open());
   EXPECT_EQ(Text(Find("open_serial_port_btn")), "打开串口");
@@ -173,7 +178,7 @@ TEST_F(FailureTest, AVanishingPortIsReportedAndLosesNoRow) {
   module = std::make_unique<module_model_t>(sim.get());
   setenv("CORVANA_EXTRA_PORTS", sim->port().c_str(), 1);
   OpenPort();
-  EXPECT_EQ(Status(), "串口配置：串口打开成功");
+  EXPECT_TRUE(WaitForStrip("串口配置：串口打开成功"));
   Shot("reopened");
 }
 

@@ -25,6 +25,7 @@ class ModelWalkTest : public E2eTest {
     NewFrames();
     ClickOn((std::string(model) + "_apply_config_btn").c_str());
     EXPECT_TRUE(PumpUntil([this] { return Status() == "功能配置完成"; }, 5000)) << Status();
+    EXPECT_TRUE(WaitForStrip("功能配置完成"));
     Shot("applied");
     EXPECT_EQ(NewFrames(), frames);
   }
@@ -274,6 +275,67 @@ TEST_F(ModelWalkTest, Vor1313) {
                             "时间（s）", "通道1(V)-开启", "通道2(V)-开启", "通道3(V)-关闭",
                             "通道4(V)-关闭", "通道5(V)-关闭", "通道6(V)-关闭", "通道7(V)-关闭",
                             "通道8(V)-关闭", "温度"}));
+}
+
+// vor1313 with its temperature value and two channels measuring current: the module is told the
+// channels, the current mask, the rate and the temperature, and streams the enabled channels
+// followed by the temperature. The header names each channel's own unit; the temperature column
+// holds the module's ninth value in every row. The chart has eight series, so the temperature
+// is logged but has no curve.
+TEST_F(ModelWalkTest, Vor1313CurrentModeWithTemperature) {
+  module->set_stream_rate(200);
+  OpenPort();
+  ShowProduct("vor1313");
+  ShowTab("vor1313", "config_tab_button");
+  for (const char* name :
+       {"vor1313_channel1_open_radio_btn", "vor1313_channel3_open_radio_btn",
+        "vor1313_channel5_open_radio_btn", "vor1313_channel8_open_radio_btn",
+        "vor1313_channel5_cur_mode_radio_btn", "vor1313_channel8_cur_mode_radio_btn"}) {
+    ClickOn(Find(name));
+  }
+  // The rate and the temperature lie below the fold of the scrolled settings.
+  Wheel(Find("vor1313_function_scroll_view"), -530);
+  Shot("scrolled");
+  ASSERT_TRUE(Choose(Find("vor1313_sample_rate_combo"), "3600"));
+  ASSERT_TRUE(Choose(Find("vor1313_t_enable_combo"), "打开"));
+  Shot("configured");
+  Apply("vor1313", {
+                       "AA 55 00 08 00 02 30 95 00 CF",  // channels 1, 3, 5 and 8
+                       "AA 55 00 08 00 02 31 90 00 CB",  // channels 5 and 8 measure current
+                       "AA 55 00 08 00 02 36 03 00 43",  // 3600
+                       "AA 55 00 08 00 02 37 01 00 42",  // with the temperature
+                   });
+
+  wave_page_t* page = wave_pages_find("vor1313");
+  ASSERT_NE(page, nullptr);
+  ShowTab("vor1313", "test_tab_button");
+  ClickOn(page->start_btn);
+  ASSERT_TRUE(PumpUntil([&] { return Points(page, 0) >= 300; }, 10000)) << Points(page, 0);
+  Shot("drawing");
+  ClickOn(page->start_btn);
+  EXPECT_EQ(Text(page->start_btn), "开始");
+  // 250 samples of channel indexes 0, 2, 4 and 7, then 8 for the temperature.
+  std::vector<std::string> frames = NewFrames();
+  ASSERT_FALSE(frames.empty());
+  for (const std::string& f : frames) {
+    EXPECT_EQ(f, "AA 55 00 10 00 02 35 00 00 00 FA 00 02 04 07 08 01 56");
+  }
+  EXPECT_EQ(Points(page, 1), 0u);
+  CheckLog("vor1313", page, {0, 2, 4, 7}, 8);
+
+  csv_log_t log = ReadLog("vor1313");
+  EXPECT_EQ(log.header, (std::vector<std::string>{
+                            "时间（s）", "通道1(V)-开启", "通道2(V)-关闭", "通道3(V)-开启",
+                            "通道4(V)-关闭", "通道5(mA)-开启", "通道6(V)-关闭", "通道7(V)-关闭",
+                            "通道8(mA)-开启", "温度"}));
+  int64_t k0 = FirstSample(log, 0);
+  ASSERT_GE(k0, 0);
+  for (size_t r = 0; r < log.rows.size(); r++) {
+    ASSERT_EQ(log.rows[r].size(), 10u) << "row " << r;
+    ASSERT_NEAR(atof(log.rows[r][9].c_str()), module_model_t::sample_value(8, (uint64_t)k0 + r),
+                1e-5)
+        << "row " << r;
+  }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ TEST_F(UserInputTest, ADoubleClickOnApplySendsTheConfigurationTwice) {
   std::vector<std::string> twice = once;
   twice.insert(twice.end(), once.begin(), once.end());
   EXPECT_EQ(NewFrames(), twice);
+  EXPECT_TRUE(WaitForStrip("功能配置完成"));
   Shot("applied_twice");
 }
 

@@ -17,6 +17,11 @@ mkdir -p "$work/run" "$shots"
 cd "$work"
 
 say() { echo "walk: $*"; }
+step=0
+shot() {
+  step=$((step + 1))
+  import -window root "$shots/$(printf %02d "$step")-$1.png" 2>/dev/null || true
+}
 die() { echo "walk: FAILED: $*" >&2; shot "failed"; exit 1; }
 
 # --- the module -------------------------------------------------------------------------------
@@ -60,12 +65,15 @@ frame_count() { wc -l <frames.txt; }
 preload=$keep_loaded
 asan=$(ldd "$program" | awk '/libasan/ { print $3 }')
 [ -n "$asan" ] && preload="$asan:$keep_loaded"
-(cd run && exec env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=software CORVANA_EXTRA_PORTS="$port_link" \
+# X11 by name: left to choose, the video layer sometimes falls back to its invisible offscreen
+# driver, and the program runs without a window.
+(cd run && exec env SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software CORVANA_EXTRA_PORTS="$port_link" \
   LD_PRELOAD="$preload" LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0" \
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1:alloc_dealloc_mismatch=0" \
   "$program" "$W" "$H" >../app.out 2>&1) & app_pid=$!
+# A loaded machine can take most of a minute to show a program built with the sanitizers.
 win=
-for _ in $(seq 150); do
+for _ in $(seq 400); do
   win=$(xdotool search --onlyvisible --name '^Corvana' 2>/dev/null | head -1 || true)
   [ -n "$win" ] && break
   kill -0 "$app_pid" 2>/dev/null || die "the program ended at start-up: $(tail -5 app.out)"
@@ -76,11 +84,6 @@ xdotool windowmove --sync "$win" 0 0 || true
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH" = "$W" ] && [ "$HEIGHT" = "$H" ] || die "window is ${WIDTH}x${HEIGHT}, asked ${W}x${H}"
 
-step=0
-shot() {
-  step=$((step + 1))
-  import -window root "$shots/$(printf %02d "$step")-$1.png" 2>/dev/null || true
-}
 # Colour of one pixel of the window as "r g b".
 pixel() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
@@ -102,6 +105,7 @@ START="285 114"
 CONTINUE="381 114"
 APPLY="$((W - 90)) $((H - 30 - 10 - 18))"
 STRIP="8 $((H - 15))"
+PORT_LIGHT="27 533"   # green while the port is open
 
 # The status strip's kind from its colour: success green, error red, info blue, or none.
 strip_kind() {
@@ -208,6 +212,35 @@ rows_stopped=$(rows_of $model)
 sleep 0.5
 [ "$(rows_of $model)" = "$rows_stopped" ] || die "$model: rows written after stop"
 
+# --- vor3535: comparison mode chosen from its list, applied, drawn and logged -------------------
+model=vor3535
+clear_strip
+product 3
+click $CONFIG_TAB 0.6
+click 510 259 0.8   # the alarm-mode list opens below its combo
+shot "$model-alarm-modes"
+click 510 321 0.8   # its second option, the comparison mode
+# Defaults otherwise: address 0x48, 40 Hz, positive, 4 triggers, 38/37 degrees.
+apply_config \
+  "AA 55 00 08 00 03 24 48 00 77" \
+  "AA 55 00 08 00 03 20 01 00 2C" \
+  "AA 55 00 0A 00 03 21 00 00 02 00 30" \
+  "AA 55 00 10 00 03 22 00 42 18 00 00 42 14 00 00 00 E5" \
+  "AA 55 00 10 00 03 22 01 42 18 00 00 42 14 00 00 00 E6"
+click $TEST_TAB 0.6
+reads_before=$(sent)
+click $START 2
+shot "$model-drawing"
+click $START 1
+shot "$model-stopped"
+reads=$(( $(sent) - reads_before ))
+log=$(newest_log $model)
+[ -n "$log" ] || die "$model: no log"
+out=$(python3 "$here/check_csv.py" "$log" 2 --min-rows $((reads - 3)) --max-rows "$reads") ||
+  die "$model: log $log does not hold the $reads samples sent"
+grep -q '^报警模式：,比较模式' "$log" || die "$model: the log's settings do not name the comparison mode"
+say "$model: $out of $reads samples sent"
+
 # --- vor2323: voltage mode at 900 Hz, then 250-record batches through start, pause, stop ----
 model=vor2323
 clear_strip
@@ -244,19 +277,18 @@ rows_stopped=$(rows_of $model)
 sleep 0.5
 [ "$(rows_of $model)" = "$rows_stopped" ] || die "$model: rows written after stop"
 
-# --- the port vanishes mid-stream: the rows stay, the user closes and opens the port again -----
+# --- the port vanishes mid-stream: the rows stay, the port closes, the user opens it again ------
 sleep 1.1   # a new log name (it carries the second of the start)
 sent_before=$(sent)
 click $START 1.5
 at_close=$(( $(sent) - sent_before ))
 order close
-sleep 1.5
+# The strip fades in: the screenshot waits until it is red.
+wait_strip error 5 || die "$model: no red strip after the port vanished"
 shot "$model-port-vanished"
-kind=$(strip_kind)
-say "$model: strip after the port vanished: $kind"
-click $START 1
-click $OPEN_PORT 0.5    # closes the port that is gone
-shot "$model-port-closed"
+# The program closes the port that is gone by itself: its light is no longer green.
+read -r r g b < <(pixel $PORT_LIGHT)
+if [ "$g" -gt $((r + 40)) ]; then die "$model: the port still shows open after it vanished"; fi
 log=$(newest_log $model)
 out=$(python3 "$here/check_csv.py" "$log" 7 --min-rows $((at_close - RATE / 10))) ||
   die "$model: the log lost rows received before the port vanished ($at_close streamed)"

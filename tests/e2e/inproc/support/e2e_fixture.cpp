@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -29,8 +30,6 @@ namespace {
 const uint32_t STEP_MS = 10;
 const int CLICK_STEPS = 3;
 const uint32_t FRAME_MS = 20;
-// At most one reply per model is still in flight when drawing stops (a vor2323 batch at most).
-const uint32_t SAMPLES_AFTER_STOP = 250;
 const char* const BOM = "\xEF\xBB\xBF";
 
 uint64_t s_skew_ms = 0;
@@ -140,7 +139,7 @@ void E2eTest::PushPointer(uint32_t type, point_t p) {
 void E2eTest::ClickOn(widget_t* widget) {
   ASSERT_NE(widget, nullptr);
   point_t p = point_init(widget->w / 2, widget->h / 2);
-  widget_to_screen(widget, &p);
+  widget_to_global(widget, &p);
   PushPointer(SDL_MOUSEMOTION, p);
   PushPointer(SDL_MOUSEBUTTONDOWN, p);
   PushPointer(SDL_MOUSEBUTTONUP, p);
@@ -151,8 +150,8 @@ void E2eTest::Drag(widget_t* widget, float x0, float y0, float x1, float y1) {
   ASSERT_NE(widget, nullptr);
   point_t from = point_init((int32_t)(widget->w * x0), (int32_t)(widget->h * y0));
   point_t to = point_init((int32_t)(widget->w * x1), (int32_t)(widget->h * y1));
-  widget_to_screen(widget, &from);
-  widget_to_screen(widget, &to);
+  widget_to_global(widget, &from);
+  widget_to_global(widget, &to);
   PushPointer(SDL_MOUSEMOTION, from);
   PushPointer(SDL_MOUSEBUTTONDOWN, from);
   Pump();
@@ -201,6 +200,19 @@ void E2eTest::Key(SDL_Keycode key) {
   Pump();
 }
 
+void E2eTest::Wheel(widget_t* over, int32_t y) {
+  ASSERT_NE(over, nullptr);
+  point_t p = point_init(over->w / 2, over->h / 2);
+  widget_to_global(over, &p);
+  PushPointer(SDL_MOUSEMOTION, p);
+  SDL_Event e = {};
+  e.wheel.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = SDL_GetWindowID(window_);
+  e.wheel.y = y;
+  SDL_PushEvent(&e);
+  Pump(CLICK_STEPS);
+}
+
 void E2eTest::Type(widget_t* edit, const char* text) {
   ClickOn(edit);
   Key(SDLK_END);
@@ -239,6 +251,20 @@ void E2eTest::Shot(const char* step) {
   snprintf(crop, sizeof(crop), "%dx%d+%d+%d", w, h, x, y);
   const char* argv[] = {"import", "-silent", "-window", "root", "-crop", crop, name, NULL};
   run(argv);
+}
+
+bool E2eTest::WaitForStrip(const std::string& text, uint32_t ui_ms) {
+  auto shown = [&] {
+    widget_t* win = main_window_get();
+    widget_t* strip = NULL;
+    for (int32_t i = 0; i < widget_count_children(win); i++) {
+      widget_t* child = widget_get_child(win, i);
+      if (child->visible && strcmp(child->name, "system_bar_bottom") == 0) strip = child;
+    }
+    return strip != NULL && strip->opacity == 0xFF && Status() == text;
+  };
+  for (uint32_t waited = 0; waited < ui_ms && !shown(); waited += STEP_MS) Advance(STEP_MS);
+  return shown();
 }
 
 void E2eTest::ShowProduct(const char* model) {
@@ -291,11 +317,12 @@ void E2eTest::CheckLog(const char* model, wave_page_t* page,
   EXPECT_TRUE(log.bom);
   EXPECT_TRUE(log.ends_with_newline);
   ASSERT_FALSE(log.rows.empty());
-  // A reply already on its way when drawing stops is still drawn, but no longer logged: the
-  // curves may end in such points; everything before them is in the log.
+  // Replies already on their way when drawing stops (on a loaded machine several streamed
+  // batches wait in the event queue) are still drawn, but no longer logged: the curves may end
+  // in such points; everything before them is in the log.
   for (uint32_t ch : enabled) {
     ASSERT_GE(Points(page, ch), log.rows.size()) << "curve s" << ch << " lacks rows of the log";
-    EXPECT_LE(Points(page, ch), log.rows.size() + SAMPLES_AFTER_STOP) << "curve s" << ch;
+    EXPECT_LE(Points(page, ch), module->samples_sent()) << "curve s" << ch;
   }
   std::vector<bool> on(values_per_sample, false);
   for (uint32_t ch : enabled) on[ch] = true;
@@ -315,6 +342,14 @@ void E2eTest::CheckLog(const char* model, wave_page_t* page,
       ASSERT_NEAR(v, point, 1e-5) << "row " << r << " channel " << ch;
       ASSERT_NEAR(v, module_model_t::sample_value(ch, (uint64_t)k0 + r), 1e-5)
           << "row " << r << " is not the sample after row " << r - 1;
+    }
+  }
+  // The points past the log go on with the module's next samples.
+  for (uint32_t ch : enabled) {
+    for (uint32_t i = (uint32_t)log.rows.size(); i < Points(page, ch); i++) {
+      float point = *(const float*)series_get(Series(page, ch), i);
+      ASSERT_NEAR(point, module_model_t::sample_value(ch, (uint64_t)k0 + i), 1e-5)
+          << "point " << i << " of curve s" << ch << " after the log";
     }
   }
 }

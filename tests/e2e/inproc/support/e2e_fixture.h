@@ -35,7 +35,8 @@ class E2eTest : public AppWindowTest {
   static uint64_t Now();
   // The first widget of that name under the widget named scope.
   widget_t* In(const char* scope, const char* name);
-  // A left click at the widget's centre, as SDL events, then a few main-loop steps.
+  // A left click at the widget's centre, as SDL events, then a few main-loop steps. Places are
+  // global ones: a widget inside a scrolled view is clicked where it is shown.
   void ClickOn(widget_t* widget);
   void ClickOn(const char* name) { ClickOn(Find(name)); }
   void DoubleClickOn(widget_t* widget);
@@ -46,8 +47,14 @@ class E2eTest : public AppWindowTest {
   // Replaces an edit's text by typing: End, enough Backspaces, then the text.
   void Type(widget_t* edit, const char* text);
   void Key(SDL_Keycode key);
+  // A wheel turn of y steps (negative: down) with the pointer over the widget's centre.
+  void Wheel(widget_t* over, int32_t y);
   void ResizeWindow(int32_t w, int32_t h);
   void Shot(const char* step);
+  // Moves the UI clock until the newest status strip shows text and has faded in completely
+  // (a strip is named at once but painted transparent at first); false when it does not within
+  // ui_ms of the clock.
+  bool WaitForStrip(const std::string& text, uint32_t ui_ms = 3000);
 
   // The product's page, then one of its tabs ("config_tab_button", "test_tab_button", ...).
   void ShowProduct(const char* model);
