@@ -397,8 +397,11 @@ ret_t ve_str_replace(char** field, const char* text) {
     VE_FREE(*field);
     return RET_OK;
   }
-  char* copy = ve_str_copy(*field, text);
+  // A fresh copy, made before the old block is freed: text may lie inside it, and a failed
+  // allocation must leave the old text as it was.
+  char* copy = ve_strdup(text);
   return_value_if_fail(copy != NULL, RET_OOM);
+  ve_mem_free(*field);
   *field = copy;
   return RET_OK;
 }
