@@ -201,6 +201,11 @@ TEST(Utils, AnOwnedTextReplacedByAPartOfItself) {
   EXPECT_EQ(ve_str_replace(&owned, owned), RET_OK);
   EXPECT_STREQ(owned, "file");
   ve_mem_free(owned);
+
+  char* copied = ve_strdup("path/to/file");
+  copied = ve_str_copy(copied, copied + 5);
+  EXPECT_STREQ(copied, "to/file");
+  ve_mem_free(copied);
 }
 
 TEST(Utils, PixelRowFills) {
