@@ -179,7 +179,9 @@ ret_t on_pointer_move(rich_text_t* rt, const pointer_event_t* e) {
   if (!scrollable(rt) || !rt->yslidable || !e->pressed || !rt->pressed) return RET_OK;
   velocity_update(&rt->velocity, (uint32_t)e->e.time, e->x, e->y);
   if (rt->animator == NULL && e->y != rt->down_y) {
-    widget_set_prop_int(&rt->widget, "yoffset", rt->yoffset_at_down + rt->down_y - e->y);
+    // Near the end of content as high as int32 allows, the drag may pass the limit.
+    double yoffset = (double)rt->yoffset_at_down + rt->down_y - e->y;
+    widget_set_prop_int(&rt->widget, "yoffset", value_truncate_i32(yoffset));
   }
   widget_invalidate(&rt->widget, NULL);
   return RET_STOP;

@@ -174,6 +174,15 @@ TEST_F(RichTextTest, HugeImageSizesSaturateTheLayout) {
   widget_animator_manager_advance(animators, 600);
   EXPECT_EQ(widget_get_prop_int(rt, "yoffset", -1), INT32_MAX - 60) << "already at the end";
   paint();
+  // Dragged up by more than its height there, the offset stops at the limit.
+  pointer_event_t e;
+  pointer_event_init(&e, EVT_POINTER_DOWN, rt, 50, 50);
+  widget_dispatch(rt, &e.e);
+  pointer_event_init(&e, EVT_POINTER_MOVE, rt, 50, -100);
+  e.pressed = true;
+  e.e.time = 200;
+  EXPECT_EQ(widget_dispatch(rt, &e.e), RET_STOP);
+  EXPECT_EQ(widget_get_prop_int(rt, "yoffset", -1), INT32_MAX);
 }
 
 TEST_F(RichTextTest, TheWidgetScrollsWithinItsContent) {
