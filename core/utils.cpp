@@ -385,9 +385,11 @@ char* ve_str_copy(char* dst, const char* src) {
   }
   if (dst == src) return dst;
   uint32_t size = (uint32_t)strlen(src) + 1;
-  char* block = (char*)ve_mem_realloc(dst, size, "ve_str_copy", __LINE__);
+  // A new block, filled before the old one is freed: src may lie inside dst.
+  char* block = (char*)ve_mem_alloc(size, "ve_str_copy", __LINE__);
   return_value_if_fail(block != NULL, dst);
   memcpy(block, src, size);
+  ve_mem_free(dst);
   return block;
 }
 
@@ -397,8 +399,11 @@ ret_t ve_str_replace(char** field, const char* text) {
     VE_FREE(*field);
     return RET_OK;
   }
-  char* copy = ve_str_copy(*field, text);
+  // A fresh copy, made before the old block is freed: text may lie inside it, and a failed
+  // allocation must leave the old text as it was.
+  char* copy = ve_strdup(text);
   return_value_if_fail(copy != NULL, RET_OOM);
+  ve_mem_free(*field);
   *field = copy;
   return RET_OK;
 }

@@ -34,9 +34,11 @@ slide_menu_t* menu_of(widget_t* widget) { return (slide_menu_t*)slide_menu_cast(
 
 int32_t children_of(widget_t* widget) { return widget_count_children(widget); }
 
-int32_t wrap(int32_t i, int32_t n) {
-  while (i < 0) i += n;
-  return i % n;
+// The index brought into [0, n) by a remainder, so that a value far outside the items takes
+// one step; callers pass differences in 64 bits, where they cannot overflow.
+int32_t wrap(int64_t i, int32_t n) {
+  int64_t r = i % n;
+  return (int32_t)(r < 0 ? r + n : r);
 }
 
 int32_t step_of(const slide_menu_t* m) { return m->widget.h + m->spacer; }
@@ -97,8 +99,9 @@ shown_t choose(slide_menu_t* m) {
   s.r = 0;
   if (shown == 0 || step == 0) return s;
   int32_t shift = round_away((double)m->xoffset / step);
-  int32_t c = wrap(m->value - shift, n);
-  s.r = m->xoffset - shift * step;
+  int32_t c = wrap((int64_t)m->value - shift, n);
+  // Less than half a step from xoffset, but shift * step alone may pass the int32 limit.
+  s.r = (int32_t)((int64_t)m->xoffset - (int64_t)shift * step);
   s.middle = s.r < 0 ? 4 : 5;
   s.slots[s.middle] = c;
   int32_t j = 1;
@@ -252,7 +255,9 @@ ret_t on_glide_end(void* ctx, event_t*) {
   int32_t n = children_of(widget);
   int32_t step = step_of(m);
   int32_t value = m->value;
-  if (n > 0 && step != 0) value = wrap(m->value - round_away((double)m->xoffset / step), n);
+  if (n > 0 && step != 0) {
+    value = wrap((int64_t)m->value - round_away((double)m->xoffset / step), n);
+  }
   m->animator = NULL;
   m->xoffset = 0;
   slide_menu_set_value(widget, value);

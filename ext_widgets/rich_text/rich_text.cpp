@@ -31,7 +31,10 @@ const uint32_t SCROLL_DURATION = 500;
 
 rich_text_t* rich_text_of(widget_t* widget) { return (rich_text_t*)rich_text_cast(widget); }
 
-int32_t virtual_h(const rich_text_t* rt) { return rt->content_bottom + 2 * rt->margin; }
+// The content may reach the int32 limit (a huge image): the height stops there.
+int32_t virtual_h(const rich_text_t* rt) {
+  return value_truncate_i32((double)rt->content_bottom + 2.0 * rt->margin);
+}
 
 bool scrollable(const rich_text_t* rt) { return rt->widget.h < virtual_h(rt); }
 
@@ -108,12 +111,16 @@ void paint_nodes(rich_text_t* rt, canvas_t* c) {
   widget_t* widget = &rt->widget;
   int32_t align_h = style_get_int(widget->style_obj, "text_align_h", ALIGN_H_LEFT);
   for (const rich_text_render_node_t* r = rt->render_nodes; r != NULL; r = r->next) {
-    int32_t y = r->rect.y - rt->yoffset;
-    if (y + r->rect.h <= 0) continue;
-    if (y >= widget->h) break;
-    int32_t x = r->rect.x;
-    if (align_h == ALIGN_H_CENTER) x += r->spacer >> 1;
-    if (align_h == ALIGN_H_RIGHT) x += r->spacer;
+    // In 64 bits: rows of huge images lie near the int32 limits. A node that passes both
+    // tests has its top within the widget's reach.
+    int64_t top = (int64_t)r->rect.y - rt->yoffset;
+    if (top + r->rect.h <= 0) continue;
+    if (top >= widget->h) break;
+    int32_t y = (int32_t)top;
+    int64_t left = r->rect.x;
+    if (align_h == ALIGN_H_CENTER) left += r->spacer >> 1;
+    if (align_h == ALIGN_H_RIGHT) left += r->spacer;
+    int32_t x = value_truncate_i32((double)left);
     if (r->node->type == RICH_TEXT_TEXT) {
       draw_text_piece(c, r, x, y);
       continue;
@@ -172,7 +179,9 @@ ret_t on_pointer_move(rich_text_t* rt, const pointer_event_t* e) {
   if (!scrollable(rt) || !rt->yslidable || !e->pressed || !rt->pressed) return RET_OK;
   velocity_update(&rt->velocity, (uint32_t)e->e.time, e->x, e->y);
   if (rt->animator == NULL && e->y != rt->down_y) {
-    widget_set_prop_int(&rt->widget, "yoffset", rt->yoffset_at_down + rt->down_y - e->y);
+    // Near the end of content as high as int32 allows, the drag may pass the limit.
+    double yoffset = (double)rt->yoffset_at_down + rt->down_y - e->y;
+    widget_set_prop_int(&rt->widget, "yoffset", value_truncate_i32(yoffset));
   }
   widget_invalidate(&rt->widget, NULL);
   return RET_STOP;
@@ -342,7 +351,7 @@ ret_t rich_text_scroll_to(widget_t* widget, int32_t target) {
   }
   int32_t vh = virtual_h(rt);
   if (target < 0) target = 0;
-  if (target + widget->h > vh) target = vh - widget->h;
+  if ((int64_t)target + widget->h > vh) target = vh - widget->h;
   if (target == rt->yoffset) return RET_OK;
   if (rt->animator == NULL) {
     widget_animator_t* a =
@@ -365,5 +374,5 @@ ret_t rich_text_scroll_to(widget_t* widget, int32_t target) {
 ret_t rich_text_scroll_delta_to(widget_t* widget, int32_t delta) {
   rich_text_t* rt = rich_text_of(widget);
   return_value_if_fail(rt != NULL, RET_BAD_PARAMS);
-  return rich_text_scroll_to(widget, rt->yoffset + delta);
+  return rich_text_scroll_to(widget, value_truncate_i32((double)rt->yoffset + delta));
 }

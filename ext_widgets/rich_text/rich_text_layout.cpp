@@ -16,6 +16,12 @@ const int32_t WIDE_IMAGE = 128;
 
 bool is_line_end(wchar16_t c) { return c == '\r' || c == '\n'; }
 
+// Image sizes come from the markup and may lie near the int32 limits: the pen and the row
+// bottoms stop at the limit instead of wrapping round to the other end of the page.
+int32_t add_saturated(int64_t a, int64_t b) {
+  return (int32_t)std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX);
+}
+
 struct layout_t {
   widget_t* widget;
   canvas_t* c;
@@ -32,7 +38,7 @@ struct layout_t {
 };
 
 void close_row(layout_t* l, rich_text_render_node_t* start) {
-  int32_t sum = 0;
+  int64_t sum = 0;
   for (rich_text_render_node_t* r = start; r != NULL; r = r->next) sum += r->rect.w;
   for (rich_text_render_node_t* r = start; r != NULL; r = r->next) {
     r->rect.h = l->row_h;
@@ -42,7 +48,7 @@ void close_row(layout_t* l, rich_text_render_node_t* start) {
 
 void new_row(layout_t* l, int32_t row_h) {
   l->x = l->margin;
-  l->y += l->row_h + l->line_gap;
+  l->y = add_saturated(l->y, (int64_t)l->row_h + l->line_gap);
   if (l->row_start != NULL) {
     close_row(l, l->row_start);
     l->row_start = NULL;
@@ -69,13 +75,13 @@ bool lay_image(layout_t* l, rich_text_node_t* node) {
     if (image->h == 0) image->h = (int32_t)img.h;
   }
   int32_t w = image->w;
-  if (l->x > l->margin && (w > WIDE_IMAGE || l->x + w > l->right)) new_row(l, 0);
+  if (l->x > l->margin && (w > WIDE_IMAGE || (int64_t)l->x + w > l->right)) new_row(l, 0);
   r->rect = rect_init(l->x, l->y, w > WIDE_IMAGE ? l->client_w : w, image->h);
   l->row_h = std::max(l->row_h, image->h);
   append(l, r);
-  if (l->x + w < l->right) {
+  if ((int64_t)l->x + w < l->right) {
     if (l->row_start == NULL) l->row_start = r;
-    l->x += r->rect.w + 1;
+    l->x = add_saturated(l->x, (int64_t)r->rect.w + 1);
   } else {
     new_row(l, 0);
   }
@@ -184,7 +190,7 @@ rich_text_render_node_t* rich_text_layout(widget_t* widget, rich_text_node_t* no
   // The bottom of the content is that of the lowest piece once its row has its final height.
   int32_t bottom = -1;
   for (rich_text_render_node_t* r = l.list; r != NULL; r = r->next) {
-    bottom = std::max(bottom, r->rect.y + r->rect.h);
+    bottom = std::max(bottom, add_saturated(r->rect.y, r->rect.h));
   }
   rich_text_t* rt = (rich_text_t*)rich_text_cast(widget);
   if (rt != NULL && bottom >= 0) rt->content_bottom = bottom;

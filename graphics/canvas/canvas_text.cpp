@@ -2,6 +2,7 @@
 // in a rectangle, bidirectional text and "..." for text that does not fit. A display with text
 // operations of its own gets the string; otherwise the canvas draws glyph by glyph from its
 // font and clips every glyph itself. A surrogate pair is measured and drawn as one character.
+#include <algorithm>
 #include <cmath>
 
 #include "core/mem.h"
@@ -27,6 +28,9 @@ const int32_t ALIGN_LEFT = 2;
 const int32_t ALIGN_RIGHT = 3;
 const wchar16_t ELLIPSIS[] = {'.', '.', '.', 0};
 const uint32_t ELLIPSIS_LENGTH = 3;
+// Text placed beyond this distance is off every display. Positions are held within it, so that
+// the origin and the glyph offsets added later cannot overflow.
+const int64_t FAR_AWAY = 1 << 30;
 
 bool has_display(const canvas_t* c) { return c != nullptr && c->lcd != nullptr; }
 
@@ -119,6 +123,8 @@ ret_t draw_ellipsis(canvas_t* c, const wchar16_t* str, uint32_t len, const rect_
   canvas_draw_text_in_rect(c, ELLIPSIS, ELLIPSIS_LENGTH, &dots_r);
   return RET_OK;
 }
+
+int32_t within_reach(int64_t v) { return (int32_t)std::clamp(v, -FAR_AWAY, FAR_AWAY); }
 
 bool same_name(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return a == b;
@@ -258,33 +264,34 @@ ret_t canvas_draw_text_in_rect(canvas_t* canvas, const wchar16_t* str, uint32_t 
     box.y += box.h + 1;
     box.h = -box.h;
   }
-  int32_t tw = (int32_t)canvas_measure_text(canvas, str, len);
-  int32_t fh = (int32_t)canvas_get_font_height(canvas);
-  int32_t y = 0;
+  int64_t tw = (int64_t)canvas_measure_text(canvas, str, len);
+  int64_t fh = (int64_t)canvas_get_font_height(canvas);
+  // In 64 bits: a box near the int32 limits (a row as high as a huge image) would overflow.
+  int64_t y = 0;
   switch (canvas->text_align_v) {
     case ALIGN_TOP:
       y = box.y;
       break;
     case ALIGN_BOTTOM:
-      y = box.y + box.h - fh;
+      y = (int64_t)box.y + box.h - fh;
       break;
     default:
-      y = box.y + ((box.h - fh) >> 1);
+      y = box.y + (((int64_t)box.h - fh) >> 1);
       break;
   }
-  int32_t x = 0;
+  int64_t x = 0;
   switch (canvas->text_align_h) {
     case ALIGN_LEFT:
       x = box.x;
       break;
     case ALIGN_RIGHT:
-      x = box.x + box.w - tw;
+      x = (int64_t)box.x + box.w - tw;
       break;
     default:
-      x = box.x + ((box.w - tw) >> 1);
+      x = box.x + (((int64_t)box.w - tw) >> 1);
       break;
   }
-  return canvas_draw_text(canvas, str, len, x, y);
+  return canvas_draw_text(canvas, str, len, within_reach(x), within_reach(y));
 }
 
 ret_t canvas_draw_text_bidi_in_rect(canvas_t* canvas, const wchar16_t* str, uint32_t len,

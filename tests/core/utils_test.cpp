@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/mem.h"
+#include "core/support/failing_allocs.h"
 #include "core/utils.h"
 
 namespace {
@@ -179,6 +180,32 @@ TEST(Utils, Duplicates) {
   EXPECT_EQ(ve_str_replace(&owned, nullptr), RET_OK);
   EXPECT_EQ(owned, nullptr);
   EXPECT_EQ(ve_str_replace(nullptr, "x"), RET_BAD_PARAMS);
+}
+
+TEST(Utils, ReplacingAnOwnedTextWithoutMemoryKeepsTheOld) {
+  char* owned = ve_strdup("kept");
+  {
+    FailingAllocs failing;
+    EXPECT_EQ(ve_str_replace(&owned, "a longer text that needs a new block"), RET_OOM);
+    EXPECT_EQ(ve_str_replace(&owned, "ab"), RET_OOM);
+  }
+  EXPECT_STREQ(owned, "kept");
+  ve_mem_free(owned);
+}
+
+TEST(Utils, AnOwnedTextReplacedByAPartOfItself) {
+  // The new text lies inside the block being replaced: it is copied before that is freed.
+  char* owned = ve_strdup("path/to/file");
+  EXPECT_EQ(ve_str_replace(&owned, owned + 8), RET_OK);
+  EXPECT_STREQ(owned, "file");
+  EXPECT_EQ(ve_str_replace(&owned, owned), RET_OK);
+  EXPECT_STREQ(owned, "file");
+  ve_mem_free(owned);
+
+  char* copied = ve_strdup("path/to/file");
+  copied = ve_str_copy(copied, copied + 5);
+  EXPECT_STREQ(copied, "to/file");
+  ve_mem_free(copied);
 }
 
 TEST(Utils, PixelRowFills) {

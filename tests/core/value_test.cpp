@@ -6,23 +6,10 @@
 
 #include "core/mem.h"
 #include "core/object.h"
+#include "core/support/failing_allocs.h"
 #include "core/value.h"
 
 namespace {
-
-// Makes every allocation of the toolkit allocator fail while alive.
-struct FailingAllocs {
-  mem_allocator_t* allocator = ve_mem_get_allocator();
-  const mem_allocator_vtable_t* saved = allocator->vt;
-  mem_allocator_vtable_t failing = *saved;
-  FailingAllocs() {
-    failing.alloc = [](mem_allocator_t*, uint32_t, const char*, uint32_t) -> void* {
-      return nullptr;
-    };
-    allocator->vt = &failing;
-  }
-  ~FailingAllocs() { allocator->vt = saved; }
-};
 
 TEST(Value, IntegerGetters) {
   value_t v;

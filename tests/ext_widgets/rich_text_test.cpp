@@ -141,6 +141,50 @@ TEST_F(RichTextTest, ImagesTakeTheirSizeAndWideOnesARowOfTheirOwn) {
   EXPECT_TRUE(lay("abc", 4).empty()) << "no client width";
 }
 
+TEST_F(RichTextTest, HugeImageSizesSaturateTheLayout) {
+  // Rows below a row as high as INT32_MAX, and the content bottom, stop at INT32_MAX.
+  const char* tall = "ab<image name=\"blue\" w=\"10\" h=\"2147483647\"/>\nc"
+                     "<image name=\"blue\" w=\"2147483647\" h=\"2147483647\"/>"
+                     "<font size=\"65535\"> </font>";
+  pieces_t p = lay(tall, 300);
+  ASSERT_EQ(p.size(), 6u);
+  EXPECT_EQ(p[0], "ab@2,2");
+  EXPECT_EQ(render->rect.h, INT32_MAX) << "the first row is as high as its image";
+  EXPECT_EQ(p[3], "c@2,2147483647");
+  EXPECT_EQ(p[4], "[blue]@2,2147483647") << "wider than the row: a row of its own";
+  EXPECT_EQ(render->next->next->next->next->rect.w, 296);
+  EXPECT_EQ(p[5], " @2,2147483647");
+
+  // Widths of INT32_MIN move the pen left until it stops at INT32_MIN.
+  p = lay("<image name=\"blue\" w=\"-2147483648\" h=\"1\"/>"
+          "<image name=\"blue\" w=\"-2147483648\" h=\"1\"/>d", 300);
+  EXPECT_EQ(p, (pieces_t{"[blue]@2,2", "[blue]@-2147483645,2", "d@-2147483648,2"}));
+
+  // The widget, away from the window's origin, paints such content and scrolls to its end.
+  widget_t* rt = rich_text_create(win, 10, 20, 100, 60);
+  rich_text_set_text(rt, tall);
+  paint();
+  EXPECT_EQ(widget_get_prop_int(rt, "virtual_h", 0), INT32_MAX);
+  rich_text_scroll_to(rt, INT32_MAX);
+  widget_animator_manager_advance(animators, 600);
+  EXPECT_EQ(widget_get_prop_int(rt, "yoffset", -1), INT32_MAX - 60);
+  key_event_t key;
+  key_event_init(&key, EVT_KEY_DOWN, rt, SDLK_DOWN);
+  EXPECT_EQ(widget_dispatch(rt, &key.e), RET_STOP);
+  widget_animator_manager_advance(animators, 600);
+  EXPECT_EQ(widget_get_prop_int(rt, "yoffset", -1), INT32_MAX - 60) << "already at the end";
+  paint();
+  // Dragged up by more than its height there, the offset stops at the limit.
+  pointer_event_t e;
+  pointer_event_init(&e, EVT_POINTER_DOWN, rt, 50, 50);
+  widget_dispatch(rt, &e.e);
+  pointer_event_init(&e, EVT_POINTER_MOVE, rt, 50, -100);
+  e.pressed = true;
+  e.e.time = 200;
+  EXPECT_EQ(widget_dispatch(rt, &e.e), RET_STOP);
+  EXPECT_EQ(widget_get_prop_int(rt, "yoffset", -1), INT32_MAX);
+}
+
 TEST_F(RichTextTest, TheWidgetScrollsWithinItsContent) {
   widget_t* rt = rich_text_create(win, 0, 0, 100, 60);
   rich_text_set_text(rt, "one");

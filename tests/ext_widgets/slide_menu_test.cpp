@@ -90,6 +90,37 @@ TEST_F(SlideMenuTest, TapsKeysAndWrapping) {
   EXPECT_EQ(widget_get_prop_int(menu, "value", -1), 5) << "the items wrap around";
 }
 
+TEST_F(SlideMenuTest, AHugelyNegativeValueWrapsToItsItemAtOnce) {
+  // Six items; a row offset by one whole step (S = 100) brings the neighbour to the middle.
+  // INT32_MIN is 6 x -357913942 + 4, and INT32_MAX is 6 x 357913941 + 1.
+  struct Case {
+    int32_t value;
+    int32_t xoffset;
+    int middle;
+  } cases[] = {
+      {INT32_MIN, 0, 4},
+      {INT32_MIN, 100, 3},   // INT32_MIN - 1
+      {INT32_MAX, 0, 1},
+      {INT32_MAX, -100, 2},  // INT32_MAX + 1
+      {-7, 0, 5},
+  };
+  for (const Case& c : cases) {
+    slide_menu_set_value(menu, c.value);
+    widget_set_prop_int(menu, "xoffset", c.xoffset);
+    widget_layout_children(menu);
+    EXPECT_EQ(items[c.middle]->w, 100) << c.value << " offset " << c.xoffset;
+    EXPECT_EQ(items[c.middle]->x, 150) << c.value << " offset " << c.xoffset;
+  }
+
+  // A row offset to the int32 limit with S = 128 rounds up to 2^31 / 128 = 16777216 steps,
+  // one pixel short of them.
+  slide_menu_set_spacer(menu, 28);
+  slide_menu_set_value(menu, 1);
+  widget_set_prop_int(menu, "xoffset", INT32_MAX);
+  EXPECT_EQ(items[3]->w, 100) << "1 - 16777216 = 6 x -2796203 + 3";
+  EXPECT_EQ(items[3]->x, 149);
+}
+
 TEST_F(SlideMenuTest, PropertiesAndLimits) {
   slide_menu_set_min_scale(menu, 0.3f);
   EXPECT_FLOAT_EQ(widget_get_prop_float(menu, "min_scale", 0), 0.5f);

@@ -259,6 +259,11 @@ TEST_F(DisplayTextTest, TextIsAlignedInTheRectangle) {
       {1, 1, {10, 10, 30, 19}, "text(abcdefg at 4,9)"},
       // A negative size still covers the pixel given.
       {2, 2, {109, 49, -100, -40}, "text(abcdefg at 10,10)"},
+      // A box near the int32 limit: the text is held at 2^30, off every display, where the
+      // origin can still be added.
+      {3, 3, {2147483597, 2147483637, 100, 40}, "text(abcdefg at 1073741824,1073741824)"},
+      {1, 1, {2147483637, -2147483648, 100, 40}, "text(abcdefg at 1073741824,-1073741824)"},
+      {2, 2, {-2147483648, 1073741824, 100, 40}, "text(abcdefg at -1073741824,1073741824)"},
   };
   for (const auto& k : cases) {
     log.clear();
