@@ -140,22 +140,34 @@ void BM_CairoLinesWidth1(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoLinesWidth1)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 
-// 8 series of 48,000 samples on a 1400-pixel value x axis: measured, reduced and painted.
-void BM_SeriesPaint48k(benchmark::State& state) {
-  display_t d;
+// A chart with a value x axis of axis_w pixels over samples, and a value y axis over the height.
+widget_t* value_chart(int32_t axis_w, int32_t samples) {
   widget_t* chart = widget_create(NULL, widget_base_vt(), 0, 0, kW, kH);
-  widget_t* x = x_axis_create(chart, 0, kH - 1, kW, 1);
+  widget_t* x = x_axis_create(chart, 0, kH - 1, axis_w, 1);
   widget_set_prop_str(x, "axis_type", "value");
-  axis_set_range(x, 0, kLongSeries - 1);
+  axis_set_range(x, 0, samples - 1);
   widget_t* y = y_axis_create(chart, 0, 0, -1, kH);
   widget_set_prop_str(y, "axis_type", "value");
   axis_set_range(y, 0, kH);
+  return chart;
+}
+
+// A line series without value animation, holding capacity samples.
+widget_t* still_series(widget_t* chart, int32_t capacity) {
+  widget_t* s = line_series_create(chart, 0, 0, kW, kH);
+  widget_set_prop_int(s, "value_animation", 0);
+  widget_set_prop_int(s, "capacity", capacity);
+  return s;
+}
+
+// 8 series of 48,000 samples on a 1400-pixel value x axis: measured, reduced and painted.
+void BM_SeriesPaint48k(benchmark::State& state) {
+  display_t d;
+  widget_t* chart = value_chart(kW, kLongSeries);
   bench_style_t style = {{&s_style_vt, NULL, NULL, NULL}, 1};
   std::vector<widget_t*> series;
   for (int k = 0; k < kSeries; k++) {
-    widget_t* s = line_series_create(chart, 0, 0, kW, kH);
-    widget_set_prop_int(s, "value_animation", 0);
-    widget_set_prop_int(s, "capacity", kLongSeries);
+    widget_t* s = still_series(chart, kLongSeries);
     std::vector<float> v = noisy(kLongSeries, base_of(k), 11u + (unsigned)k);
     series_push(s, v.data(), kLongSeries);
     s->style_obj = &style.style;
@@ -188,19 +200,11 @@ std::vector<float> wave_or_noise(int k, bool noise) {
 
 void BM_SeriesPaint7x10k(benchmark::State& state) {
   display_t d;
-  widget_t* chart = widget_create(NULL, widget_base_vt(), 0, 0, kW, kH);
-  widget_t* x = x_axis_create(chart, 0, kH - 1, kWaveAxis, 1);
-  widget_set_prop_str(x, "axis_type", "value");
-  axis_set_range(x, 0, kWaveSamples - 1);
-  widget_t* y = y_axis_create(chart, 0, 0, -1, kH);
-  widget_set_prop_str(y, "axis_type", "value");
-  axis_set_range(y, 0, kH);
+  widget_t* chart = value_chart(kWaveAxis, kWaveSamples);
   bench_style_t style = {{&s_style_vt, NULL, NULL, NULL}, 1};
   std::vector<widget_t*> series;
   for (int k = 0; k < kWaveSeries; k++) {
-    widget_t* s = line_series_create(chart, 0, 0, kW, kH);
-    widget_set_prop_int(s, "value_animation", 0);
-    widget_set_prop_int(s, "capacity", kWaveSamples);
+    widget_t* s = still_series(chart, kWaveSamples);
     std::vector<float> v = wave_or_noise(k, state.range(0) != 0);
     series_push(s, v.data(), kWaveSamples);
     s->style_obj = &style.style;
@@ -246,20 +250,12 @@ BENCHMARK(BM_FullPolyline7x10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_PushBatchAndRepaint(benchmark::State& state) {
   const int kBatch = 250, kPushed = 7;
   display_t d;
-  widget_t* chart = widget_create(NULL, widget_base_vt(), 0, 0, kW, kH);
-  widget_t* x = x_axis_create(chart, 0, kH - 1, kW, 1);
-  widget_set_prop_str(x, "axis_type", "value");
-  axis_set_range(x, 0, kPoints - 1);
-  widget_t* y = y_axis_create(chart, 0, 0, -1, kH);
-  widget_set_prop_str(y, "axis_type", "value");
-  axis_set_range(y, 0, kH);
+  widget_t* chart = value_chart(kW, kPoints);
   bench_style_t style = {{&s_style_vt, NULL, NULL, NULL}, 1};
   std::vector<widget_t*> series;
   std::vector<std::vector<float>> batches;
   for (int k = 0; k < kPushed; k++) {
-    widget_t* s = line_series_create(chart, 0, 0, kW, kH);
-    widget_set_prop_int(s, "value_animation", 0);
-    widget_set_prop_int(s, "capacity", kPoints);
+    widget_t* s = still_series(chart, kPoints);
     widget_set_prop_str(s, "display_mode", state.range(0) == 0 ? "push" : "cover");
     widget_set_prop_bool(s, "is_show_old_period", true);
     std::vector<float> v = noisy(kPoints, base_of(k), 3u + (unsigned)k);
