@@ -85,6 +85,15 @@ void report(benchmark::State& state, const windows_t& w) {
   state.counters["us_last_1000"] = micros(w.last);
 }
 
+// A 600×400 multi-line edit that keeps the newest MAX_LINES lines.
+widget_t* rolling_log(widget_t* win) {
+  widget_t* ml = mledit_create(win, 0, 0, 600, 400);
+  widget_set_style_int(ml, "font_size", FONT_SIZE);
+  mledit_set_overwrite(ml, true);
+  mledit_set_max_lines(ml, MAX_LINES);
+  return ml;
+}
+
 void BM_MleditRollingLogAppend(benchmark::State& state) {
   screen_t screen;
   std::vector<std::string> lines = all_lines();
@@ -93,10 +102,7 @@ void BM_MleditRollingLogAppend(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     if (ml != NULL) widget_destroy_sync(ml);
-    ml = mledit_create(screen.win, 0, 0, 600, 400);
-    widget_set_style_int(ml, "font_size", FONT_SIZE);
-    mledit_set_overwrite(ml, true);
-    mledit_set_max_lines(ml, MAX_LINES);
+    ml = rolling_log(screen.win);
     state.ResumeTiming();
     append_all(lines, &w, [&](const std::string& line) {
       mledit_insert_text(ml, UINT32_MAX, line.c_str());
@@ -116,10 +122,7 @@ void BM_MleditRollingLogAppendWithBarAndGutter(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     if (ml != NULL) widget_destroy_sync(ml);
-    ml = mledit_create(screen.win, 0, 0, 600, 400);
-    widget_set_style_int(ml, "font_size", FONT_SIZE);
-    mledit_set_overwrite(ml, true);
-    mledit_set_max_lines(ml, MAX_LINES);
+    ml = rolling_log(screen.win);
     line_number_create(ml, 0, 0, 40, 400);
     bar = scroll_bar_create_desktop(ml, 588, 0, 12, 400);
     idle_dispatch();

@@ -13,25 +13,9 @@
 #include "chart/series.h"
 #include "chart/x_axis.h"
 #include "chart/y_axis.h"
+#include "core/support/failing_allocs.h"
 
 namespace {
-
-// Makes every allocation of the toolkit allocator fail while alive.
-struct FailingAllocs {
-  mem_allocator_t* allocator = ve_mem_get_allocator();
-  const mem_allocator_vtable_t* saved = allocator->vt;
-  mem_allocator_vtable_t failing = *saved;
-  FailingAllocs() {
-    failing.alloc = [](mem_allocator_t*, uint32_t, const char*, uint32_t) -> void* {
-      return nullptr;
-    };
-    failing.realloc = [](mem_allocator_t*, void*, uint32_t, const char*, uint32_t) -> void* {
-      return nullptr;
-    };
-    allocator->vt = &failing;
-  }
-  ~FailingAllocs() { allocator->vt = saved; }
-};
 
 std::string utf8_of(const wstr_t* ws) {
   std::string out;

@@ -177,6 +177,16 @@ $expected"
 # tells what was logged, and a log without a break in the module's wave shows that rows went on
 # while the page was paused.
 newest_log() { ls -t run/log/"$1"_*.csv 2>/dev/null | head -1; }
+# The newest log of model $1 holds the $2 samples it sent, less the replies still on their way at
+# stop (at most a few periods' worth), which stop drops; leaves its path in log.
+check_two_channel_log() {
+  log=$(newest_log "$1")
+  [ -n "$log" ] || die "$1: no log"
+  local out
+  out=$(python3 "$here/check_csv.py" "$log" 2 --min-rows $(($2 - 3)) --max-rows "$2") ||
+    die "$1: log $log does not hold the $2 samples sent"
+  say "$1: $out of $2 samples sent"
+}
 rows_of() { local f; f=$(newest_log "$1"); [ -n "$f" ] && python3 -c "
 import sys; print(sum(1 for _ in open(sys.argv[1], 'rb')))" "$f" || echo 0; }
 
@@ -202,12 +212,7 @@ shot "$model-continued"
 click $START 1
 shot "$model-stopped"
 reads=$(( $(sent) - reads_before ))
-log=$(newest_log $model)
-[ -n "$log" ] || die "$model: no log"
-# Stop drops the replies still on their way (at most a few periods' worth).
-out=$(python3 "$here/check_csv.py" "$log" 2 --min-rows $((reads - 3)) --max-rows "$reads") ||
-  die "$model: log $log does not hold the $reads samples sent"
-say "$model: $out of $reads samples sent"
+check_two_channel_log $model $reads
 rows_stopped=$(rows_of $model)
 sleep 0.5
 [ "$(rows_of $model)" = "$rows_stopped" ] || die "$model: rows written after stop"
@@ -234,12 +239,8 @@ shot "$model-drawing"
 click $START 1
 shot "$model-stopped"
 reads=$(( $(sent) - reads_before ))
-log=$(newest_log $model)
-[ -n "$log" ] || die "$model: no log"
-out=$(python3 "$here/check_csv.py" "$log" 2 --min-rows $((reads - 3)) --max-rows "$reads") ||
-  die "$model: log $log does not hold the $reads samples sent"
+check_two_channel_log $model $reads
 grep -q '^报警模式：,比较模式' "$log" || die "$model: the log's settings do not name the comparison mode"
-say "$model: $out of $reads samples sent"
 
 # --- vor2323: voltage mode at 900 Hz, then 250-record batches through start, pause, stop ----
 model=vor2323
