@@ -335,14 +335,30 @@ native_window_t* native_window_create_internal(const char* title, uint32_t flags
   return nw;
 }
 
+namespace {
+
+// A program without its window cannot do anything: say why and fail loudly.
+[[noreturn]] void start_failed(const char* why) {
+  fprintf(stderr, "Failed to initialize SDL: %s\n", why);
+  fflush(stderr);
+  exit(SDL_START_FAILED_EXIT_CODE);
+}
+
+// When no display opens, SDL starts its invisible off-screen driver without a word unless that
+// driver was asked for; the program would then run with no window at all.
+bool fell_back_to_offscreen(void) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return driver != nullptr && SDL_strcmp(driver, "offscreen") == 0 &&
+         (asked == nullptr || SDL_strcasecmp(asked, "offscreen") != 0);
+}
+
+}  // namespace
+
 ret_t native_window_sdl_init(bool shared, uint32_t w, uint32_t h) {
   SDL_SetHint("SDL_VIDEO_ALLOW_SCREENSAVER", "1");
-  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0) {
-    // A program without its window cannot do anything: say why and fail loudly.
-    fprintf(stderr, "Failed to initialize SDL: %s\n", SDL_GetError());
-    fflush(stderr);
-    exit(SDL_START_FAILED_EXIT_CODE);
-  }
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0) start_failed(SDL_GetError());
+  if (fell_back_to_offscreen()) start_failed("no display could be opened");
   SDL_StopTextInput();
   if (shared) {
     system_info_t* info = system_info_get_global();

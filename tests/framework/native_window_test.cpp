@@ -109,6 +109,19 @@ TEST(NativeWindowSdlStart, FailureEndsTheProcessWithNonZeroCode) {
       ::testing::ExitedWithCode(1), "Failed to initialize SDL");
 }
 
+// Without a display SDL may quietly start its invisible off-screen driver; that is a failure too.
+TEST(NativeWindowSdlStart, NoDisplayEndsTheProcessRatherThanRunningWithoutAWindow) {
+  EXPECT_EXIT(
+      {
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("DISPLAY", ":4099", 1);  // no server listens there
+        native_window_sdl_init(true, 100, 100);
+        exit(0);
+      },
+      ::testing::ExitedWithCode(1), "Failed to initialize SDL");
+}
+
 TEST(NativeWindowFrontEnds, AnswerForMissingTableAndOperations) {
   native_window_vtable_t empty = {};
   empty.type = "empty";
