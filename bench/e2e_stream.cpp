@@ -4,7 +4,7 @@
 // stand the samples the program delivered to its log, its frame times at the 60 fps cap, the
 // processor time of its UI thread and its resident memory after warm-up.
 // The program under test is this binary forked: the program's own start-up from the application
-// library with a recorder of the UI loop's painted steps, nothing else added.
+// library with a recorder of the UI loop's steps that showed a frame, nothing else added.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <signal.h>
@@ -25,6 +25,9 @@
 #include "app/program_entry.h"
 #include "core/main_loop.h"
 #include "core/time_now.h"
+#include "framework/native_window/native_window.h"
+#include "graphics/canvas/canvas.h"
+#include "pixels/lcd.h"
 #include "framework/startup/toolkit.h"
 #include "framework/window_manager/window_manager.h"
 #include "framework/window_manager/window_manager_default.h"
@@ -42,18 +45,31 @@ const uint32_t FRAME_BUDGET_US = 16000;
 main_loop_op_t s_step = NULL;
 std::vector<uint32_t> s_frame_us;
 
-// A step of the UI loop that painted is one frame: its whole time counts, events and timers
-// included, since that is what keeps the next frame waiting.
+ret_t (*s_end_frame)(lcd_t* lcd) = NULL;
+uint64_t s_frames_shown = 0;
+
+ret_t counted_end_frame(lcd_t* lcd) {
+  s_frames_shown++;
+  return s_end_frame(lcd);
+}
+
+// A step of the UI loop that showed a frame on the display is one frame: its whole time counts,
+// events and timers included, since that is what keeps the next frame waiting. Steps whose paint
+// found nothing dirty show nothing and are not frames.
 ret_t timed_step(main_loop_t* l) {
-  window_manager_default_t* d = (window_manager_default_t*)window_manager();
-  uint32_t painted = d->fps.count;
-  uint64_t paint_time = d->last_paint_time;
+  uint64_t shown = s_frames_shown;
   uint64_t start = time_now_us();
   ret_t ret = s_step(l);
-  if (d->fps.count != painted || d->last_paint_time != paint_time) {
-    s_frame_us.push_back((uint32_t)(time_now_us() - start));
-  }
+  if (s_frames_shown != shown) s_frame_us.push_back((uint32_t)(time_now_us() - start));
   return ret;
+}
+
+// Counts the frames the window's display ends, which are the frames it presents.
+void count_shown_frames(void) {
+  window_manager_default_t* d = (window_manager_default_t*)window_manager();
+  lcd_t* lcd = native_window_get_canvas(d->native_window)->lcd;
+  s_end_frame = lcd->end_frame;
+  lcd->end_frame = counted_end_frame;
 }
 
 [[noreturn]] void run_program(const char* frames_file) {
@@ -62,6 +78,7 @@ ret_t timed_step(main_loop_t* l) {
   if (program_start(W, H, res_root) != RET_OK) _exit(3);
   application_init();
   s_frame_us.reserve(1 << 20);
+  count_shown_frames();
   s_step = main_loop()->step;
   main_loop()->step = timed_step;
   ve_run();
