@@ -341,6 +341,7 @@ namespace {
 [[noreturn]] void start_failed(const char* why) {
   fprintf(stderr, "Failed to initialize SDL: %s\n", why);
   fflush(stderr);
+  SDL_Quit();  // a driver that did start holds system connections until then
   exit(SDL_START_FAILED_EXIT_CODE);
 }
 

@@ -6,6 +6,9 @@
 #include "core/system_info.h"
 #include "pixels/lcd.h"
 #include "framework/support/screen_fixture.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -113,6 +116,9 @@ TEST(NativeWindowSdlStart, FailureEndsTheProcessWithNonZeroCode) {
 TEST(NativeWindowSdlStart, NoDisplayEndsTheProcessRatherThanRunningWithoutAWindow) {
   EXPECT_EXIT(
       {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();  // libdbus keeps a buffer from SDL's start that SDL_Quit does not free
+#endif
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("WAYLAND_DISPLAY");
         setenv("DISPLAY", ":4099", 1);  // no server listens there
