@@ -160,16 +160,19 @@ widget_t* still_series(widget_t* chart, int32_t capacity) {
   return s;
 }
 
-// 8 series of 48,000 samples on a 1400-pixel value x axis: measured, reduced and painted.
-void BM_SeriesPaint48k(benchmark::State& state) {
+// Frames of count series of samples each on a value x axis of axis_w pixels: every series
+// measured, reduced and painted as a frame does; values_of(k) gives series k's samples.
+template <typename ValuesOf>
+void paint_frames(benchmark::State& state, int32_t axis_w, int32_t samples, int count,
+                  ValuesOf values_of) {
   display_t d;
-  widget_t* chart = value_chart(kW, kLongSeries);
+  widget_t* chart = value_chart(axis_w, samples);
   bench_style_t style = {{&s_style_vt, NULL, NULL, NULL}, 1};
   std::vector<widget_t*> series;
-  for (int k = 0; k < kSeries; k++) {
-    widget_t* s = still_series(chart, kLongSeries);
-    std::vector<float> v = noisy(kLongSeries, base_of(k), 11u + (unsigned)k);
-    series_push(s, v.data(), kLongSeries);
+  for (int k = 0; k < count; k++) {
+    widget_t* s = still_series(chart, samples);
+    std::vector<float> v = values_of(k);
+    series_push(s, v.data(), (uint32_t)samples);
     s->style_obj = &style.style;
     series.push_back(s);
   }
@@ -180,6 +183,12 @@ void BM_SeriesPaint48k(benchmark::State& state) {
   }
   for (widget_t* s : series) s->style_obj = NULL;
   widget_destroy_sync(chart);
+}
+
+// 8 series of 48,000 samples on a 1400-pixel value x axis: measured, reduced and painted.
+void BM_SeriesPaint48k(benchmark::State& state) {
+  paint_frames(state, kW, kLongSeries, kSeries,
+               [](int k) { return noisy(kLongSeries, base_of(k), 11u + (unsigned)k); });
 }
 BENCHMARK(BM_SeriesPaint48k)->Unit(benchmark::kMillisecond);
 
@@ -199,24 +208,9 @@ std::vector<float> wave_or_noise(int k, bool noise) {
 }
 
 void BM_SeriesPaint7x10k(benchmark::State& state) {
-  display_t d;
-  widget_t* chart = value_chart(kWaveAxis, kWaveSamples);
-  bench_style_t style = {{&s_style_vt, NULL, NULL, NULL}, 1};
-  std::vector<widget_t*> series;
-  for (int k = 0; k < kWaveSeries; k++) {
-    widget_t* s = still_series(chart, kWaveSamples);
-    std::vector<float> v = wave_or_noise(k, state.range(0) != 0);
-    series_push(s, v.data(), kWaveSamples);
-    s->style_obj = &style.style;
-    series.push_back(s);
-  }
-  for (auto _ : state) {
-    d.begin();
-    for (widget_t* s : series) series_paint(s, &d.c);
-    d.end();
-  }
-  for (widget_t* s : series) s->style_obj = NULL;
-  widget_destroy_sync(chart);
+  bool noise = state.range(0) != 0;
+  paint_frames(state, kWaveAxis, kWaveSamples, kWaveSeries,
+               [noise](int k) { return wave_or_noise(k, noise); });
 }
 BENCHMARK(BM_SeriesPaint7x10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
