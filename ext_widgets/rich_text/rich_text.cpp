@@ -44,7 +44,8 @@ int32_t line_step(const rich_text_t* rt) {
 }
 
 int32_t page_step(const rich_text_t* rt) {
-  return std::max(line_step(rt), rt->widget.h - 2 * rt->margin - MIN_LINE_STEP);
+  int64_t inner = (int64_t)rt->widget.h - 2 * (int64_t)rt->margin - MIN_LINE_STEP;
+  return std::max(line_step(rt), value_truncate_i32((double)inner));
 }
 
 void free_lists(rich_text_t* rt) {
@@ -146,7 +147,7 @@ ret_t rich_text_on_paint_self(widget_t* widget, canvas_t* c) {
     if (rt->render_nodes == NULL) return RET_OK;
   }
   int32_t m = rt->margin;
-  if (2 * m >= widget->w || 2 * m >= widget->h) return RET_OK;
+  if (2 * (int64_t)m >= widget->w || 2 * (int64_t)m >= widget->h) return RET_OK;
   rect_t saved;
   canvas_get_clip_rect(c, &saved);
   rect_t inner = rect_init(c->ox + m, c->oy + m, widget->w - 2 * m, widget->h - 2 * m);

@@ -173,8 +173,13 @@ rich_text_render_node_t* rich_text_layout(widget_t* widget, rich_text_node_t* no
                                           int32_t w, int32_t h, int32_t margin,
                                           int32_t line_gap) {
   layout_t l = {};
-  l.client_w = w - 2 * margin;
-  if (nodes == NULL || c == NULL || l.client_w <= 0 || h - 2 * margin <= 0) return NULL;
+  // The margin comes from a style or a property: a hugely negative one leaves no int32 width.
+  int64_t client_w = (int64_t)w - 2 * (int64_t)margin;
+  int64_t client_h = (int64_t)h - 2 * (int64_t)margin;
+  if (nodes == NULL || c == NULL || client_w <= 0 || client_w > INT32_MAX || client_h <= 0) {
+    return NULL;
+  }
+  l.client_w = (int32_t)client_w;
   l.widget = widget;
   l.c = c;
   l.margin = margin;

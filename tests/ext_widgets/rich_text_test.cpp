@@ -185,6 +185,30 @@ TEST_F(RichTextTest, HugeImageSizesSaturateTheLayout) {
   EXPECT_EQ(widget_get_prop_int(rt, "yoffset", -1), INT32_MAX);
 }
 
+// Margins from a style or a property near the int32 limits: nothing is laid out where no width
+// is left, a wide negative margin lays out past the widget, and painting and paging stay sound.
+TEST_F(RichTextTest, MarginsNearTheInt32LimitsLayOutOrNothing) {
+  struct margin_case_t {
+    int32_t margin;
+    bool laid_out;
+  };
+  const margin_case_t cases[] = {
+      {INT32_MAX, false}, {INT32_MIN, false}, {-1073741824, false}, {-536870912, true},
+      {49, true},        {50, false}};
+  widget_t* rt = rich_text_create(win, 10, 20, 100, 100);
+  rich_text_set_text(rt, "1\n2\n3\n4\n5\n6\n7\n8");
+  for (const margin_case_t& m : cases) {
+    widget_set_prop_int(rt, "margin", m.margin);
+    paint();
+    EXPECT_EQ(((rich_text_t*)rt)->render_nodes != NULL, m.laid_out) << m.margin;
+    key_event_t key;
+    key_event_init(&key, EVT_KEY_DOWN, rt, SDLK_PAGEDOWN);
+    widget_dispatch(rt, &key.e);
+    widget_animator_manager_advance(animators, 600);
+    paint();
+  }
+}
+
 TEST_F(RichTextTest, TheWidgetScrollsWithinItsContent) {
   widget_t* rt = rich_text_create(win, 0, 0, 100, 60);
   rich_text_set_text(rt, "one");
