@@ -51,17 +51,12 @@ struct AaPlotter {
   void plot_pair(int32_t major, double minor, double weight) {
     // Rounded down, not toward zero: just above the top or left edge a truncated coordinate
     // gave a negative fraction, whose coverage wrapped into a bright pixel one row inside.
-    int32_t whole = (int32_t)minor;
-    if (minor < whole) whole--;
+    int32_t whole = (int32_t)std::floor(minor);
     double fraction = minor - whole;
     plot(major, whole, (1 - fraction) * weight);
     plot(major, whole + 1, fraction * weight);
   }
 };
-
-}  // namespace
-
-namespace {
 
 // The range of major coordinates a line may light inside the clip, and whether the minor
 // coordinates it spans reach the clip at all. The margin of two covers the pixel pair and the

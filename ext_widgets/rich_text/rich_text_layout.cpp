@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/mem.h"
+#include "core/value.h"
 #include "ext_widgets/rich_text/rich_text.h"
 #include "framework/widget/widget_resources.h"
 #include "graphics/text/line_break.h"
@@ -18,9 +19,7 @@ bool is_line_end(wchar16_t c) { return c == '\r' || c == '\n'; }
 
 // Image sizes come from the markup and may lie near the int32 limits: the pen and the row
 // bottoms stop at the limit instead of wrapping round to the other end of the page.
-int32_t add_saturated(int64_t a, int64_t b) {
-  return (int32_t)std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX);
-}
+int32_t add_saturated(int64_t a, int64_t b) { return value_truncate_i32((double)(a + b)); }
 
 struct layout_t {
   widget_t* widget;
