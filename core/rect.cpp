@@ -99,9 +99,11 @@ ret_t rect_merge(rect_t* dst, const rect_t* src) {
   }
   int32_t x = std::min(dst->x, src->x);
   int32_t y = std::min(dst->y, src->y);
-  int32_t right = std::max(dst->x + dst->w, src->x + src->w);
-  int32_t bottom = std::max(dst->y + dst->h, src->y + src->h);
-  *dst = rect_init(x, y, right - x, bottom - y);
+  int64_t right = std::max((int64_t)dst->x + dst->w, (int64_t)src->x + src->w);
+  int64_t bottom = std::max((int64_t)dst->y + dst->h, (int64_t)src->y + src->h);
+  // Rectangles far apart near the int32 limits cover more than an int32 size holds.
+  *dst = rect_init(x, y, (int32_t)std::min<int64_t>(right - x, INT32_MAX),
+                   (int32_t)std::min<int64_t>(bottom - y, INT32_MAX));
   return RET_OK;
 }
 

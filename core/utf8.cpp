@@ -16,9 +16,14 @@ int ve_utf8_char_len(uint8_t lead) {
   return 1;
 }
 
+static const int32_t REPLACEMENT_CHAR = 0xFFFD;
+// The smallest code point each sequence length carries; below it the form is overlong.
+static const uint32_t SEQ_MIN_CP[7] = {0, 0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
+
 // Decodes the sequence at p whose bytes must lie before end; *len gets its length.
 // -1 for an invalid lead byte, a byte that does not continue the sequence (NUL included) or a
-// sequence that end cuts short.
+// sequence that end cuts short. An overlong form decodes as U+FFFD: read as its value, "\xC0\xAC"
+// would be a ',' that slipped past every check made on the bytes.
 static inline int32_t utf8_decode_seq(const uint8_t* p, const uint8_t* end, uint32_t* len) {
   uint32_t lead = p[0];
   uint32_t n;
@@ -46,7 +51,7 @@ static inline int32_t utf8_decode_seq(const uint8_t* p, const uint8_t* end, uint
     cp = (cp << 6) | (p[i] & 0x3F);
   }
   *len = n;
-  return (int32_t)cp;
+  return cp < SEQ_MIN_CP[n] ? REPLACEMENT_CHAR : (int32_t)cp;
 }
 
 int32_t ve_utf8_decode_char(const char* p, const char** next) {

@@ -115,14 +115,31 @@ ret_t parser_walk(ubjson_parser_t* parser) {
 
 /* Objects */
 
+// Walks over a value whose key was refused: its containers are counted, nothing is written.
+ret_t skip_refused(ubjson_parser_t* parser, value_t* v) {
+  if (is_token(v, '{') || is_token(v, '[')) {
+    parser->skip_depth++;
+  } else if (is_token(v, '}') || is_token(v, ']')) {
+    parser->skip_depth--;
+  }
+  return RET_OK;
+}
+
 ret_t on_object_key_value(void* ctx, const char* key, value_t* v) {
   ubjson_parser_t* parser = (ubjson_parser_t*)ctx;
+  if (parser->skip_depth > 0) return skip_refused(parser, v);
   if (key == NULL) key = "-1";
   if (is_token(v, '{') || is_token(v, '[')) {
     ve_object_t* obj = is_token(v, '{') ? object_default_create() : object_array_create();
     return_value_if_fail(obj != NULL, RET_OOM);
     if (parser->root == NULL) parser->root = ve_object_ref(obj);
-    if (parser->obj != NULL) ve_object_set_prop_object(parser->obj, key, obj);
+    // A key its object refuses (a dotted path through an array) skips the whole container:
+    // the new object would have no owner but the reference dropped below.
+    if (parser->obj != NULL && ve_object_set_prop_object(parser->obj, key, obj) != RET_OK) {
+      ve_object_unref(obj);
+      parser->skip_depth = 1;
+      return RET_OK;
+    }
     // The new object stays attached to its parent even when the full stack ends the walk.
     ret_t ret = RET_BAD_PARAMS;
     if (parser->stack_depth < UBJSON_OBJECT_STACK_SIZE) {
@@ -140,7 +157,9 @@ ret_t on_object_key_value(void* ctx, const char* key, value_t* v) {
     return RET_OK;
   }
   return_value_if_fail(v->type != VALUE_TYPE_TOKEN, RET_NOT_IMPL);
-  return ve_object_set_prop(parser->obj, key, v);
+  // A refused key skips its value; the walk goes on with the next member.
+  ve_object_set_prop(parser->obj, key, v);
+  return RET_OK;
 }
 
 /* Dump */

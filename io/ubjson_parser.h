@@ -25,6 +25,8 @@ typedef struct _ubjson_parser_t {
   uint32_t stack_depth;
   ve_object_t* stack[UBJSON_OBJECT_STACK_SIZE];
   uint32_t nesting;
+  // Containers still open inside a value whose key its object refused; they are skipped.
+  uint32_t skip_depth;
 } ubjson_parser_t;
 
 ret_t ubjson_parse(const void* data, uint32_t len, ubjson_on_key_value_t on_key_value, void* ctx);

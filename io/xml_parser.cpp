@@ -179,25 +179,47 @@ void parse_comment(xml_parser_t* parser) {
   xml_builder_on_comment(parser->builder, start, (uint32_t)(p - 2 - start));
 }
 
+// Whether a CDATA section opens at p and its opening lies inside the text.
+bool opens_cdata(const xml_parser_t* parser, const char* p) {
+  return parser->end - p >= (ptrdiff_t)CDATA_BEGIN_LEN &&
+         strncmp(p, CDATA_BEGIN, CDATA_BEGIN_LEN) == 0;
+}
+
+// Where the text ends from p on: at the length given or at the terminator, whichever is first.
+char* text_end(const xml_parser_t* parser, char* p) {
+  while (p < parser->end && *p != '\0') p++;
+  return p;
+}
+
+// The "]]>" that closes a CDATA section, looked for only inside the text.
+char* cdata_close(const xml_parser_t* parser, char* body) {
+  for (char* p = body; parser->end - p >= 3 && *p != '\0'; p++) {
+    if (p[0] == ']' && p[1] == ']' && p[2] == '>') return p;
+  }
+  return NULL;
+}
+
+// Text runs stop at the length the caller gave, as the main loop does: the bytes after it may
+// be another document's.
 bool parse_text(xml_parser_t* parser) {
   str_t* text = &parser->text;
   str_clear(text);
   char* p = parser->cursor;
   bool at_tag = false;
-  while (*p != '\0') {
+  while (p < parser->end && *p != '\0') {
     char* run = p;
-    while (*p != '\0' && *p != '<') p++;
+    while (p < parser->end && *p != '\0' && *p != '<') p++;
     if (str_append_with_len(text, run, (uint32_t)(p - run)) != RET_OK) return false;
-    if (*p == '\0') break;
-    if (strncmp(p, CDATA_BEGIN, CDATA_BEGIN_LEN) != 0) {
+    if (p >= parser->end || *p == '\0') break;
+    if (!opens_cdata(parser, p)) {
       at_tag = true;
       break;
     }
     char* body = p + CDATA_BEGIN_LEN;
-    char* close = strstr(body, "]]>");
+    char* close = cdata_close(parser, body);
     if (close == NULL) {
       log_warn("invalid cdata\n");
-      p = skip_to(body, '\0');
+      p = text_end(parser, body);
       break;
     }
     if (str_append_with_len(text, body, (uint32_t)(close - body)) != RET_OK) return false;
@@ -256,7 +278,7 @@ bool step(xml_parser_t* parser, xml_state_t* state) {
         *state = XML_STATE_COMMENT_DASH;
       } else if (c == 'D' || c == 'd') {
         *state = XML_STATE_DOCTYPE;
-      } else if (c == '[' && strncmp(parser->cursor - 2, CDATA_BEGIN, CDATA_BEGIN_LEN) == 0) {
+      } else if (c == '[' && opens_cdata(parser, parser->cursor - 2)) {
         *state = XML_STATE_OUTSIDE;
         parser->cursor -= 2;
         ok = parse_text(parser);
@@ -307,7 +329,7 @@ void xml_parser_parse(xml_parser_t* parser, const char* text, int32_t len) {
   xml_state_t state = XML_STATE_OUTSIDE;
   while (parser->cursor < parser->end && *parser->cursor != '\0') {
     if (!step(parser, &state)) break;
-    if (*parser->cursor == '\0') break;
+    if (parser->cursor >= parser->end || *parser->cursor == '\0') break;
     parser->cursor++;
   }
 }

@@ -351,6 +351,10 @@ ret_t combo_box_get_prop(widget_t* widget, const char* name, value_t* v) {
     value_set_str(v, cb->options);
   } else if (strcmp(name, "item_height") == 0) {
     value_set_int(v, cb->item_height);
+  } else if (strcmp(name, "focusable") == 0) {
+    // A read-only combo box is a drop-down list picked with the keyboard: it stays focusable
+    // by its kind, unlike a read-only edit.
+    return RET_NOT_FOUND;
   } else {
     return edit_get_prop(widget, name, v);
   }

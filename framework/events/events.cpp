@@ -132,7 +132,7 @@ event_t* model_change_event_init(model_change_event_t* e, const char* name,
 // The input method's records carry their own size like every other record, so a clone made
 // for a later dispatch keeps the text and the candidate list.
 event_t* im_commit_event_init(im_commit_event_t* e, const char* text, bool replace) {
-  return_value_if_fail(record_init(e, EVT_IM_COMMIT, NULL) != NULL, NULL);
+  return_value_if_fail(text != NULL && record_init(e, EVT_IM_COMMIT, NULL) != NULL, NULL);
   e->text = text;
   e->replace = replace ? 1 : 0;
   return &e->e;

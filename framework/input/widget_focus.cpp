@@ -201,7 +201,16 @@ void mark_focus_changed(widget_t* widget) {
 bool widget_is_focusable(widget_t* widget) {
   return_value_if_fail(widget != NULL && widget->vt != NULL, false);
   if (!widget->visible || !widget->sensitive || !widget->enable) return false;
-  return widget->focusable || (widget->vt->flags & WIDGET_FLAG_INPUTABLE) != 0;
+  bool inputable = (widget->vt->flags & WIDGET_FLAG_INPUTABLE) != 0;
+  if (!widget->focusable && !inputable) return false;
+  // A kind that takes input may answer for itself (a read-only edit takes none, so it is not
+  // focusable); its answer holds over the instance bit and the kind's flag.
+  value_t v;
+  if (inputable && widget->vt->get_prop != NULL &&
+      widget->vt->get_prop(widget, "focusable", &v) == RET_OK) {
+    return value_bool(&v);
+  }
+  return true;
 }
 
 bool widget_is_with_focus_state(widget_t* widget) {

@@ -12,6 +12,26 @@ void widget_clear_dirty_up_to_window(widget_t* widget) {
   }
 }
 
+// Cuts the span [pos, pos + size) to [0, limit).
+void span_within(int64_t* pos, int64_t* size, int32_t limit) {
+  int64_t start = *pos > 0 ? *pos : 0;
+  int64_t end = *pos + *size < limit ? *pos + *size : limit;
+  *pos = start;
+  *size = end > start ? end - start : 0;
+}
+
+// What lies left of (or above) 0 is cut off, and the span is kept inside the int32 range, so
+// that its far edge can be summed in 32 bits by whoever receives it.
+void span_on_screen(int64_t* pos, int64_t* size) {
+  if (*pos < 0) {
+    *size += *pos;
+    *pos = 0;
+  }
+  if (*pos > INT32_MAX) *pos = INT32_MAX;
+  if (*size > INT32_MAX - *pos) *size = INT32_MAX - *pos;
+  if (*size < 0) *size = 0;
+}
+
 ret_t widget_pass_invalidate(widget_t* widget, const rect_t* r) {
   if (widget->vt->invalidate != NULL) return widget->vt->invalidate(widget, r);
   return widget_invalidate_default(widget, r);
@@ -37,34 +57,35 @@ ret_t widget_invalidate_force(widget_t* widget, const rect_t* r) {
 
 ret_t widget_invalidate_default(widget_t* widget, const rect_t* area) {
   return_value_if_fail(widget != NULL && area != NULL, RET_BAD_PARAMS);
-  rect_t r = *area;
+  // Sums in 64 bits: a UI description or a script may place a widget near the int32 limits.
+  int64_t x = area->x;
+  int64_t y = area->y;
+  int64_t w = area->w;
+  int64_t h = area->h;
   if (widget_is_scrollable(widget)) {
     int32_t xoffset = 0;
     int32_t yoffset = 0;
     // A report that comes from a child is in content coordinates.
     if (!widget->dirty && widget_get_offset(widget, &xoffset, &yoffset) == RET_OK) {
-      if (xoffset > 0) r.x -= xoffset;
-      if (yoffset > 0) r.y -= yoffset;
+      if (xoffset > 0) x -= xoffset;
+      if (yoffset > 0) y -= yoffset;
     }
-    rect_t bounds = rect_init(0, 0, widget->w, widget->h);
-    r = rect_intersect(&r, &bounds);
+    span_within(&x, &w, widget->w);
+    span_within(&y, &h, widget->h);
   }
-  if (r.w <= 0 || r.h <= 0) return RET_OK;
-  r.x += widget->x;
-  r.y += widget->y;
-  int32_t t = widget->dirty_rect_tolerance;
+  if (w <= 0 || h <= 0) return RET_OK;
+  x += widget->x;
+  y += widget->y;
+  int64_t t = widget->dirty_rect_tolerance;
   if (widget->style_obj != NULL && t > 0) {
-    r.x -= t;
-    r.y -= t;
-    r.w += 2 * t + 1;
-    r.h += 2 * t + 1;
+    x -= t;
+    y -= t;
+    w += 2 * t + 1;
+    h += 2 * t + 1;
   }
-  if (r.x < 0) r.w += r.x;
-  if (r.y < 0) r.h += r.y;
-  r.x = r.x < 0 ? 0 : r.x;
-  r.y = r.y < 0 ? 0 : r.y;
-  r.w = r.w < 0 ? 0 : r.w;
-  r.h = r.h < 0 ? 0 : r.h;
+  span_on_screen(&x, &w);
+  span_on_screen(&y, &h);
   if (widget->parent == NULL) return RET_OK;
+  rect_t r = rect_init((int32_t)x, (int32_t)y, (int32_t)w, (int32_t)h);
   return widget_pass_invalidate(widget->parent, &r);
 }

@@ -152,16 +152,25 @@ ret_t paint_border(widget_t* widget, canvas_t* c) {
   return RET_OK;
 }
 
+// A move of the origin by `by`, cut so that neither the move nor the moved origin leaves the
+// int32 range; moving back by the same amount then restores the origin exactly.
+int32_t origin_step(int32_t origin, int64_t by) {
+  int64_t target = value_truncate_i32((double)(origin + by));
+  return value_truncate_i32((double)(target - origin));
+}
+
 ret_t widget_paint_impl(widget_t* widget, canvas_t* c) {
-  int32_t x = widget->x;
-  int32_t y = widget->y;
+  int64_t dx = widget->x;
+  int64_t dy = widget->y;
   uint8_t alpha = c->global_alpha;
   bool translucent = widget->opacity < OPAQUE_FROM;
   if (translucent) canvas_set_global_alpha(c, (uint8_t)((widget->opacity * alpha) / 255));
   if (widget->style_obj != NULL) {
-    x += style_get_int(widget->style_obj, "x_offset", 0);
-    y += style_get_int(widget->style_obj, "y_offset", 0);
+    dx += style_get_int(widget->style_obj, "x_offset", 0);
+    dy += style_get_int(widget->style_obj, "y_offset", 0);
   }
+  int32_t x = origin_step(c->ox, dx);
+  int32_t y = origin_step(c->oy, dy);
   canvas_translate(c, x, y);
 
   if (widget->vt->on_paint_begin != NULL) widget->vt->on_paint_begin(widget, c);
@@ -215,12 +224,16 @@ ret_t widget_on_paint_children_default(widget_t* widget, canvas_t* c) {
     }
     bool paint = (child->vt->flags & WIDGET_FLAG_ALWAYS_PAINT) != 0;
     if (!paint) {
-      int32_t t = child->dirty_rect_tolerance;
-      int32_t left = c->ox + child->x - t;
-      int32_t top = c->oy + child->y - t;
-      int32_t right = left + child->w + 2 * t;
-      int32_t bottom = top + child->h + 2 * t;
-      paint = canvas_is_rect_in_clip_rect(c, left, top, right, bottom);
+      // In 64 bits, saturated: the clip lies inside the display, so a saturated edge still
+      // falls on the same side of it.
+      int64_t t = child->dirty_rect_tolerance;
+      int64_t left = (int64_t)c->ox + child->x - t;
+      int64_t top = (int64_t)c->oy + child->y - t;
+      int64_t right = left + child->w + 2 * t;
+      int64_t bottom = top + child->h + 2 * t;
+      paint = canvas_is_rect_in_clip_rect(
+          c, value_truncate_i32((double)left), value_truncate_i32((double)top),
+          value_truncate_i32((double)right), value_truncate_i32((double)bottom));
     }
     if (paint) {
       widget_paint(child, c);

@@ -397,8 +397,9 @@ ret_t window_base_invalidate(widget_t* widget, const rect_t* r) {
     widget_t* top = window_manager_get_top_main_window(parent);
     // Nothing of a window that a window above it covers completely can be seen.
     if (top != nullptr && top != widget && widget_index_of(widget) < widget_index_of(top) &&
-        top->x <= widget->x && top->y <= widget->y && top->x + top->w >= widget->x + widget->w &&
-        top->y + top->h >= widget->y + widget->h) {
+        top->x <= widget->x && top->y <= widget->y &&
+        (int64_t)top->x + top->w >= (int64_t)widget->x + widget->w &&
+        (int64_t)top->y + top->h >= (int64_t)widget->y + widget->h) {
       return RET_OK;
     }
   }
@@ -406,8 +407,8 @@ ret_t window_base_invalidate(widget_t* widget, const rect_t* r) {
   if (nw == nullptr) return RET_OK;
   rect_t area = *r;
   if (nw->shared) {
-    area.x += widget->x;
-    area.y += widget->y;
+    area.x = value_truncate_i32((double)((int64_t)area.x + widget->x));
+    area.y = value_truncate_i32((double)((int64_t)area.y + widget->y));
   }
   return native_window_invalidate(nw, &area);
 }

@@ -618,7 +618,9 @@ ret_t wm_on_remove_child(widget_t* wm, widget_t* window) {
   // While the window manager itself goes, its stack is being taken apart: nothing to repaint.
   widget_t* top = wm->destroying ? NULL : window_manager_get_top_main_window(wm);
   if (top != NULL && top != window) {
-    rect_t r = rect_init(window->x - top->x, window->y - top->y, window->w, window->h);
+    rect_t r = rect_init(value_truncate_i32((double)((int64_t)window->x - top->x)),
+                         value_truncate_i32((double)((int64_t)window->y - top->y)), window->w,
+                         window->h);
     widget_invalidate(top, &r);
   }
   if (wm->destroying) widget_off_by_ctx(window, wm);

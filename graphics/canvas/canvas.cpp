@@ -128,6 +128,10 @@ canvas_t* canvas_init(canvas_t* canvas, lcd_t* lcd, font_manager_t* font_manager
   canvas->text_buffer = (wchar16_t*)ve_mem_calloc(CANVAS_TEXT_BUFFER_SIZE, sizeof(wchar16_t),
                                                   "canvas_init", __LINE__);
   return_value_if_fail(canvas->text_buffer != nullptr, nullptr);
+  // A display with a clip operation of its own leaves the canvas edges as they are, and the
+  // canvas still clips with them: they start as the whole display, not as its first pixel.
+  canvas->clip_right = lcd_get_width(lcd) - 1;
+  canvas->clip_bottom = lcd_get_height(lcd) - 1;
   canvas_set_clip_rect(canvas, nullptr);
   return canvas;
 }

@@ -1,5 +1,6 @@
 #include "io/resources/locale_info.h"
 
+#include "core/log.h"
 #include "core/mem.h"
 #include "core/system_info.h"
 #include "core/utils.h"
@@ -23,6 +24,10 @@ uint32_t read_u32_le(const uint8_t* p) {
   return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
+uint32_t table_count(const asset_info_t* table) {
+  return (uint32_t)table->data[2] | (uint32_t)table->data[3] << 8;
+}
+
 // The zero-terminated text at offset, or NULL when it does not end inside the table.
 const char* table_text(const asset_info_t* table, uint32_t offset) {
   if (offset >= table->size) return NULL;
@@ -32,7 +37,7 @@ const char* table_text(const asset_info_t* table, uint32_t offset) {
 
 const char* table_lookup(const asset_info_t* table, const char* id) {
   if (table->size < TABLE_HEAD_SIZE) return NULL;
-  uint32_t n = (uint32_t)table->data[2] | (uint32_t)table->data[3] << 8;
+  uint32_t n = table_count(table);
   if ((uint64_t)TABLE_HEAD_SIZE + (uint64_t)n * TABLE_ENTRY_SIZE > table->size) return NULL;
   int64_t low = 0, high = (int64_t)n - 1;
   while (low <= high) {
@@ -48,6 +53,30 @@ const char* table_lookup(const asset_info_t* table, const char* id) {
       high = mid - 1;
     }
   }
+  return NULL;
+}
+
+// Every entry lies inside the table and each of its two texts ends inside it.
+bool table_is_sound(const asset_info_t* table) {
+  if (table->size < TABLE_HEAD_SIZE) return false;
+  uint32_t n = table_count(table);
+  if ((uint64_t)TABLE_HEAD_SIZE + (uint64_t)n * TABLE_ENTRY_SIZE > table->size) return false;
+  for (uint32_t i = 0; i < n; i++) {
+    const uint8_t* entry = table->data + TABLE_HEAD_SIZE + (uint64_t)i * TABLE_ENTRY_SIZE;
+    if (table_text(table, read_u32_le(entry)) == NULL) return false;
+    if (table_text(table, read_u32_le(entry + 4)) == NULL) return false;
+  }
+  return true;
+}
+
+// The strings asset of that name; a damaged one is reported with its name and not kept, so that
+// the locale goes on as without a table. *damaged is set when one was refused.
+asset_info_t* load_table(assets_manager_t* am, const char* name, bool* damaged) {
+  asset_info_t* table = assets_manager_ref(am, ASSET_TYPE_STRINGS, name);
+  if (table == NULL || table_is_sound(table)) return table;
+  log_warn("string table %s is damaged: not used\n", name);
+  assets_manager_unref(am, table);
+  *damaged = true;
   return NULL;
 }
 
@@ -112,9 +141,10 @@ ret_t locale_info_reload(locale_info_t* info) {
   }
   char name[TABLE_NAME_SIZE];
   ve_snprintf(name, sizeof(name), "%s_%s", info->language, info->country);
-  info->strings = assets_manager_ref(am, ASSET_TYPE_STRINGS, name);
-  if (info->strings == NULL) info->strings = assets_manager_ref(am, ASSET_TYPE_STRINGS, info->language);
-  return RET_OK;
+  bool damaged = false;
+  info->strings = load_table(am, name, &damaged);
+  if (info->strings == NULL) info->strings = load_table(am, info->language, &damaged);
+  return damaged ? RET_BAD_PARAMS : RET_OK;
 }
 
 ret_t locale_info_change(locale_info_t* info, const char* language, const char* country) {

@@ -54,6 +54,20 @@ TEST(Rect, MergeGrowsToBoundingBox) {
   expect_rect(dst, 0, 0, 7, 7);
   EXPECT_EQ(rect_merge(NULL, &src), RET_BAD_PARAMS);
   EXPECT_EQ(rect_merge(&dst, NULL), RET_BAD_PARAMS);
+
+  // Far edges past the int32 limit are summed wide; a union wider than an int32 is cut.
+  struct Case {
+    rect_t a, b, out;
+  } cases[] = {
+      {{1, 0, INT32_MAX, 1}, {0, 0, 1, 1}, {0, 0, INT32_MAX, 1}},
+      {{0, 0, 1, 1}, {0, INT32_MAX - 1, 1, 10}, {0, 0, 1, INT32_MAX}},
+      {{INT32_MIN, 0, 1, 1}, {INT32_MAX - 1, 0, 1, 1}, {INT32_MIN, 0, INT32_MAX, 1}},
+  };
+  for (const Case& c : cases) {
+    rect_t d = c.a;
+    rect_merge(&d, &c.b);
+    expect_rect(d, c.out.x, c.out.y, c.out.w, c.out.h);
+  }
 }
 
 TEST(Rect, FixClipsIntoTheArea) {

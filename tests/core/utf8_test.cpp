@@ -45,6 +45,38 @@ TEST(Utf8, RejectsMalformedInput) {
   EXPECT_EQ(ve_utf8_to_utf16("a", out, 0), nullptr);
 }
 
+// A value written in more bytes than it needs is no character: every overlong length decodes as
+// U+FFFD, so "\xC0\xAC" can't pass for ',' (nor "\xC0\xAF" for '/') after the bytes were
+// checked; the shortest form of each length still decodes.
+TEST(Utf8, OverlongFormsDecodeAsReplacementCharacters) {
+  struct Case {
+    const char* bytes;
+    uint32_t len;
+    char16_t unit;
+  } cases[] = {
+      {"\xC0\xAC", 2, 0xFFFD},                  // ','
+      {"\xC1\xBF", 2, 0xFFFD},                  // U+007F
+      {"\xC0\x80", 2, 0xFFFD},                  // NUL
+      {"\xE0\x80\xAF", 3, 0xFFFD},              // '/'
+      {"\xE0\x9F\xBF", 3, 0xFFFD},              // U+07FF
+      {"\xF0\x8F\xBF\xBF", 4, 0xFFFD},          // U+FFFF
+      {"\xF8\x80\x80\x80\xAC", 5, 0xFFFD},      // ','
+      {"\xFC\x80\x80\x80\x80\xAC", 6, 0xFFFD},  // ','
+      {"\xC2\x80", 2, 0x80},
+      {"\xE0\xA0\x80", 3, 0x800},
+  };
+  for (const Case& c : cases) {
+    char16_t out[4] = {0};
+    ASSERT_NE(ve_utf8_to_utf16_ex(c.bytes, c.len, out, 4), nullptr) << c.len;
+    EXPECT_EQ(out[0], c.unit) << c.len;
+    EXPECT_EQ(out[1], 0) << c.len;
+    const char* next = nullptr;
+    EXPECT_EQ(ve_utf8_decode_char(c.bytes, &next), (int32_t)c.unit) << c.len;
+    EXPECT_EQ(next, c.bytes + c.len);
+  }
+  EXPECT_EQ(to16("a\xC0\xAC" "b"), u"a\uFFFDb");
+}
+
 TEST(Utf8, CutsAtOutputRoom) {
   EXPECT_EQ(to16("abcde", 3), u"ab");
   EXPECT_EQ(to16("abcdefghijklmnopqrstuvwxyz", 11), u"abcdefghij");

@@ -73,6 +73,18 @@ TEST(EventRecords, InitialisersSetTheirOwnSize) {
   EXPECT_EQ(pointer_event_init(NULL, EVT_CLICK, NULL, 0, 0), nullptr);
 }
 
+TEST(EventRecords, AnInputMethodCommitNeedsARecordAndAText) {
+  im_commit_event_t ic;
+  struct {
+    im_commit_event_t* e;
+    const char* text;
+  } cases[] = {{&ic, NULL}, {NULL, "ab"}, {NULL, NULL}};
+  for (auto& c : cases) {
+    EXPECT_EQ(im_commit_event_init(c.e, c.text, false), nullptr) << (c.text ? c.text : "(null)");
+  }
+  EXPECT_NE(im_commit_event_init(&ic, "", false), nullptr);  // an empty commit is still one
+}
+
 TEST(EventRecords, AClonedInputMethodEventKeepsItsPayload) {
   im_commit_event_t commit;
   im_commit_event_init(&commit, "你好", true);

@@ -6,6 +6,7 @@
 #include "core/system_info.h"
 #include "pixels/lcd.h"
 #include "framework/support/screen_fixture.h"
+#include "framework/window/window.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -61,6 +62,35 @@ TEST_F(NativeWindowTest, InvalidateClipsToTheWindow) {
       EXPECT_EQ(nw->dirty_rects.rects[0].h, c.first.h);
     }
   }
+}
+
+// A window placed near the int32 limit by a UI description or a script: its reports are moved
+// into the shared window's coordinates in 64 bits and land off the screen, not wrapped onto it.
+TEST_F(NativeWindowTest, ReportsOfAWindowNearTheLimitStayOffTheScreen) {
+  struct {
+    int32_t x, child_x;
+  } cases[] = {{INT32_MAX - 5, 10}, {INT32_MAX, INT32_MAX}};
+  for (const auto& c : cases) {
+    widget_t* win = window_create(wm, c.x, 0, 100, 100);
+    widget_t* child = widget_create(win, widget_base_vt(), c.child_x, 0, 10, 10);
+    native_window_clear_dirty_rect(nw);
+    widget_invalidate_force(child, NULL);
+    EXPECT_EQ(nw->dirty_rects.count, 0u) << c.x;
+    widget_remove_child(wm, win);
+    widget_destroy_sync(win);
+  }
+
+  // Whether a window above covers this one is decided on far edges past the limit.
+  widget_t* low = window_create(wm, INT32_MAX - 5, 0, 100, 100);
+  widget_t* child = widget_create(low, widget_base_vt(), 10, 0, 10, 10);
+  widget_t* over = window_create(wm, INT32_MAX - 5, 0, 100, 100);
+  native_window_clear_dirty_rect(nw);
+  widget_invalidate_force(child, NULL);
+  EXPECT_EQ(nw->dirty_rects.count, 0u);
+  widget_remove_child(wm, over);
+  widget_destroy_sync(over);
+  widget_remove_child(wm, low);
+  widget_destroy_sync(low);
 }
 
 TEST_F(NativeWindowTest, FrameNeedsSomethingDirtyAndEmptiesTheList) {

@@ -76,6 +76,47 @@ TEST_F(WidgetInvalidate, ReportsTravelUpInEachParentsCoordinates) {
   widget_destroy_sync(root);
 }
 
+// A styled widget near the int32 limits ("style:x=1&w=2147483647" in a UI description): the
+// tolerance (4) and the offsets are summed in 64 bits and the report is cut to what an int32
+// rectangle holds from 0 on.
+TEST_F(WidgetInvalidate, ReportsNearTheInt32LimitsAreCutNotOverflowed) {
+  struct Case {
+    rect_t widget;
+    rect_t report;
+  } cases[] = {
+      {{1, 0, INT32_MAX, 10}, {0, 0, INT32_MAX, 15}},
+      {{10, 0, INT32_MAX - 8, 10}, {6, 0, INT32_MAX - 6, 15}},
+      {{INT32_MAX - 2, 0, 10, 10}, {INT32_MAX - 6, 0, 6, 15}},
+      {{INT32_MIN + 3, 0, 10, 10}, {0, 0, 0, 15}},
+      {{0, INT32_MIN, 10, INT32_MAX}, {0, 0, 15, 4}},  // spans INT32_MIN - 4 .. 4
+  };
+  for (const Case& c : cases) {
+    widget_t* root = widget_create(NULL, &s_root_vtable, 0, 0, 400, 300);
+    const rect_t& g = c.widget;
+    widget_t* w = widget_create(root, widget_base_vt(), g.x, g.y, g.w, g.h);
+    w->style_obj = fake_style_create({});
+    s_reports.clear();
+    widget_invalidate_force(w, NULL);
+    ASSERT_EQ(s_reports.size(), 1u) << g.x << "," << g.y;
+    const rect_t& r = s_reports[0];
+    EXPECT_EQ((std::vector<int32_t>{r.x, r.y, r.w, r.h}),
+              (std::vector<int32_t>{c.report.x, c.report.y, c.report.w, c.report.h}))
+        << g.x << "," << g.y;
+    widget_destroy_sync(root);
+  }
+
+  // Offsets summed up the tree past the limit: nothing of the child is reachable.
+  widget_t* root = widget_create(NULL, &s_root_vtable, 0, 0, 400, 300);
+  widget_t* panel = widget_create(root, widget_base_vt(), INT32_MAX - 5, 0, 10, 10);
+  widget_t* child = widget_create(panel, widget_base_vt(), 10, 0, 10, 10);
+  s_reports.clear();
+  widget_invalidate_force(child, NULL);
+  ASSERT_EQ(s_reports.size(), 1u);
+  EXPECT_EQ(s_reports[0].x, INT32_MAX);
+  EXPECT_EQ(s_reports[0].w, 0);
+  widget_destroy_sync(root);
+}
+
 TEST_F(WidgetInvalidate, ScrolledContainersClipAndShiftReports) {
   widget_t* root = widget_create(NULL, &s_root_vtable, 0, 0, 400, 300);
   widget_t* view = widget_create(root, &s_scroller_vtable, 10, 10, 100, 100);

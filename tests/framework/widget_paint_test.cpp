@@ -164,6 +164,55 @@ TEST_F(PaintTest, ChildrenOutsideTheClipAreSkippedButLoseTheirDirtyBit) {
   EXPECT_FALSE(inside->dirty || outside->dirty || hidden->dirty);
 }
 
+// Positions and sizes near the int32 limits (a UI description or a script can write them):
+// the overlap test and the origin are summed without overflow, and the origin comes back.
+TEST_F(PaintTest, ChildrenNearTheInt32LimitsPaintWithoutOverflow) {
+  static int paints;
+  static const widget_vtable_t probe = {
+      .size = sizeof(widget_t),
+      .type = "probe",
+      .on_paint_self =
+          [](widget_t*, canvas_t*) {
+            paints++;
+            return RET_OK;
+          },
+  };
+  static const widget_vtable_t always = {
+      .size = sizeof(widget_t),
+      .type = "always",
+      .flags = WIDGET_FLAG_ALWAYS_PAINT,
+      .on_paint_self = probe.on_paint_self,
+  };
+  struct Case {
+    const char* what;
+    int32_t x, w;
+    int painted;
+  } cases[] = {
+      // tolerance 4: the widened left edge is x - 4, the right edge x + w + 4
+      {"right of the clip, its far edge past the limit", INT32_MAX - 2, 10, 0},
+      {"its widened left edge below the limit", INT32_MIN + 2, INT32_MAX, 1},  // reaches 5
+      {"as wide as an int32 holds", 1, INT32_MAX, 1},
+  };
+  for (const Case& c : cases) {
+    widget_t* child = widget_create(win, &probe, c.x, 0, c.w, 10);
+    paints = 0;
+    paint();
+    EXPECT_EQ(paints, c.painted) << c.what;
+    widget_remove_child(win, child);
+    widget_destroy_sync(child);
+  }
+
+  // Nested at the limit, one with a style offset past it.
+  widget_t* outer = widget_create(win, &always, INT32_MAX, 0, 10, 10);
+  test_style_put_int(style_of(outer), "normal", "x_offset", 10);
+  widget_create(outer, &always, INT32_MAX, INT32_MIN, 10, 10);
+  paints = 0;
+  paint();
+  EXPECT_EQ(paints, 2);
+  EXPECT_EQ(canvas.ox, 0);
+  EXPECT_EQ(canvas.oy, 0);
+}
+
 TEST_F(PaintTest, PaintEventsComeInTheirOrder) {
   event_log_t log;
   for (uint32_t t : {EVT_BEFORE_PAINT, EVT_PAINT, EVT_AFTER_PAINT, EVT_PAINT_DONE}) {

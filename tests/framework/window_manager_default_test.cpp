@@ -59,6 +59,20 @@ TEST_F(WindowManagerDefaultTest, OpenAndCloseSendTheWindowEventsInOrder) {
   idle_dispatch();  // the closed window goes in the next step
 }
 
+// Windows a UI description or a script placed at opposite int32 limits: the rectangle a removed
+// window leaves on the one above it is moved into that window's coordinates without overflow.
+TEST_F(WindowManagerDefaultTest, WindowsAtOppositeLimitsComeAndGoWithoutOverflow) {
+  widget_t* low = open("low");
+  widget_t* high = open("high");
+  idle_dispatch();
+  widget_move(low, INT32_MIN, INT32_MIN);
+  widget_move(high, INT32_MAX, INT32_MAX);
+  widget_remove_child(wm, low);
+  widget_destroy_sync(low);
+  EXPECT_EQ(widget_count_children(wm), 1);
+  EXPECT_EQ(widget_get_child(wm, 0), high);
+}
+
 TEST_F(WindowManagerDefaultTest, KeyboardOverAWindowSendsNoBackground) {
   widget_t* main = open("main");
   idle_dispatch();

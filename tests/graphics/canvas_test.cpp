@@ -55,6 +55,42 @@ TEST_F(CanvasTest, TheClipIsCutToTheDisplayAndMayBeEmpty) {
   EXPECT_EQ(clip_edges(), (std::vector<int32_t>{23, 24, 27, 28}));
 }
 
+TEST(CanvasInit, TheClipIsTheWholeDisplayAlsoWhenTheDisplayClipsItself) {
+  static rect_t told;
+  struct {
+    int32_t w, h;
+    bool own_clip;
+  } cases[] = {{100, 100, false}, {100, 100, true}, {320, 240, true}, {1, 1, true}};
+  for (const auto& t : cases) {
+    Log log;
+    recording_lcd_t lcd;
+    recording_lcd_init(&lcd, t.w, t.h, &log);
+    told = {-1, -1, -1, -1};
+    if (t.own_clip) {
+      lcd.base.set_clip_rect = [](lcd_t*, const rect_t* r) {
+        told = *r;
+        return RET_OK;
+      };
+    }
+    font_manager_t fm = {};
+    canvas_t c;
+    ASSERT_NE(canvas_init(&c, &lcd.base, &fm), nullptr);
+    std::string what = std::to_string(t.w) + "x" + std::to_string(t.h);
+    EXPECT_EQ((std::vector<int32_t>{c.clip_left, c.clip_top, c.clip_right, c.clip_bottom}),
+              (std::vector<int32_t>{0, 0, t.w - 1, t.h - 1}))
+        << what;
+    if (t.own_clip) {
+      EXPECT_EQ((std::vector<int32_t>{told.x, told.y, told.w, told.h}),
+                (std::vector<int32_t>{0, 0, t.w, t.h}))
+          << what;
+    }
+    canvas_fill_rect(&c, 0, 0, t.w, t.h);
+    EXPECT_EQ(log, Log({"fill(0,0," + std::to_string(t.w) + "," + std::to_string(t.h) + ")"}))
+        << what;
+    canvas_deinit(&c);
+  }
+}
+
 TEST_F(CanvasTest, PrimitivesAddTheOriginAndClip) {
   canvas_translate(&c, 10, 20);
   EXPECT_EQ(canvas_fill_rect(&c, 0, 0, 5, 5), RET_OK);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "core/system_info.h"
 #include "io/resources/assets_manager.h"
 #include "tests/io/support/string_table.h"
@@ -64,22 +65,50 @@ TEST_F(LocaleInfoTest, FallsBackToTheLanguageTable) {
   locale_info_destroy(info);
 }
 
-// A damaged table translates nothing and reads nothing outside itself.
-TEST_F(LocaleInfoTest, DamagedTablesTranslateNothing) {
+// A damaged table is found on load, reported with its name and not kept: it translates
+// nothing, reads nothing outside itself, and the language's own table is tried instead.
+TEST_F(LocaleInfoTest, DamagedTablesAreReportedOnLoadAndNotKept) {
   std::string good = make_string_table({{"a", "x"}});
   std::string too_many = good;
   too_many[2] = 100;
-  std::string bad_offset = good;
-  bad_offset[4] = (char)0xff;
+  std::string bad_id_offset = good;
+  bad_id_offset[4] = (char)0xff;
+  std::string bad_text_offset = good;
+  bad_text_offset[8] = (char)0xff;
   std::string unterminated = good.substr(0, good.size() - 1);
-  const std::string tables[] = {too_many, bad_offset, unterminated, std::string(2, '\0')};
+  const std::string tables[] = {too_many, bad_id_offset, bad_text_offset, unterminated,
+                                std::string(2, '\0')};
+  int32_t level = log_get_level();
+  log_set_level(LOG_LEVEL_WARN);
   for (const std::string& t : tables) {
     assets_manager_clear_type(am_, ASSET_TYPE_STRINGS);
     AddTable("en_US", t);
+    testing::internal::CaptureStdout();
     locale_info_t* info = locale_info_create_internal("en", "US", am_);
+    std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_NE(logged.find("string table en_US is damaged"), std::string::npos) << logged;
+    EXPECT_EQ(info->strings, nullptr);
     EXPECT_STREQ(locale_info_tr(info, "a"), "a");
+    EXPECT_EQ(locale_info_reload(info), RET_BAD_PARAMS);
+
+    AddTable("en", make_string_table({{"a", "from en"}}));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(locale_info_reload(info), RET_BAD_PARAMS);  // en_US is still refused
+    testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(locale_info_tr(info, "a"), "from en");
     locale_info_destroy(info);
   }
+
+  // A sound table is taken without a word.
+  assets_manager_clear_type(am_, ASSET_TYPE_STRINGS);
+  AddTable("en_US", good);
+  testing::internal::CaptureStdout();
+  locale_info_t* info = locale_info_create_internal("en", "US", am_);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_STREQ(locale_info_tr(info, "a"), "x");
+  EXPECT_EQ(locale_info_reload(info), RET_OK);
+  locale_info_destroy(info);
+  log_set_level(level);
 }
 
 TEST_F(LocaleInfoTest, AppletLocalesAreSharedAndFallBackToTheGlobalOne) {

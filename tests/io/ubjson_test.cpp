@@ -404,4 +404,65 @@ TEST(UbjsonParser, ObjectTreesStopAtTheStackLimit) {
   ve_object_unref(obj);
 }
 
+// A dotted key through an array ("x.y" where x holds an array) is refused by the array: the
+// value is skipped whole, nothing is written through a container that was never attached, and
+// the walk goes on with the next member.
+TEST(UbjsonParser, ARefusedKeySkipsItsValueAndTheWalkGoesOn) {
+  struct Case {
+    const char* what;
+    void (*write_value)(ubjson_writer_t* w);
+  } cases[] = {
+      {"an array holding a value",
+       [](ubjson_writer_t* w) {
+         ubjson_writer_write_array_begin(w);
+         ubjson_writer_write_true(w);
+         ubjson_writer_write_array_end(w);
+       }},
+      {"an object holding a member",
+       [](ubjson_writer_t* w) {
+         ubjson_writer_write_object_begin(w);
+         ubjson_writer_write_kv_int(w, "a", 1);
+         ubjson_writer_write_object_end(w);
+       }},
+      {"containers nested in the refused one",
+       [](ubjson_writer_t* w) {
+         ubjson_writer_write_array_begin(w);
+         ubjson_writer_write_array_begin(w);
+         ubjson_writer_write_int(w, 2);
+         ubjson_writer_write_array_end(w);
+         ubjson_writer_write_object_begin(w);
+         ubjson_writer_write_kv_object_begin(w, "b");
+         ubjson_writer_write_object_end(w);
+         ubjson_writer_write_object_end(w);
+         ubjson_writer_write_array_end(w);
+       }},
+      {"a plain value", [](ubjson_writer_t* w) { ubjson_writer_write_int(w, 5); }},
+  };
+  for (const Case& c : cases) {
+    Writer w;
+    ubjson_writer_write_object_begin(&w.w);
+    ubjson_writer_write_key(&w.w, "x");
+    ubjson_writer_write_array_begin(&w.w);
+    ubjson_writer_write_array_end(&w.w);
+    ubjson_writer_write_key(&w.w, "x.y");
+    c.write_value(&w.w);
+    ubjson_writer_write_kv_int(&w.w, "z", 7);
+    ubjson_writer_write_object_end(&w.w);
+    ve_object_t* obj = ubjson_to_object(w.out.data(), (uint32_t)w.out.size());
+    ASSERT_NE(obj, nullptr) << c.what;
+    ve_object_t* x = ve_object_get_prop_object(obj, "x");
+    ASSERT_NE(x, nullptr) << c.what;
+    EXPECT_EQ(ve_object_get_prop_int(x, "size", -1), 0) << c.what;
+    EXPECT_EQ(ve_object_get_prop_int(obj, "z", 0), 7) << c.what;
+    ve_object_unref(obj);
+  }
+
+  // The 15 bytes the fuzzer found: {"x": [], "x.y": [true]}.
+  Bytes found = B({'{', 'U', 1, 'x', '[', ']', 'U', 3, 'x', '.', 'y', '[', 'T', ']', '}'});
+  ve_object_t* obj = ubjson_to_object(found.data(), (uint32_t)found.size());
+  ASSERT_NE(obj, nullptr);
+  EXPECT_EQ(ve_object_get_prop_int(ve_object_get_prop_object(obj, "x"), "size", -1), 0);
+  ve_object_unref(obj);
+}
+
 }  // namespace

@@ -100,6 +100,35 @@ TEST(XmlParser, LengthBoundsTheMainLoopButNotAStartedTag) {
   xml_parser_destroy(parser);
 }
 
+// Text runs, CDATA sections included, end at the length given even where the bytes after it
+// would go on: no terminator is looked for past it.
+TEST(XmlParser, LengthEndsATextRun) {
+  struct Case {
+    const char* text;
+    int32_t len;
+    bool trim;
+    const char* events;
+  } cases[] = {
+      {"ab<c/>", 1, true, "T[a]"},
+      {"abc", 2, true, "T[ab]"},
+      {"  ab  cd", 5, true, "T[ab]"},
+      {"  ab  cd", 5, false, "T[  ab ]"},
+      {"<r>xy</r>", 4, true, "<r>T[x]"},
+      {"x<![CDATA[yz]]>w", 14, true, "T[x]"},       // the "]]>" lies past the length
+      {"x<![CDATA[yz]]>w", 15, true, "T[xyz]"},     // it ends right at the length
+      {"x<![CDATA[yz]]>w", 8, true, "T[x]E00[expected '-']E00[expected '-']"},
+  };
+  for (const Case& c : cases) {
+    Recorder r{s_recorder, ""};
+    xml_parser_t* parser = xml_parser_create();
+    xml_parser_set_builder(parser, &r.builder);
+    xml_parser_set_trim_text(parser, c.trim);
+    xml_parser_parse(parser, c.text, c.len);
+    xml_parser_destroy(parser);
+    EXPECT_EQ(r.log, c.events) << c.text << " / " << c.len;
+  }
+}
+
 TEST(XmlParser, LongNamesAndValuesGrowThePool) {
   std::string name(5000, 'n');
   std::string value(70000, 'v');

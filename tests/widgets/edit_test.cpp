@@ -9,10 +9,12 @@
 #include "core/utf8.h"
 #include "core/value.h"
 #include "framework/events/events.h"
+#include "framework/input/widget_input.h"
 #include "framework/input_method/input_method.h"
 #include "mem_clip_board.h"
 #include "paint_harness.h"
 #include "widgets/button.h"
+#include "widgets/combo_box.h"
 
 namespace {
 
@@ -172,6 +174,45 @@ TEST_F(EditTest, ReadOnlyEditIgnoresKeysAndIsNotFocusable) {
   EXPECT_FALSE(value_bool(&v));
   paint();
   EXPECT_EQ(cursor(), 3u);
+}
+
+// The edit's own word on "focusable" holds over the generic focusability test, so Tab and
+// Shift+Tab pass a read-only edit by; a read-only combo box stays a focusable drop-down list.
+TEST_F(EditTest, TabPassesAReadOnlyEditBy) {
+  widget_t* ro = edit_create(win, 10, 50, 150, 30);
+  widget_t* last = edit_create(win, 10, 90, 150, 30);
+  widget_t* combo = combo_box_create(win, 10, 130, 150, 30);
+  edit_set_readonly(ro, true);
+  edit_set_readonly(combo, true);
+  struct {
+    const char* what;
+    widget_t* w;
+    bool focusable;
+  } cases[] = {
+      {"edit", edit, true},
+      {"read-only edit", ro, false},
+      {"last edit", last, true},
+      {"read-only combo box", combo, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(widget_get_prop_bool(c.w, "focusable", !c.focusable), c.focusable) << c.what;
+    EXPECT_EQ(widget_is_focusable(c.w), c.focusable) << c.what;
+  }
+  widget_set_focused(edit, true);
+  widget_focus_next(edit);
+  EXPECT_TRUE(last->focused);
+  EXPECT_FALSE(ro->focused);
+  widget_focus_next(last);
+  EXPECT_TRUE(combo->focused);
+  widget_focus_prev(combo);
+  widget_focus_prev(last);
+  EXPECT_TRUE(edit->focused);
+  EXPECT_FALSE(ro->focused);
+
+  edit_set_readonly(ro, false);
+  EXPECT_TRUE(widget_is_focusable(ro));
+  widget_focus_next(edit);
+  EXPECT_TRUE(ro->focused);
 }
 
 TEST_F(EditTest, KeysTypeFilterAndStep) {
