@@ -1,13 +1,16 @@
 // A chart view painted into a 1400 x 730 BGR565 display: two axes with split lines and 8 line
-// series of noisy samples (±20 px), at 1,400 and at 48,000 samples a series, with lines of width
-// 1 (the canvas path) and 2 (the vector path; style widths are whole pixels), beside cairo
-// stroking the same 8 polylines into a 16-bit surface at widths 1, 1.5 and 2; and a batch of 250
-// records pushed into 7 series with only the changed part repainted, in push and cover mode.
+// series of noisy samples (±20 px) or of a smooth sine, at 1,400 and at 48,000 samples a series,
+// with lines of width 1 (the canvas path: one pixel wide, snapped to whole pixels, not
+// anti-aliased) and 2 (the vector path, anti-aliased; style widths are whole pixels). Beside it
+// cairo strokes the same 8 polylines of 1,400 points into a 16-bit surface the same way: width 1
+// without anti-aliasing, width 2 with it, bevel joins. And a batch of 250 records pushed into 7
+// series with only the changed part repainted, in push and cover mode.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/bench_screen.h"
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -72,6 +75,21 @@ std::vector<float> noisy_values(int s, uint32_t n, float px_per_unit) {
   return v;
 }
 
+// Smooth data: a sine of ±8 units (about ±55 px) around the series' base line, 7 periods across
+// 1,400 samples.
+std::vector<float> smooth_values(int s, uint32_t n) {
+  std::vector<float> v(n);
+  float base = 10.0f + (float)s * 10.0f;
+  for (uint32_t i = 0; i < n; i++) {
+    v[i] = base + 8.0f * sinf((float)i * 2.0f * 3.14159265f * 7.0f / (float)n);
+  }
+  return v;
+}
+
+std::vector<float> series_values(int s, uint32_t n, float px_per_unit, bool smooth) {
+  return smooth ? smooth_values(s, n) : noisy_values(s, n, px_per_unit);
+}
+
 struct chart_screen_t {
   TestStyleFactory factory;
   std::vector<uint8_t> font_data = bench_read_file(BENCH_FONT_FILE);
@@ -85,7 +103,8 @@ struct chart_screen_t {
   widget_t* y = NULL;
   std::vector<widget_t*> series;
 
-  chart_screen_t(int n_series, uint32_t points, int32_t line_width, bool cover) {
+  chart_screen_t(int n_series, uint32_t points, int32_t line_width, bool cover,
+                 bool smooth = false) {
     vgcanvas_install_for_lcd_mem(vgcanvas_create);
     lcd = lcd_mem_bgr565_create(SCREEN_W, SCREEN_H, true);
     idle_manager_set(idle_manager_create());
@@ -119,7 +138,7 @@ struct chart_screen_t {
       if (cover) widget_set_prop_str(w, "display_mode", "cover");
       widget_set_style_color(w, "line_border_color", COLORS[s]);
       widget_set_style_int(w, "line_border_width", line_width);
-      std::vector<float> v = noisy_values(s, points, px_per_unit);
+      std::vector<float> v = series_values(s, points, px_per_unit, smooth);
       series_push(w, v.data(), points);
       series.push_back(w);
     }
@@ -161,20 +180,23 @@ struct chart_screen_t {
   }
 };
 
-// range(0): samples a series; range(1): line width.
+// range(0): samples a series; range(1): line width; range(2): 1 for smooth data.
 void BM_ChartFullRepaint(benchmark::State& state) {
-  chart_screen_t screen(SERIES, (uint32_t)state.range(0), (int32_t)state.range(1), false);
+  chart_screen_t screen(SERIES, (uint32_t)state.range(0), (int32_t)state.range(1), false,
+                        state.range(2) != 0);
   for (auto _ : state) screen.paint(NULL);
 }
 
-// cairo strokes the same polylines (one point a pixel column) into a 16-bit surface.
-void cairo_polylines(benchmark::State& state, float width) {
+// cairo strokes the same polylines (one point a pixel column) into a 16-bit surface, drawn as the
+// chart draws them at that width: a width-1 line aliased, a wider one anti-aliased.
+void cairo_polylines(benchmark::State& state, float width, bool smooth) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, SCREEN_W, SCREEN_H);
   cairo_t* cr = cairo_create(s);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_antialias(cr, width > 1 ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
   float h = (float)(SCREEN_H - 40);
   std::vector<std::vector<float>> lines;
-  for (int k = 0; k < SERIES; k++) lines.push_back(noisy_values(k, 1400, h / 100.0f));
+  for (int k = 0; k < SERIES; k++) lines.push_back(series_values(k, 1400, h / 100.0f, smooth));
   for (auto _ : state) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -194,9 +216,9 @@ void cairo_polylines(benchmark::State& state, float width) {
   cairo_surface_destroy(s);
 }
 
-// range(0): line width in tenths.
+// range(0): line width; range(1): 1 for smooth data.
 void BM_BaselineCairo1400(benchmark::State& state) {
-  cairo_polylines(state, (float)state.range(0) / 10.0f);
+  cairo_polylines(state, (float)state.range(0), state.range(1) != 0);
 }
 
 // A batch of 250 records into 7 series of 1,400 samples, then the repaint of what it changed.
@@ -225,11 +247,18 @@ void BM_ChartBatch250Cover(benchmark::State& state) { batch_push(state, true); }
 }  // namespace
 
 BENCHMARK(BM_ChartFullRepaint)
-    ->Args({1400, 1})
-    ->Args({1400, 2})
-    ->Args({48000, 1})
-    ->Args({48000, 2})
+    ->Args({1400, 1, 0})
+    ->Args({1400, 2, 0})
+    ->Args({1400, 1, 1})
+    ->Args({1400, 2, 1})
+    ->Args({48000, 1, 0})
+    ->Args({48000, 2, 0})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineCairo1400)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineCairo1400)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartBatch250Push)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartBatch250Cover)->Unit(benchmark::kMicrosecond);

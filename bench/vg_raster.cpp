@@ -119,15 +119,20 @@ void BM_Polyline_Cairo(benchmark::State& state) {
 BENCHMARK(BM_Polyline_Ours) POLYLINE_ARGS;
 BENCHMARK(BM_Polyline_Cairo) POLYLINE_ARGS;
 
-std::vector<std::vector<float>> eight_series() {
+// Eight series a frame apart: noisy (±20 px) or smooth (a sine of 150 px).
+std::vector<std::vector<float>> eight_series(bool noisy) {
   std::vector<std::vector<float>> all;
-  for (int i = 0; i < 8; i++) all.push_back(noisy_series(60.0f + 85.0f * (float)i, (unsigned)i + 7));
+  for (int i = 0; i < 8; i++) {
+    float base = 60.0f + 85.0f * (float)i;
+    all.push_back(noisy ? noisy_series(base, (unsigned)i + 7) : sine_series(base));
+  }
   return all;
 }
 
+// Arguments: noisy (0 sine, 1 noise), width × 10. Both sides anti-alias, with bevel joins.
 void BM_EightSeries_Ours(benchmark::State& state) {
-  float width = (float)state.range(0) / 10.0f;
-  auto all = eight_series();
+  float width = (float)state.range(1) / 10.0f;
+  auto all = eight_series(state.range(0) != 0);
   ours_t t(VG_PIXEL_BGR565, 2);
   for (auto _ : state) {
     t.begin();
@@ -137,8 +142,8 @@ void BM_EightSeries_Ours(benchmark::State& state) {
 }
 
 void BM_EightSeries_Cairo(benchmark::State& state) {
-  float width = (float)state.range(0) / 10.0f;
-  auto all = eight_series();
+  float width = (float)state.range(1) / 10.0f;
+  auto all = eight_series(state.range(0) != 0);
   cairo_t_ c(CAIRO_FORMAT_RGB16_565);
   for (auto _ : state) {
     for (auto& xy : all) c.polyline(xy, width);
@@ -147,8 +152,39 @@ void BM_EightSeries_Cairo(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_EightSeries_Ours)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EightSeries_Cairo)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
+#define EIGHT_SERIES_ARGS                                                                  \
+  ->Args({0, 10})->Args({0, 15})->Args({0, 20})->Args({1, 10})->Args({1, 15})->Args({1, 20}) \
+  ->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_EightSeries_Ours) EIGHT_SERIES_ARGS;
+BENCHMARK(BM_EightSeries_Cairo) EIGHT_SERIES_ARGS;
+
+// The ink each renderer lays for the eight series (white on black, the sum of the green channel),
+// ours over cairo's: 1 is the same amount, above 1 darker lines.
+double ink_of(const std::vector<uint8_t>& px, int stride, int bpp, int channel) {
+  double sum = 0;
+  for (int y = 0; y < kH; y++) {
+    for (int x = 0; x < kW; x++) sum += px[(size_t)y * stride + (size_t)x * bpp + channel];
+  }
+  return sum;
+}
+
+void BM_Ink_VersusCairo(benchmark::State& state) {
+  float width = (float)state.range(1) / 10.0f;
+  auto all = eight_series(state.range(0) != 0);
+  ours_t t(VG_PIXEL_RGB888, 3);
+  cairo_t_ c(CAIRO_FORMAT_RGB24);
+  for (auto _ : state) {
+    t.begin();
+    for (auto& xy : all) t.polyline(xy, width);
+    for (auto& xy : all) c.polyline(xy, width);
+    cairo_surface_flush(c.s);
+  }
+  const uint8_t* cp = cairo_image_surface_get_data(c.s);
+  int cs = cairo_image_surface_get_stride(c.s);
+  std::vector<uint8_t> theirs(cp, cp + (size_t)cs * kH);
+  state.counters["ink_ratio"] = ink_of(t.px, t.stride, 3, 1) / ink_of(theirs, cs, 4, 1);
+}
+BENCHMARK(BM_Ink_VersusCairo) EIGHT_SERIES_ARGS->Iterations(1);
 
 /* ---- fills: circles, rounded rectangles, gradients (Mpix/s of shape area) ---- */
 

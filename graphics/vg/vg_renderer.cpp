@@ -156,8 +156,14 @@ void render_solid(vg_renderer_t* r, const rgba8_t& s) {
   int stride = r->stride;
   uint8_t opaque[4];
   L::write(opaque, s.r, s.g, s.b, 255);
+  int last_row = r->height - 1;
   vgraster_sweep(&r->raster, [&](int y, const vgraster_span_t* sp, int n) {
     uint8_t* row = base + (size_t)y * stride;
+    // A line crossing this row most likely crosses the next one close by: ask for those pixels
+    // now, so that the frame's memory is in cache when the next row is blended.
+    if (y < last_row) {
+      for (int i = 0; i < n; i++) __builtin_prefetch(row + stride + (size_t)sp[i].x * L::bpp, 1);
+    }
     for (int i = 0; i < n; i++) {
       uint32_t e = (sp[i].cover * s.a) >> 8;
       if (e < SKIP_ALPHA) continue;

@@ -15,12 +15,20 @@ typedef vgstroke_point_t pt;
 struct frame_t {
   float dx, dy;  // unit direction of the segment
   float nx, ny;  // left normal scaled to the half width
+  float len;
 };
 
 frame_t segment_frame(const pt& a, const pt& b, float hw) {
   float dx = b.x - a.x, dy = b.y - a.y, l = sqrtf(dx * dx + dy * dy);
   dx /= l, dy /= l;
-  return {dx, dy, -dy * hw, dx * hw};
+  return {dx, dy, -dy * hw, dx * hw, l};
+}
+
+// How far the inner offset lines of a join reach back along each segment before they meet:
+// the half width × tan(turn / 2); very large for a turn that nearly doubles back.
+float inner_reach(const frame_t& a, const frame_t& b, float hw) {
+  float cross = a.dx * b.dy - a.dy * b.dx, dot = a.dx * b.dx + a.dy * b.dy;
+  return 1.0f + dot > 1e-6f ? hw * fabsf(cross) / (1.0f + dot) : INFINITY;
 }
 
 int arc_steps(float hw, float angle) {
@@ -60,10 +68,21 @@ void vgstroke_release(vgstroke_t* s) {
   s->right.release();
 }
 
+// The point where the offset lines of a and b on one side meet: the miter point outside, the
+// inner corner inside.
+static pt offset_meet(const pt& p, const frame_t& a, const frame_t& b, float side, float hw) {
+  float mx = (a.nx + b.nx) * 0.5f, my = (a.ny + b.ny) * 0.5f, m2 = mx * mx + my * my;
+  float k = side * hw * hw / m2;
+  return {p.x + mx * k, p.y + my * k};
+}
+
 // Adds the join at p between the frames a (incoming) and b (outgoing) on one side (side +1: left,
-// -1: right) to out, in the direction of travel.
+// -1: right) to out, in the direction of travel. On the inner side the outline cuts the corner
+// where both offset lines meet when `meet_inside` says that point lies within both segments;
+// otherwise it runs through the vertex, which fills correctly however short the segments are but
+// covers the overlap of the two segments twice, and anti-aliased pixels there come out too dark.
 static void add_join(const vgstroke_t* s, vg_buffer<pt>& out, const pt& p, const frame_t& a,
-                     const frame_t& b, float side, float hw) {
+                     const frame_t& b, float side, float hw, bool meet_inside) {
   pt pa = {p.x + side * a.nx, p.y + side * a.ny};
   pt pb = {p.x + side * b.nx, p.y + side * b.ny};
   float cross = a.dx * b.dy - a.dy * b.dx, dot = a.dx * b.dx + a.dy * b.dy;
@@ -72,7 +91,10 @@ static void add_join(const vgstroke_t* s, vg_buffer<pt>& out, const pt& p, const
     return;
   }
   if (side * cross > 0) {
-    // Inner side: through the vertex.
+    if (meet_inside) {
+      out.push(offset_meet(p, a, b, side, hw));
+      return;
+    }
     out.push(pa);
     out.push(p);
     out.push(pb);
@@ -82,8 +104,7 @@ static void add_join(const vgstroke_t* s, vg_buffer<pt>& out, const pt& p, const
   if (s->join == VGSTROKE_JOIN_MITER) {
     float mx = (a.nx + b.nx) * 0.5f, my = (a.ny + b.ny) * 0.5f, m2 = mx * mx + my * my;
     if (m2 * VGSTROKE_MITER_LIMIT * VGSTROKE_MITER_LIMIT >= hw * hw && m2 > 1e-12f) {
-      float k = side * hw * hw / m2;
-      out.push({p.x + mx * k, p.y + my * k});
+      out.push(offset_meet(p, a, b, side, hw));
     }
   } else if (s->join == VGSTROKE_JOIN_ROUND) {
     float a0 = atan2f(pa.y - p.y, pa.x - p.x);
@@ -178,11 +199,22 @@ void vgstroke_polyline(vgstroke_t* s, const float* xy, int n, int stride, bool c
     add_cap(s, s->left, pts[0], prev, -1.0f, hw, false);
     s->right.push({pts[0].x - prev.nx, pts[0].y - prev.ny});
   }
+  // How much of the incoming segment's start each side's previous inner corner took: two
+  // corners on one side may not take more than the whole segment, or the outline turns back.
+  float taken_left = 0, taken_right = 0;
   for (int i = closed ? 0 : 1; i < nseg; i++) {
     const pt& p = pts[i];
     frame_t next = segment_frame(p, pts[(i + 1) % m], hw);
-    add_join(s, s->left, p, prev, next, 1.0f, hw);
-    add_join(s, s->right, p, prev, next, -1.0f, hw);
+    float reach = inner_reach(prev, next, hw);
+    bool left_inner = prev.dx * next.dy - prev.dy * next.dx > 0;
+    float taken = left_inner ? taken_left : taken_right;
+    // A closed line's first corner would take from the segment its last corner starts; it keeps
+    // the vertex rather than track that.
+    bool meet = !(closed && i == 0) && reach + taken <= prev.len && reach <= next.len;
+    add_join(s, s->left, p, prev, next, 1.0f, hw, meet);
+    add_join(s, s->right, p, prev, next, -1.0f, hw, meet);
+    taken_left = meet && left_inner ? reach : 0;
+    taken_right = meet && !left_inner ? reach : 0;
     prev = next;
   }
   if (closed) {

@@ -1,8 +1,10 @@
 #pragma once
 // The stroker: widens a polyline into outline polygons for the rasterizer, with butt, round or
-// square caps and miter, round or bevel joins. The inner side of every join runs through the
-// vertex itself, so the outline is the sum of the segment rectangles and the outer join pieces
-// and fills without holes under the non-zero rule however short the segments are.
+// square caps and miter, round or bevel joins. The inner side of a join cuts the corner where the
+// two offset lines meet when that point lies within both segments, so no pixel is covered twice;
+// where it does not (segments shorter than the turn needs), it runs through the vertex itself, so
+// the outline is the sum of the segment rectangles and the outer join pieces and still fills
+// without holes under the non-zero rule.
 #include "graphics/vg/vgraster.h"
 
 typedef enum _vgstroke_cap_t {

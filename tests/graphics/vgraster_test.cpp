@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "graphics/vg/vgstroke.h"
@@ -196,6 +198,69 @@ TEST_F(Raster, NoisyPolylineHasNoHoles) {
   for (int i = 0; i + 1 < 80; i++) {
     int x = (int)line[i * 2], y = (int)line[i * 2 + 1];
     EXPECT_EQ(255u, g.at(x, y)) << i;
+  }
+}
+
+// Distance from (px, py) to the segment a-b.
+double segment_distance(double px, double py, double ax, double ay, double bx, double by) {
+  double dx = bx - ax, dy = by - ay;
+  double t = ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy);
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  double ex = ax + t * dx - px, ey = ay + t * dy - py;
+  return sqrt(ex * ex + ey * ey);
+}
+
+// With round caps and joins a stroke is every point within the half width of the polyline; its
+// coverage, sampled 16 × 16 times a pixel, is the reference. Sharp turns make the segments
+// overlap over a long stretch near the vertex: the overlap must count once.
+TEST_F(Raster, SharpTurnsCoverTheirOverlapOnce) {
+  struct Case {
+    const char* name;
+    float width;
+    std::vector<float> line;
+    int worst;  // the largest pixel error allowed, of 255
+  };
+  // In the wide zigzag the turn at (6.5, 30.3) needs more than the 10.75 px of the segment after
+  // it, so that corner still runs through the vertex and a few pixels there come out darker.
+  const Case cases[] = {
+      {"spike", 1, {4.3f, 36.5f, 6.1f, 3.2f, 7.9f, 36.5f}, 24},
+      {"zigzag", 1, {2.5f, 20.2f, 3.5f, 5.1f, 4.5f, 33.7f, 5.5f, 8.4f, 6.5f, 30.3f, 7.5f, 19.6f,
+                     8.5f, 2.2f, 9.5f, 25.8f}, 24},
+      {"zigzag wide", 1.5f, {2.5f, 20.2f, 3.5f, 5.1f, 4.5f, 33.7f, 5.5f, 8.4f, 6.5f, 30.3f,
+                             7.5f, 19.6f, 8.5f, 2.2f, 9.5f, 25.8f}, 64},
+      {"right angle", 2, {2.5f, 5.5f, 10.5f, 5.5f, 10.5f, 13.5f}, 24},
+  };
+  const int W = 16, H = 40, N = 16;
+  for (const Case& c : cases) {
+    vgraster_reset(&r);
+    vgraster_clip_box(&r, 0, 0, W, H);
+    s.width = c.width;
+    s.cap = VGSTROKE_CAP_ROUND;
+    s.join = VGSTROKE_JOIN_ROUND;
+    int n = (int)c.line.size() / 2;
+    vgstroke_polyline(&s, c.line.data(), n, 2, false, &r);
+    Grid g = sweep(W, H);
+    double reference = 0;
+    int worst = 0;
+    for (int y = 0; y < H; y++) {
+      for (int x = 0; x < W; x++) {
+        int inside = 0;
+        for (int j = 0; j < N; j++) {
+          for (int i = 0; i < N; i++) {
+            double px = x + (i + 0.5) / N, py = y + (j + 0.5) / N, d = 1e9;
+            for (int k = 0; k + 1 < n; k++) {
+              d = std::min(d, segment_distance(px, py, c.line[k * 2], c.line[k * 2 + 1],
+                                               c.line[k * 2 + 2], c.line[k * 2 + 3]));
+            }
+            inside += d <= c.width / 2;
+          }
+        }
+        reference += inside / (double)(N * N);
+        worst = std::max(worst, abs((int)g.at(x, y) - inside * 255 / (N * N)));
+      }
+    }
+    EXPECT_NEAR(reference, g.area(), reference * 0.01) << c.name;
+    EXPECT_LE(worst, c.worst) << c.name;
   }
 }
 
