@@ -3,6 +3,7 @@
 #include "app/wave_page.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "core/time_now.h"
 #include "framework/events/events.h"
 #include "module_link/serial_communicator.h"
+#include "module_link/vor1313_config.h"
 #include "module_link/vor2323_communicator.h"
+#include "module_link/vor2323_config.h"
 #include "module_link/vor3737_communicator.h"
 
 namespace {
@@ -39,26 +42,37 @@ struct wave_pages_state_t {
   bool exiting;
   uint32_t total_values;
   uint64_t start_time;
+  // The read period of a polled module, measured: samples since the start and the monotonic
+  // times of the first and the newest of them.
+  uint64_t samples;
+  uint64_t first_sample_ms;
+  uint64_t newest_sample_ms;
   widget_t* first_series;
   slist_t list;
   bool list_ready;
 };
 wave_pages_state_t s_pages = {};
 
-// The time axis parameters each model sets at every start.
+// The time axis parameters each model sets at every start. The sampling interval is only where
+// the labels start from: a streamed model's comes from its configured rate, a polled one's is
+// measured from the replies, as either module may run at another rate than a fixed figure.
+// A streamed model's live span is its last second of samples, labelled every second.
 struct axis_params_t {
   const char* model;
   float sampling_rate;
   uint32_t div;
   int32_t x_scale_max;
   int32_t zoom_factor_num;
+  bool streamed;
 };
 const axis_params_t s_axis_params[] = {
-    {"qel7mb", 161.0f, 10000, 48000, 30},  {"qel5ka", 171.0f, 10000, 48000, 30},
-    {"vor3535", 170.0f, 10000, 48000, 30}, {"vor3939", 170.0f, 10000, 48000, 30},
-    {"vor3737", 170.0f, 10000, 48000, 30}, {"vor2323", 1.0f, 1000, 10000, 2000},
-    {"vor1313", 161.0f, 10000, 48000, 30},
+    {"qel7mb", 161.0f, 10000, 48000, 30, false},  {"qel5ka", 171.0f, 10000, 48000, 30, false},
+    {"vor3535", 170.0f, 10000, 48000, 30, false}, {"vor3939", 170.0f, 10000, 48000, 30, false},
+    {"vor3737", 170.0f, 10000, 48000, 30, false}, {"vor2323", 1.0f, 1000, 10000, 2000, true},
+    {"vor1313", 161.0f, 1000, 48000, 30, true},
 };
+const float LIVE_SPAN_MIN = 5.0f;
+const uint32_t MS_PER_SECOND = 1000;
 const uint32_t VOR2323_X_MAX = 10000;
 
 const axis_params_t* axis_params_of(const char* model) {
@@ -70,6 +84,42 @@ const axis_params_t* axis_params_of(const char* model) {
 
 bool is_model(const wave_page_t* page, const char* model) {
   return page->model.str != NULL && strcmp(page->model.str, model) == 0;
+}
+
+// The samples per second a streamed model is configured to send; 0 when its text holds none.
+float streamed_rate_hz(const wave_page_t* page) {
+  const char* text = NULL;
+  if (is_model(page, "vor1313")) text = vor1313_config_get()->sample_rate;
+  if (is_model(page, VOR2323)) {
+    text = vor2323_config_get()->sampling_frequency.str;
+    const char* digits = text != NULL ? strrchr(text, '_') : NULL;
+    if (digits != NULL) text = digits + 1;
+  }
+  return text != NULL ? (float)atof(text) : 0.0f;
+}
+
+// Stamps the time axis with the wall-clock time of the newest sample, to the millisecond (the
+// time its CSV row is written), and a polled module's measured interval between samples.
+void stamp_newest_sample(wave_page_t* page, widget_t* x0) {
+  const axis_params_t* p = axis_params_of(page->model.str);
+  if (p != NULL && !p->streamed && s_pages.samples > 1) {
+    float interval = (float)(s_pages.newest_sample_ms - s_pages.first_sample_ms) /
+                     (float)(s_pages.samples - 1);
+    if (interval > 0) widget_set_prop_float(x0, "time:sampling_rate", interval);
+  }
+  ve_timeval_t now;
+  platform_get_time_of_day(&now);
+  value_t v;
+  widget_set_prop(x0, "time:recent_time", value_set_uint64(&v, (uint64_t)now.tv_sec));
+  widget_set_prop_int(x0, "time:recent_ms", (int32_t)(now.tv_usec / 1000));
+}
+
+void count_samples(uint32_t samples) {
+  if (samples == 0) return;
+  uint64_t now = time_now_ms();
+  if (s_pages.samples == 0) s_pages.first_sample_ms = now;
+  s_pages.newest_sample_ms = now;
+  s_pages.samples += samples;
 }
 
 widget_t* x_axis_of(const wave_page_t* page) {
@@ -283,6 +333,8 @@ ret_t start_drawing(wave_page_t* page) {
     widget_t* child = widget_get_child(page->chart, i);
     if (widget_is_series(child)) series_clear(child);
   }
+  // The labels of the last run name times no sample of this one was taken at.
+  axis_set_data(x_axis_of(page), "[]");
   wave_page_restore_view(page);
   wave_page_update_recent_time(page, 0);
   set_all_series_int(page, "display_mode", SERIES_DISPLAY_COVER);
@@ -452,8 +504,12 @@ ret_t wave_page_on_rt_click(void* ctx, event_t* e) {
   x_axis_set_span(x0, page->default_span);
   axis_set_data_generator(x0, NULL, NULL);
   widget_set_prop_str(x0, "axis_type", "time");
-  widget_set_prop_int(x0, "time:div", 10000);
-  page->recent_period = 10;
+  // The model's own label spacing, as at the start: a streamed model's second-long span would
+  // show no label at all at ten seconds a label.
+  const axis_params_t* p = axis_params_of(page->model.str);
+  uint32_t div = p != NULL ? p->div : 10000;
+  widget_set_prop_int(x0, "time:div", (int32_t)div);
+  page->recent_period = div / MS_PER_SECOND;
   widget_set_enable(page->global_btn, true);
   widget_set_enable(page->rt_btn, false);
   return RET_OK;
@@ -484,6 +540,16 @@ ret_t wave_page_setup_axes(wave_page_t* page, model_config_t* settings) {
       page->recent_period = p->div / 1000;
     }
     if (is_model(page, VOR2323)) axis_set_range(x0, 0, (float)VOR2323_X_MAX);
+    float rate = p->streamed ? streamed_rate_hz(page) : 0.0f;
+    if (rate > 0) {
+      if (!s_pages.global_mode) {
+        widget_set_prop_float(x0, "time:sampling_rate", (float)MS_PER_SECOND / rate);
+      }
+      float span = rate < LIVE_SPAN_MIN ? LIVE_SPAN_MIN : rate;
+      if (span > (float)(p->x_scale_max - 1)) span = (float)(p->x_scale_max - 1);
+      page->default_span = span;
+      if (!s_pages.global_mode) x_axis_set_span(x0, span);
+    }
     if (is_model(page, VOR3737)) vor3737_real_data_view_reset(page);
     // A series holds exactly as many points as the widest time span can show.
     for (uint32_t i = 0; i < page->series.size; i++) {
@@ -501,6 +567,7 @@ ret_t wave_page_setup_axes(wave_page_t* page, model_config_t* settings) {
     if (enabled && s_pages.first_series == NULL) s_pages.first_series = s;
   }
   s_pages.start_time = time_now_ms();
+  s_pages.samples = 0;
   return RET_OK;
 }
 
@@ -529,6 +596,7 @@ ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
   // truncate the recording, and a new file would carry no start time).
   if (!page->running) return RET_OK;
   write_csv_rows(page, values, n, settings);
+  count_samples(n / v);
   update_global_extent(page, n, v);
   if (s_pages.global_mode) {
     wave_page_apply_global_view(page);
@@ -536,7 +604,7 @@ ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
     x_axis_set_span(x_axis_of(page), page->default_span);
   }
   if (page->live) {
-    wave_page_update_recent_time(page, page->recent_period);
+    stamp_newest_sample(page, x_axis_of(page));
     flush_held(page, settings);
     push_to_series(page, values, n, settings);
     report_save_failed(page);

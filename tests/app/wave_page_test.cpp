@@ -14,7 +14,10 @@
 #include "chart/series.h"
 #include "module_link/module_cmd.h"
 #include "module_link/support/cmd_recorder.h"
+#include "module_link/vor1313_config.h"
 #include "module_link/vor2323_communicator.h"
+#include "module_link/vor2323_config.h"
+#include "core/time_now.h"
 #include "app/support/wave_fixture.h"
 
 namespace {
@@ -180,12 +183,15 @@ TEST_F(WavePageTest, ClosingThePortStopsEveryPageSoTheNextClickStartsAgain) {
   page = NULL;  // the list owns it
 }
 
+// Its live span is its last second: 7,200 samples at 7,200 a second.
 TEST_F(WavePageTest, Vor2323StartsWithItsOwnSpanAndStopsTheStream) {
+  ASSERT_EQ(vor2323_config_load(), RET_OK);
+  str_set(&vor2323_config_get()->sampling_frequency, "sampling_frequency_7200");
   build("vor2323", 7, 7);
   CmdRecorder recorder;
   click(page->start_btn);
   EXPECT_FLOAT_EQ(AXIS(x0())->min, 0);
-  EXPECT_FLOAT_EQ(AXIS(x0())->max, 10000);
+  EXPECT_FLOAT_EQ(AXIS(x0())->max, 7199);
   EXPECT_EQ(widget_get_prop_int(chart(), "zoom_factor_num", 0), 2000);
   EXPECT_EQ(widget_get_prop_int(chart(), "x_scale_max", 0), 10000);
   EXPECT_EQ(widget_get_prop_int(widget_lookup(chart(), "s0", false), "capacity", 0), 10000);
@@ -212,6 +218,95 @@ TEST_F(WavePageTest, GlobalViewDoublesItsExtentAsTheDataPassesTheSpan) {
   click(page->rt_btn);
   EXPECT_EQ(AXIS(x0())->axis_type, AXIS_TYPE_TIME);
   EXPECT_FLOAT_EQ(axis_get_range(x0(), true), page->default_span);
+}
+
+// A streamed model's live span is its last second at its configured rate, labelled every
+// second, each sample 1000 / rate ms after the one before.
+TEST_F(WavePageTest, StreamedModelsShowTheirLastSecondAtTheirConfiguredRate) {
+  struct {
+    const char* model;
+    uint32_t v;
+    const char* rate;
+    float span;
+  } cases[] = {
+      {"vor2323", 7, "sampling_frequency_3600", 3600},
+      {"vor1313", 9, "900", 900},
+  };
+  ASSERT_EQ(vor2323_config_load(), RET_OK);
+  ASSERT_EQ(vor1313_config_load(), RET_OK);
+  str_set(&vor2323_config_get()->sampling_frequency, cases[0].rate);
+  snprintf(vor1313_config_get()->sample_rate, sizeof(vor1313_config_get()->sample_rate), "%s",
+           cases[1].rate);
+  for (const auto& c : cases) {
+    if (page != NULL) {
+      wave_page_deinit(page);
+      wave_page_destroy(page);
+      widget_destroy(main);
+    }
+    build(c.model, c.v, c.v);
+    click(page->start_btn);
+    EXPECT_FLOAT_EQ(axis_get_range(x0(), true), c.span) << c.model;
+    EXPECT_EQ(widget_get_prop_int(x0(), "time:div", 0), 1000) << c.model;
+    EXPECT_NEAR(widget_get_prop_float(x0(), "time:sampling_rate", 0), 1000.0f / c.span, 1e-4)
+        << c.model;
+    std::vector<float> values(c.v * 10, 1.0f);
+    wave_page_push_samples(page, values.data(), (uint32_t)values.size(), &settings);
+    EXPECT_FLOAT_EQ(axis_get_range(x0(), true), c.span) << c.model;  // each push keeps it
+    click(page->start_btn);
+  }
+}
+
+// A polled module's interval between samples is the measured one, bounded by the test's own
+// clock readings around the pushes: 4 samples over at least 30 ms.
+TEST_F(WavePageTest, APolledModulesIntervalIsMeasuredFromItsReplies) {
+  build("qel5ka", 2);
+  click(page->start_btn);
+  const float v[] = {1, 2, 3, 4, 5, 6};
+  uint64_t before_first = time_now_ms();
+  wave_page_push_samples(page, v, 2, &settings);
+  uint64_t after_first = time_now_ms();
+  usleep(30 * 1000);
+  uint64_t before_last = time_now_ms();
+  wave_page_push_samples(page, v, 6, &settings);
+  uint64_t after_last = time_now_ms();
+  float interval = widget_get_prop_float(x0(), "time:sampling_rate", 0);
+  EXPECT_GE(interval, (float)(before_last - after_first) / 3.0f);
+  EXPECT_LE(interval, (float)(after_last - before_first) / 3.0f);
+}
+
+// Labels name the times of the samples shown: a new start shows none of the last run's.
+TEST_F(WavePageTest, ANewStartShowsNoTimeOfThePreviousRun) {
+  build("qel5ka", 2);
+  click(page->start_btn);
+  const float v[] = {1, 2, 3, 4, 5, 6};
+  for (int i = 0; i < 40; i++) wave_page_push_samples(page, v, 6, &settings);
+  widget_set_prop_float(x0(), "time:sampling_rate", 100);  // a label every 10 samples
+  widget_set_prop_int(x0(), "time:div", 1000);
+  axis_invalidate_data(x0());
+  widget_get_vtable(x0())->on_paint_begin(x0(), NULL);
+  EXPECT_GT(AXIS(x0())->data->size, 0u);
+  click(page->start_btn);
+  click(page->start_btn);
+  widget_get_vtable(x0())->on_paint_begin(x0(), NULL);
+  EXPECT_EQ(AXIS(x0())->data->size, 0u);
+}
+
+// Back from the global view, the next paint labels the time axis again: 100 samples at the
+// qel5ka's 171 ms span 17 s, so at least one ten-second label falls on them.
+TEST_F(WavePageTest, LeavingTheGlobalViewLabelsTheTimeAxisAtOnce) {
+  build("qel5ka", 2);
+  click(page->start_btn);
+  const float v[] = {1, 2};
+  for (int i = 0; i < 150; i++) wave_page_push_samples(page, v, 2, &settings);
+  click(page->global_btn);
+  page->global_seconds = 4;
+  wave_page_apply_global_view(page);
+  wave_page_push_samples(page, v, 2, &settings);
+  click(page->rt_btn);
+  widget_set_prop_float(x0(), "time:sampling_rate", 171);
+  widget_get_vtable(x0())->on_paint_begin(x0(), NULL);
+  EXPECT_GT(AXIS(x0())->data->size, 0u);
+  EXPECT_EQ(AXIS(x0())->axis_type, AXIS_TYPE_TIME);
 }
 
 TEST_F(WavePageTest, StreamedBatchesAreDrawnAndLoggedWithEveryValueOfASample) {
