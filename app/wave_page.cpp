@@ -185,6 +185,24 @@ ret_t destroy_fifo(void* fifo) {
 }
 
 const char* const HELD_FIFO_PROP = "serial_fifo_obj";
+// While the global view shows a series' whole recording, its own FIFO waits here.
+const char* const LIVE_FIFO_PROP = "live_fifo_obj";
+
+// New samples reach the FIFO the series draws live, also while the global view is shown.
+void push_live(widget_t* s, const float* data, uint32_t n) {
+  series_fifo_t* live = (series_fifo_t*)widget_get_prop_pointer(s, LIVE_FIFO_PROP);
+  if (live != NULL) {
+    series_fifo_push(live, data, n);
+  } else {
+    series_push(s, data, n);
+  }
+}
+
+void record_history(wave_page_t* page, uint32_t k, const std::vector<float>& values) {
+  if (page->history != NULL && !values.empty()) {
+    wave_history_push(&page->history[k], values.data(), (uint32_t)values.size());
+  }
+}
 
 // While paused, each channel's values wait in a FIFO of the series' capacity that keeps the
 // newest of them.
@@ -204,6 +222,7 @@ void hold_samples(wave_page_t* page, const float* values, uint32_t n, model_conf
       widget_set_prop_pointer_ex(s, HELD_FIFO_PROP, held, destroy_fifo);
     }
     gather_channel(values, n, v, k, buf);
+    record_history(page, k, buf);
     series_fifo_push(held, buf.data(), (uint32_t)buf.size());
   }
 }
@@ -219,7 +238,7 @@ void flush_held(wave_page_t* page, model_config_t* settings) {
     uint32_t size = series_fifo_get_size(held);
     buf.resize(size);
     for (uint32_t i = 0; i < size; i++) buf[i] = *(const float*)series_fifo_get(held, i);
-    if (size > 0) series_push(s, buf.data(), size);
+    if (size > 0) push_live(s, buf.data(), size);
     widget_set_prop_pointer(s, HELD_FIFO_PROP, NULL);
   }
 }
@@ -233,7 +252,8 @@ void push_to_series(wave_page_t* page, const float* values, uint32_t n,
     if (s == NULL || !channel_enabled(settings, k)) continue;
     gather_channel(values, n, v, k, buf);
     if (buf.empty()) continue;
-    series_push(s, buf.data(), (uint32_t)buf.size());
+    record_history(page, k, buf);
+    push_live(s, buf.data(), (uint32_t)buf.size());
     float lo = buf[0];
     float hi = buf[0];
     for (float x : buf) {
@@ -296,11 +316,14 @@ void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_co
 // gives single-sample replies and streamed batches the same extent.
 void update_global_extent(wave_page_t* page, uint32_t n, uint32_t v) {
   s_pages.total_values += n;
-  float span = axis_get_range(x_axis_of(page), false);
+  // The live span: in the global view the axis counts the summary's points, not samples.
+  float span = page->default_span - 1;
   if (span * (float)v < (float)s_pages.total_values) {
     page->global_x_max = (float)(s_pages.total_values / v * 2);
-    page->global_seconds = (float)(2 * ((time_now_ms() - s_pages.start_time) / 1000));
   }
+  // Twice the time of the newest sample since the start, to the millisecond: the global view's
+  // labels name the times its points were taken at.
+  page->global_seconds = (float)(2 * (s_pages.newest_sample_ms - s_pages.start_time)) / 1000.0f;
 }
 
 void set_drawing_buttons(wave_page_t* page, bool start_enabled, bool continue_enabled) {
@@ -309,6 +332,11 @@ void set_drawing_buttons(wave_page_t* page, bool start_enabled, bool continue_en
 }
 
 ret_t start_drawing(wave_page_t* page) {
+  wave_page_show_live(page);
+  if (page->history == NULL) page->history = VE_ZALLOCN(wave_history_t, MAX_CHANNELS);
+  for (uint32_t k = 0; k < MAX_CHANNELS && page->history != NULL; k++) {
+    wave_history_reset(&page->history[k]);
+  }
   page->live = 1;
   s_pages.total_values = 0;
   page->global_x_max = page->default_span;
@@ -398,6 +426,7 @@ void wave_page_destroy(wave_page_t* page) {
   darray_deinit(&page->series);
   darray_deinit(&page->real_data_list);
   str_reset(&page->model);
+  VE_FREE(page->history);
   VE_FREE(page);
 }
 
@@ -500,6 +529,7 @@ ret_t wave_page_on_rt_click(void* ctx, event_t* e) {
   wave_page_t* page = (wave_page_t*)ctx;
   return_value_if_fail(page != NULL, RET_BAD_PARAMS);
   s_pages.global_mode = false;
+  wave_page_show_live(page);
   widget_t* x0 = x_axis_of(page);
   x_axis_set_span(x0, page->default_span);
   axis_set_data_generator(x0, NULL, NULL);
@@ -512,6 +542,44 @@ ret_t wave_page_on_rt_click(void* ctx, event_t* e) {
   page->recent_period = div / MS_PER_SECOND;
   widget_set_enable(page->global_btn, true);
   widget_set_enable(page->rt_btn, false);
+  return RET_OK;
+}
+
+ret_t wave_page_show_global(wave_page_t* page, uint32_t* points) {
+  return_value_if_fail(page != NULL, RET_BAD_PARAMS);
+  uint32_t most = 0;
+  std::vector<float> buf(WAVE_HISTORY_POINTS_MAX);
+  for (uint32_t k = 0; k < MAX_CHANNELS && page->history != NULL; k++) {
+    widget_t* s = channel_series(page, k);
+    series_t* series = s != NULL ? (series_t*)series_cast(s) : NULL;
+    if (series == NULL || series->fifo == NULL) continue;
+    if (widget_get_prop_pointer(s, LIVE_FIFO_PROP) == NULL) {
+      series_fifo_t* all = series_fifo_default_create(WAVE_HISTORY_POINTS_MAX, sizeof(float));
+      if (all == NULL) continue;
+      series_fifo_t* live = series->fifo;
+      ve_object_ref(VE_OBJECT(live));
+      widget_set_prop_pointer_ex(s, LIVE_FIFO_PROP, live, destroy_fifo);
+      series_set_fifo(s, all);
+      ve_object_unref(VE_OBJECT(all));
+    }
+    uint32_t n = wave_history_points(&page->history[k], buf.data());
+    series_fifo_clear(series->fifo);
+    if (n > 0) series_push(s, buf.data(), n);
+    if (n > most) most = n;
+  }
+  if (points != NULL) *points = most;
+  return RET_OK;
+}
+
+ret_t wave_page_show_live(wave_page_t* page) {
+  return_value_if_fail(page != NULL, RET_BAD_PARAMS);
+  for (uint32_t i = 0; i < page->series.size; i++) {
+    widget_t* s = (widget_t*)page->series.elms[i];
+    series_fifo_t* live = (series_fifo_t*)widget_get_prop_pointer(s, LIVE_FIFO_PROP);
+    if (live == NULL) continue;
+    series_set_fifo(s, live);
+    widget_set_prop_pointer(s, LIVE_FIFO_PROP, NULL);
+  }
   return RET_OK;
 }
 

@@ -291,6 +291,56 @@ TEST_F(WavePageTest, ANewStartShowsNoTimeOfThePreviousRun) {
   EXPECT_EQ(AXIS(x0())->data->size, 0u);
 }
 
+// 60,000 samples, more than a series holds and past the zoom limit of 48,000: the global view
+// still shows all of them. A ramp 0, 1, 2, ... fills buckets of 32 samples (60,000 / 32 fits
+// in 2,048), each drawn as its smallest and largest value: 1,875 buckets, 3,750 points, on an
+// axis twice as long. Leaving the view brings back the newest samples the series holds.
+TEST_F(WavePageTest, TheGlobalViewShowsTheWholeRecording) {
+  build("qel5ka", 2, 2, 1000);
+  click(page->start_btn);
+  click(page->global_btn);
+  std::vector<float> v(2 * 1000);
+  for (uint32_t b = 0; b < 60; b++) {
+    for (uint32_t j = 0; j < 1000; j++) v[2 * j] = v[2 * j + 1] = (float)(b * 1000 + j);
+    wave_page_push_samples(page, v.data(), (uint32_t)v.size(), &settings);
+  }
+  page->global_seconds = 12;  // the pushes may all fall within one millisecond
+  ASSERT_EQ(wave_page_apply_global_view(page), RET_OK);
+  std::vector<float> all = points("s0");
+  ASSERT_EQ(all.size(), 3750u);
+  EXPECT_EQ(all[0], 0);
+  EXPECT_EQ(all[1], 31);
+  EXPECT_EQ(all[3748], 59968);
+  EXPECT_EQ(all[3749], 59999);
+  EXPECT_FLOAT_EQ(axis_get_range(x0(), true), 7500);
+  EXPECT_EQ(AXIS(x0())->data->size, 11u);  // 0.0 .. 12.0 s
+
+  click(page->rt_btn);
+  std::vector<float> live = points("s0");  // a series holds 48,000 from the start on
+  ASSERT_EQ(live.size(), 48000u);
+  EXPECT_EQ(live.front(), 12000);
+  EXPECT_EQ(live.back(), 59999);
+  EXPECT_FLOAT_EQ(axis_get_range(x0(), true), page->default_span);
+}
+
+// Samples that arrive in the global view go on into the live curve.
+TEST_F(WavePageTest, SamplesArrivingInTheGlobalViewReachTheLiveCurve) {
+  build("qel5ka", 2, 2, 1000);
+  click(page->start_btn);
+  const float a[] = {1, 1, 2, 2};
+  wave_page_push_samples(page, a, 4, &settings);
+  click(page->global_btn);
+  page->global_seconds = 1;
+  wave_page_apply_global_view(page);
+  const float b[] = {3, 3};
+  wave_page_push_samples(page, b, 2, &settings);
+  page->global_seconds = 1;
+  wave_page_apply_global_view(page);
+  EXPECT_EQ(points("s0"), (std::vector<float>{1, 2, 3}));
+  click(page->rt_btn);
+  EXPECT_EQ(points("s0"), (std::vector<float>{1, 2, 3}));
+}
+
 // Back from the global view, the next paint labels the time axis again: 100 samples at the
 // qel5ka's 171 ms span 17 s, so at least one ten-second label falls on them.
 TEST_F(WavePageTest, LeavingTheGlobalViewLabelsTheTimeAxisAtOnce) {
