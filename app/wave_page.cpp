@@ -3,6 +3,7 @@
 #include "app/wave_page.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "core/time_now.h"
 #include "framework/events/events.h"
 #include "module_link/serial_communicator.h"
+#include "module_link/vor1313_config.h"
 #include "module_link/vor2323_communicator.h"
+#include "module_link/vor2323_config.h"
 #include "module_link/vor3737_communicator.h"
 
 namespace {
@@ -39,26 +42,37 @@ struct wave_pages_state_t {
   bool exiting;
   uint32_t total_values;
   uint64_t start_time;
+  // The read period of a polled module, measured: samples since the start and the monotonic
+  // times of the first and the newest of them.
+  uint64_t samples;
+  uint64_t first_sample_ms;
+  uint64_t newest_sample_ms;
   widget_t* first_series;
   slist_t list;
   bool list_ready;
 };
 wave_pages_state_t s_pages = {};
 
-// The time axis parameters each model sets at every start.
+// The time axis parameters each model sets at every start. The sampling interval is only where
+// the labels start from: a streamed model's comes from its configured rate, a polled one's is
+// measured from the replies, as either module may run at another rate than a fixed figure.
+// A streamed model's live span is its last second of samples, labelled every second.
 struct axis_params_t {
   const char* model;
   float sampling_rate;
   uint32_t div;
   int32_t x_scale_max;
   int32_t zoom_factor_num;
+  bool streamed;
 };
 const axis_params_t s_axis_params[] = {
-    {"qel7mb", 161.0f, 10000, 48000, 30},  {"qel5ka", 171.0f, 10000, 48000, 30},
-    {"vor3535", 170.0f, 10000, 48000, 30}, {"vor3939", 170.0f, 10000, 48000, 30},
-    {"vor3737", 170.0f, 10000, 48000, 30}, {"vor2323", 1.0f, 1000, 10000, 2000},
-    {"vor1313", 161.0f, 10000, 48000, 30},
+    {"qel7mb", 161.0f, 10000, 48000, 30, false},  {"qel5ka", 171.0f, 10000, 48000, 30, false},
+    {"vor3535", 170.0f, 10000, 48000, 30, false}, {"vor3939", 170.0f, 10000, 48000, 30, false},
+    {"vor3737", 170.0f, 10000, 48000, 30, false}, {"vor2323", 1.0f, 1000, 10000, 2000, true},
+    {"vor1313", 161.0f, 1000, 48000, 30, true},
 };
+const float LIVE_SPAN_MIN = 5.0f;
+const uint32_t MS_PER_SECOND = 1000;
 const uint32_t VOR2323_X_MAX = 10000;
 
 const axis_params_t* axis_params_of(const char* model) {
@@ -70,6 +84,42 @@ const axis_params_t* axis_params_of(const char* model) {
 
 bool is_model(const wave_page_t* page, const char* model) {
   return page->model.str != NULL && strcmp(page->model.str, model) == 0;
+}
+
+// The samples per second a streamed model is configured to send; 0 when its text holds none.
+float streamed_rate_hz(const wave_page_t* page) {
+  const char* text = NULL;
+  if (is_model(page, "vor1313")) text = vor1313_config_get()->sample_rate;
+  if (is_model(page, VOR2323)) {
+    text = vor2323_config_get()->sampling_frequency.str;
+    const char* digits = text != NULL ? strrchr(text, '_') : NULL;
+    if (digits != NULL) text = digits + 1;
+  }
+  return text != NULL ? (float)atof(text) : 0.0f;
+}
+
+// Stamps the time axis with the wall-clock time of the newest sample, to the millisecond (the
+// time its CSV row is written), and a polled module's measured interval between samples.
+void stamp_newest_sample(wave_page_t* page, widget_t* x0) {
+  const axis_params_t* p = axis_params_of(page->model.str);
+  if (p != NULL && !p->streamed && s_pages.samples > 1) {
+    float interval = (float)(s_pages.newest_sample_ms - s_pages.first_sample_ms) /
+                     (float)(s_pages.samples - 1);
+    if (interval > 0) widget_set_prop_float(x0, "time:sampling_rate", interval);
+  }
+  ve_timeval_t now;
+  platform_get_time_of_day(&now);
+  value_t v;
+  widget_set_prop(x0, "time:recent_time", value_set_uint64(&v, (uint64_t)now.tv_sec));
+  widget_set_prop_int(x0, "time:recent_ms", (int32_t)(now.tv_usec / 1000));
+}
+
+void count_samples(uint32_t samples) {
+  if (samples == 0) return;
+  uint64_t now = time_now_ms();
+  if (s_pages.samples == 0) s_pages.first_sample_ms = now;
+  s_pages.newest_sample_ms = now;
+  s_pages.samples += samples;
 }
 
 widget_t* x_axis_of(const wave_page_t* page) {
@@ -135,6 +185,24 @@ ret_t destroy_fifo(void* fifo) {
 }
 
 const char* const HELD_FIFO_PROP = "serial_fifo_obj";
+// While the global view shows a series' whole recording, its own FIFO waits here.
+const char* const LIVE_FIFO_PROP = "live_fifo_obj";
+
+// New samples reach the FIFO the series draws live, also while the global view is shown.
+void push_live(widget_t* s, const float* data, uint32_t n) {
+  series_fifo_t* live = (series_fifo_t*)widget_get_prop_pointer(s, LIVE_FIFO_PROP);
+  if (live != NULL) {
+    series_fifo_push(live, data, n);
+  } else {
+    series_push(s, data, n);
+  }
+}
+
+void record_history(wave_page_t* page, uint32_t k, const std::vector<float>& values) {
+  if (page->history != NULL && !values.empty()) {
+    wave_history_push(&page->history[k], values.data(), (uint32_t)values.size());
+  }
+}
 
 // While paused, each channel's values wait in a FIFO of the series' capacity that keeps the
 // newest of them.
@@ -154,6 +222,7 @@ void hold_samples(wave_page_t* page, const float* values, uint32_t n, model_conf
       widget_set_prop_pointer_ex(s, HELD_FIFO_PROP, held, destroy_fifo);
     }
     gather_channel(values, n, v, k, buf);
+    record_history(page, k, buf);
     series_fifo_push(held, buf.data(), (uint32_t)buf.size());
   }
 }
@@ -169,7 +238,7 @@ void flush_held(wave_page_t* page, model_config_t* settings) {
     uint32_t size = series_fifo_get_size(held);
     buf.resize(size);
     for (uint32_t i = 0; i < size; i++) buf[i] = *(const float*)series_fifo_get(held, i);
-    if (size > 0) series_push(s, buf.data(), size);
+    if (size > 0) push_live(s, buf.data(), size);
     widget_set_prop_pointer(s, HELD_FIFO_PROP, NULL);
   }
 }
@@ -183,7 +252,8 @@ void push_to_series(wave_page_t* page, const float* values, uint32_t n,
     if (s == NULL || !channel_enabled(settings, k)) continue;
     gather_channel(values, n, v, k, buf);
     if (buf.empty()) continue;
-    series_push(s, buf.data(), (uint32_t)buf.size());
+    record_history(page, k, buf);
+    push_live(s, buf.data(), (uint32_t)buf.size());
     float lo = buf[0];
     float hi = buf[0];
     for (float x : buf) {
@@ -246,11 +316,14 @@ void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_co
 // gives single-sample replies and streamed batches the same extent.
 void update_global_extent(wave_page_t* page, uint32_t n, uint32_t v) {
   s_pages.total_values += n;
-  float span = axis_get_range(x_axis_of(page), false);
+  // The live span: in the global view the axis counts the summary's points, not samples.
+  float span = page->default_span - 1;
   if (span * (float)v < (float)s_pages.total_values) {
     page->global_x_max = (float)(s_pages.total_values / v * 2);
-    page->global_seconds = (float)(2 * ((time_now_ms() - s_pages.start_time) / 1000));
   }
+  // Twice the time of the newest sample since the start, to the millisecond: the global view's
+  // labels name the times its points were taken at.
+  page->global_seconds = (float)(2 * (s_pages.newest_sample_ms - s_pages.start_time)) / 1000.0f;
 }
 
 void set_drawing_buttons(wave_page_t* page, bool start_enabled, bool continue_enabled) {
@@ -259,6 +332,11 @@ void set_drawing_buttons(wave_page_t* page, bool start_enabled, bool continue_en
 }
 
 ret_t start_drawing(wave_page_t* page) {
+  wave_page_show_live(page);
+  if (page->history == NULL) page->history = VE_ZALLOCN(wave_history_t, MAX_CHANNELS);
+  for (uint32_t k = 0; k < MAX_CHANNELS && page->history != NULL; k++) {
+    wave_history_reset(&page->history[k]);
+  }
   page->live = 1;
   s_pages.total_values = 0;
   page->global_x_max = page->default_span;
@@ -283,6 +361,8 @@ ret_t start_drawing(wave_page_t* page) {
     widget_t* child = widget_get_child(page->chart, i);
     if (widget_is_series(child)) series_clear(child);
   }
+  // The labels of the last run name times no sample of this one was taken at.
+  axis_set_data(x_axis_of(page), "[]");
   wave_page_restore_view(page);
   wave_page_update_recent_time(page, 0);
   set_all_series_int(page, "display_mode", SERIES_DISPLAY_COVER);
@@ -346,6 +426,7 @@ void wave_page_destroy(wave_page_t* page) {
   darray_deinit(&page->series);
   darray_deinit(&page->real_data_list);
   str_reset(&page->model);
+  VE_FREE(page->history);
   VE_FREE(page);
 }
 
@@ -448,14 +529,57 @@ ret_t wave_page_on_rt_click(void* ctx, event_t* e) {
   wave_page_t* page = (wave_page_t*)ctx;
   return_value_if_fail(page != NULL, RET_BAD_PARAMS);
   s_pages.global_mode = false;
+  wave_page_show_live(page);
   widget_t* x0 = x_axis_of(page);
   x_axis_set_span(x0, page->default_span);
   axis_set_data_generator(x0, NULL, NULL);
   widget_set_prop_str(x0, "axis_type", "time");
-  widget_set_prop_int(x0, "time:div", 10000);
-  page->recent_period = 10;
+  // The model's own label spacing, as at the start: a streamed model's second-long span would
+  // show no label at all at ten seconds a label.
+  const axis_params_t* p = axis_params_of(page->model.str);
+  uint32_t div = p != NULL ? p->div : 10000;
+  widget_set_prop_int(x0, "time:div", (int32_t)div);
+  page->recent_period = div / MS_PER_SECOND;
   widget_set_enable(page->global_btn, true);
   widget_set_enable(page->rt_btn, false);
+  return RET_OK;
+}
+
+ret_t wave_page_show_global(wave_page_t* page, uint32_t* points) {
+  return_value_if_fail(page != NULL, RET_BAD_PARAMS);
+  uint32_t most = 0;
+  std::vector<float> buf(WAVE_HISTORY_POINTS_MAX);
+  for (uint32_t k = 0; k < MAX_CHANNELS && page->history != NULL; k++) {
+    widget_t* s = channel_series(page, k);
+    series_t* series = s != NULL ? (series_t*)series_cast(s) : NULL;
+    if (series == NULL || series->fifo == NULL) continue;
+    if (widget_get_prop_pointer(s, LIVE_FIFO_PROP) == NULL) {
+      series_fifo_t* all = series_fifo_default_create(WAVE_HISTORY_POINTS_MAX, sizeof(float));
+      if (all == NULL) continue;
+      series_fifo_t* live = series->fifo;
+      ve_object_ref(VE_OBJECT(live));
+      widget_set_prop_pointer_ex(s, LIVE_FIFO_PROP, live, destroy_fifo);
+      series_set_fifo(s, all);
+      ve_object_unref(VE_OBJECT(all));
+    }
+    uint32_t n = wave_history_points(&page->history[k], buf.data());
+    series_fifo_clear(series->fifo);
+    if (n > 0) series_push(s, buf.data(), n);
+    if (n > most) most = n;
+  }
+  if (points != NULL) *points = most;
+  return RET_OK;
+}
+
+ret_t wave_page_show_live(wave_page_t* page) {
+  return_value_if_fail(page != NULL, RET_BAD_PARAMS);
+  for (uint32_t i = 0; i < page->series.size; i++) {
+    widget_t* s = (widget_t*)page->series.elms[i];
+    series_fifo_t* live = (series_fifo_t*)widget_get_prop_pointer(s, LIVE_FIFO_PROP);
+    if (live == NULL) continue;
+    series_set_fifo(s, live);
+    widget_set_prop_pointer(s, LIVE_FIFO_PROP, NULL);
+  }
   return RET_OK;
 }
 
@@ -484,6 +608,16 @@ ret_t wave_page_setup_axes(wave_page_t* page, model_config_t* settings) {
       page->recent_period = p->div / 1000;
     }
     if (is_model(page, VOR2323)) axis_set_range(x0, 0, (float)VOR2323_X_MAX);
+    float rate = p->streamed ? streamed_rate_hz(page) : 0.0f;
+    if (rate > 0) {
+      if (!s_pages.global_mode) {
+        widget_set_prop_float(x0, "time:sampling_rate", (float)MS_PER_SECOND / rate);
+      }
+      float span = rate < LIVE_SPAN_MIN ? LIVE_SPAN_MIN : rate;
+      if (span > (float)(p->x_scale_max - 1)) span = (float)(p->x_scale_max - 1);
+      page->default_span = span;
+      if (!s_pages.global_mode) x_axis_set_span(x0, span);
+    }
     if (is_model(page, VOR3737)) vor3737_real_data_view_reset(page);
     // A series holds exactly as many points as the widest time span can show.
     for (uint32_t i = 0; i < page->series.size; i++) {
@@ -501,6 +635,7 @@ ret_t wave_page_setup_axes(wave_page_t* page, model_config_t* settings) {
     if (enabled && s_pages.first_series == NULL) s_pages.first_series = s;
   }
   s_pages.start_time = time_now_ms();
+  s_pages.samples = 0;
   return RET_OK;
 }
 
@@ -529,6 +664,7 @@ ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
   // truncate the recording, and a new file would carry no start time).
   if (!page->running) return RET_OK;
   write_csv_rows(page, values, n, settings);
+  count_samples(n / v);
   update_global_extent(page, n, v);
   if (s_pages.global_mode) {
     wave_page_apply_global_view(page);
@@ -536,7 +672,7 @@ ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
     x_axis_set_span(x_axis_of(page), page->default_span);
   }
   if (page->live) {
-    wave_page_update_recent_time(page, page->recent_period);
+    stamp_newest_sample(page, x_axis_of(page));
     flush_held(page, settings);
     push_to_series(page, values, n, settings);
     report_save_failed(page);

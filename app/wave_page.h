@@ -2,6 +2,7 @@
 // The test tab of a module model: plots the incoming samples as real-time curves, logs them to
 // the model's CSV files, and keeps the list of every model's page. The chart tools that act on
 // the same record (zoom, selection, channel toggles, value-axis fitting) are in wave_page_tools.h.
+#include "app/wave_history.h"
 #include "core/darray.h"
 #include "core/str.h"
 #include "framework/widget/widget.h"
@@ -63,6 +64,7 @@ struct _wave_page_t {
   csv_logger_t* logger;
   model_config_t* settings;
   darray_t real_data_list;  // vor3737 only: the labels of its real-data view (not owned)
+  wave_history_t* history;  // per channel index, the whole recording since the last start
 };
 
 // A record with the defaults every page starts from (start_next and live 1, y margin 15, the
@@ -112,6 +114,12 @@ ret_t wave_pages_stop_drawing(void);
 ret_t wave_pages_enable_start(bool enable);
 ret_t wave_pages_enable_continue(bool enable);
 ret_t wave_pages_deinit(void);
+
+// The global view's curves: every series shows its channel's whole recording, while the
+// samples that keep arriving go on into its live FIFO, which it shows again once the view is
+// left. The largest number of points a series shows is written to points (may be NULL).
+ret_t wave_page_show_global(wave_page_t* page, uint32_t* points);
+ret_t wave_page_show_live(wave_page_t* page);
 
 // State shared by every page.
 bool wave_pages_is_global_mode(void);

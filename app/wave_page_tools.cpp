@@ -224,7 +224,14 @@ ret_t wave_page_apply_global_view(wave_page_t* page) {
   if (!(page->global_seconds > 0)) return RET_OK;
   widget_t* x0 = x_axis_of(page->chart);
   return_value_if_fail(x0 != NULL, RET_BAD_PARAMS);
-  x_axis_set_span(x0, page->global_x_max);
+  // The whole recording, summed up per channel at a bounded number of points, takes the left
+  // half of the axis as the labels' time does; the chart reduces it per pixel column. Not a
+  // zoom, so the zoom limit "x_scale_max" does not apply.
+  uint32_t points = 0;
+  wave_page_show_global(page, &points);
+  float span = 2.0f * (float)points;
+  if (span < SPAN_MIN) span = SPAN_MIN;
+  widget_set_prop_float(x0, "max", span - 1);
   widget_set_prop_str(x0, "axis_type", "value");
   axis_set_data_generator(x0, NULL, NULL);
   str_t labels;

@@ -99,6 +99,8 @@ ret_t set_time_sub(void* ctx, const char* key, const value_t* v) {
   axis_t* axis = (axis_t*)ctx;
   if (strcmp(key, "recent_time") == 0) {
     axis->time.recent_time = value_uint64(v);
+  } else if (strcmp(key, "recent_ms") == 0) {
+    axis->time.recent_ms = value_uint32(v);
   } else if (strcmp(key, "div") == 0) {
     axis->time.div = value_uint32(v);
   } else if (strcmp(key, "sampling_rate") == 0) {
@@ -382,22 +384,22 @@ ret_t axis_time_data_generator(widget_t* widget, uint32_t last_index, uint32_t,
   return_value_if_fail(axis != NULL && data != NULL, RET_BAD_PARAMS);
   if (time_settings_invalid(axis, last_index)) return RET_BAD_PARAMS;
 
+  // Positions are worked in samples from the sample's own time and the sampling interval: a
+  // whole number of samples per label would let the labels drift from the samples they name.
   uint64_t div = axis->time.div;
-  uint64_t ppd = (uint64_t)((float)axis->time.div / axis->time.sampling_rate);
+  double interval = axis->time.sampling_rate;
   uint64_t high = axis->time.recent_time / TIME_SPLIT;
-  uint64_t t = (axis->time.recent_time % TIME_SPLIT) * 1000;
-  uint64_t t0 = t - (uint64_t)(last_index - period_start) * div / ppd;
-  uint64_t first = t0 % div == 0 ? 0 : (div - t0 % div) * ppd / div;
-  uint64_t carry = first > 0 ? 1 : 0;
-  uint64_t limit = (uint64_t)last_visible - period_start + 1;
+  uint64_t t = (axis->time.recent_time % TIME_SPLIT) * 1000 + axis->time.recent_ms % 1000;
+  double t0 = (double)t - (double)(last_index - period_start) * interval;
+  uint64_t label_ms = t0 <= 0 ? 0 : (uint64_t)std::ceil(t0 / (double)div) * div;
+  double limit = (double)last_visible - period_start + 1;
 
   char text[TIME_LABEL_SIZE];
-  for (uint64_t k = 0;; k++) {
-    uint64_t pos = k * ppd + first;
+  for (;; label_ms += div) {
+    double pos = ((double)label_ms - t0) / interval;
     if (pos >= limit) break;
-    uint64_t seconds = high * TIME_SPLIT + ((t0 / div + k + carry) * div) / 1000;
-    axis_format_time(widget, text, sizeof(text), seconds);
-    axis_data_t* label = axis_data_create((float)pos * step, text);
+    axis_format_time(widget, text, sizeof(text), high * TIME_SPLIT + label_ms / 1000);
+    axis_data_t* label = axis_data_create((float)(pos * step), text);
     if (label == NULL) return RET_OOM;
     if (darray_push(data, label) != RET_OK) {
       axis_data_destroy(label);
@@ -453,6 +455,8 @@ ret_t axis_get_prop(widget_t* widget, const char* name, value_t* v) {
     value_set_bool(v, axis->title.show);
   } else if (strcmp(name, "time:recent_time") == 0) {
     value_set_uint64(v, axis->time.recent_time);
+  } else if (strcmp(name, "time:recent_ms") == 0) {
+    value_set_uint32(v, axis->time.recent_ms);
   } else if (strcmp(name, "time:div") == 0) {
     value_set_uint32(v, axis->time.div);
   } else if (strcmp(name, "time:sampling_rate") == 0) {
@@ -500,6 +504,8 @@ ret_t axis_set_prop(widget_t* widget, const char* name, const value_t* v) {
     axis->title.show = value_bool(v);
   } else if (strcmp(name, "time:sampling_rate") == 0) {
     axis->time.sampling_rate = value_float32(v);
+  } else if (strcmp(name, "time:recent_ms") == 0) {
+    axis->time.recent_ms = value_uint32(v) % 1000;
   } else if (strcmp(name, "time:recent_time") == 0) {
     // These three answer NOT_FOUND after storing: the generic layer then keeps a copy among
     // the custom properties, from which "time:format" is read back.

@@ -90,6 +90,7 @@ typedef struct _axis_title_t {
 
 typedef struct _axis_time_t {
   uint64_t recent_time;  // seconds
+  uint32_t recent_ms;    // ms past recent_time at which the newest sample was taken
   uint32_t div;          // ms between two labels
   float sampling_rate;   // ms between two samples
   wstr_t format;         // no buffer yet: "hh:mm:ss"

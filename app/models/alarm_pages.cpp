@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "app/status_strip.h"
+#include "chart/axis.h"
 #include "core/utils.h"
 #include "core/wcs.h"
+#include "framework/events/events.h"
 #include "framework/widget/widget_resources.h"
 #include "module_link/serial_communicator.h"
 #include "widgets/combo_box.h"
@@ -192,7 +194,7 @@ ret_t alarm_wave_page_init(const alarm_page_model_t* m, event_handler_t on_alert
   lights->up_label = alarm_lookup_unprefixed(m->name, main_window, "alert_up_label_value");
   lights->down_view = alarm_lookup_unprefixed(m->name, main_window, "alert_down_view");
   lights->down_label = alarm_lookup_unprefixed(m->name, main_window, "alert_down_label_value");
-  return RET_OK;
+  return alarm_alert_lines_follow(m, page);
 }
 
 ret_t alarm_wave_page_start(const alarm_page_model_t* m, wave_page_t* page) {
@@ -237,51 +239,104 @@ ret_t alarm_indicate_lights_reset(const alarm_page_model_t* m) {
   return RET_OK;
 }
 
-float alarm_line_position_percent(float axis_min, float axis_max, float threshold) {
-  float range = std::fabs(axis_max - axis_min);
-  if (range == 0) return 0;
-  return (range - (threshold - axis_min)) / range * 100;
-}
-
 namespace {
 
-void place_line(widget_t* view, widget_t* label, float percent, float threshold) {
-  char y[64];
-  ve_snprintf(y, sizeof(y), "%.4f%%", percent);
-  widget_set_self_layout_params(view, "10", y, "-20", "2");
+const int32_t LINE_HEIGHT = 2;
+
+// The chart's plot area (its content rectangle) in the coordinates of the view holding the lines.
+bool plot_rect_in(widget_t* chart, widget_t* holder, rect_t* out) {
+  // The margins come from the chart's style, which a chart not yet painted has still to read.
+  if (chart != NULL && chart->need_update_style) widget_update_style(chart);
+  if (chart == NULL || holder == NULL || axis_get_content_rect(chart, out) != RET_OK) return false;
+  point_t c = {0, 0};
+  point_t h = {0, 0};
+  widget_to_screen(chart, &c);
+  widget_to_screen(holder, &h);
+  out->x += c.x - h.x;
+  out->y += c.y - h.y;
+  return out->w > 0 && out->h >= LINE_HEIGHT;
+}
+
+// A line stands on the pixel row of its value, the row the curves draw that value on, across the
+// plot only; a value off the axis shows no line rather than one over the margins or the toolbar.
+void place_line(widget_t* view, const rect_t* plot, float min, float max, float threshold) {
+  if (!(threshold >= min && threshold <= max && max > min)) {
+    widget_set_visible(view, false);
+    return;
+  }
+  int32_t bottom = plot->y + plot->h - 1;
+  float row = (float)bottom - (threshold - min) / (max - min) * (float)(plot->h - 1);
+  int32_t y = (int32_t)std::lround(row);
+  if (y > bottom - LINE_HEIGHT + 1) y = bottom - LINE_HEIGHT + 1;
+  if (view->x != plot->x || view->y != y || view->w != plot->w || view->h != LINE_HEIGHT) {
+    char x_text[16];
+    char y_text[16];
+    char w_text[16];
+    ve_snprintf(x_text, sizeof(x_text), "%d", plot->x);
+    ve_snprintf(y_text, sizeof(y_text), "%d", y);
+    ve_snprintf(w_text, sizeof(w_text), "%d", plot->w);
+    widget_set_self_layout_params(view, x_text, y_text, w_text, "2");
+    widget_layout(view);
+  }
+  widget_set_visible(view, true);
+}
+
+void set_label_number(widget_t* label, float value) {
   char text[64];
-  ve_snprintf(text, sizeof(text), "%.2f", threshold);
+  ve_snprintf(text, sizeof(text), "%.2f", value);
   widget_set_text_utf8(label, text);
 }
 
+ret_t place_lines(const alarm_page_model_t* m) {
+  alarm_lights_t* lights = m->lights;
+  wave_page_t* page = lights->page;
+  widget_t* y_axis = page != NULL ? widget_lookup(page->chart, "y0", true) : NULL;
+  if (!lights->lines_shown || y_axis == NULL || lights->up_view == NULL ||
+      lights->down_view == NULL) {
+    return RET_OK;
+  }
+  rect_t plot;
+  if (!plot_rect_in(page->chart, lights->up_view->parent, &plot)) return RET_OK;
+  float min = AXIS(y_axis)->min;
+  float max = AXIS(y_axis)->max;
+  alarm_config_t* config = m->config_get();
+  place_line(lights->up_view, &plot, min, max, config->alert_temperature_up);
+  place_line(lights->down_view, &plot, min, max, config->alert_temperature_down);
+  return RET_OK;
+}
+
+ret_t on_lines_holder_paint(void* ctx, event_t* e) {
+  (void)e;
+  return place_lines((const alarm_page_model_t*)ctx);
+}
+
 }  // namespace
+
+ret_t alarm_alert_lines_follow(const alarm_page_model_t* m, wave_page_t* page) {
+  alarm_lights_t* lights = m->lights;
+  lights->page = page;
+  widget_t* holder = lights->up_view != NULL ? lights->up_view->parent : NULL;
+  if (holder == NULL) return RET_OK;
+  widget_on(holder, EVT_BEFORE_PAINT, on_lines_holder_paint, (void*)m);
+  return RET_OK;
+}
 
 ret_t alarm_alert_lines_update(const alarm_page_model_t* m, wave_page_t* page, bool show) {
   alarm_lights_t* lights = m->lights;
   widget_t* y_axis = page != NULL ? widget_lookup(page->chart, "y0", true) : NULL;
   if (y_axis == NULL || lights->up_view == NULL || lights->down_view == NULL) return RET_OK;
+  lights->lines_shown = show;
   if (!show) {
     alarm_indicate_lights_reset(m);
     widget_set_visible(lights->up_view, false);
     widget_set_visible(lights->down_view, false);
     return RET_OK;
   }
-  float min = widget_get_prop_float(y_axis, "min", 0);
-  float max = widget_get_prop_float(y_axis, "max", 0);
-  // An axis without a range has no place for a value.
-  if (min == max) return RET_OK;
   alarm_config_t* config = m->config_get();
-  place_line(lights->up_view, lights->up_label,
-             alarm_line_position_percent(min, max, config->alert_temperature_up),
-             config->alert_temperature_up);
-  place_line(lights->down_view, lights->down_label,
-             alarm_line_position_percent(min, max, config->alert_temperature_down),
-             config->alert_temperature_down);
-  widget_set_visible(lights->up_view, true);
-  widget_layout(lights->up_view);
-  widget_set_visible(lights->down_view, true);
-  widget_layout(lights->down_view);
-  return RET_OK;
+  set_label_number(lights->up_label, config->alert_temperature_up);
+  set_label_number(lights->down_label, config->alert_temperature_down);
+  lights->page = page;
+  return place_lines(m);
 }
 
 ret_t alarm_alert_clear_on_changed(const alarm_page_model_t* m, wave_page_t* page, event_t* e) {

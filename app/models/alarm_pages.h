@@ -20,6 +20,8 @@ typedef struct _alarm_lights_t {
   widget_t* up_label;
   widget_t* down_view;
   widget_t* down_label;
+  bool lines_shown;    // the threshold lines follow the value axis while set
+  wave_page_t* page;   // the test tab whose chart the lines follow
 } alarm_lights_t;
 
 typedef struct _alarm_page_model_t {
@@ -68,6 +70,7 @@ bool alarm_indicate_light_changed(const alarm_page_model_t* m, widget_t* light, 
 ret_t alarm_alert_lines_update(const alarm_page_model_t* m, wave_page_t* page, bool show);
 ret_t alarm_alert_clear_on_changed(const alarm_page_model_t* m, wave_page_t* page, event_t* e);
 
-// Where a threshold line sits on a value axis: percent of the axis height from its top, so the
-// line meets the threshold's value whatever the axis range (0 when the axis has no range).
-float alarm_line_position_percent(float axis_min, float axis_max, float threshold);
+// Keeps the threshold lines at their values on the chart's current value axis: they are placed
+// again before each paint of the view that holds them, so every refit, zoom, drag, resize and
+// global view moves them with the axis.
+ret_t alarm_alert_lines_follow(const alarm_page_model_t* m, wave_page_t* page);

@@ -263,7 +263,7 @@ ret_t vor3939_wave_page_init(wave_page_t* page, widget_t* main_window) {
   s_alarm.down_view = alarm_lookup_unprefixed(s_model.name, main_window, "alert_down_view");
   s_alarm.down_label =
       alarm_lookup_unprefixed(s_model.name, main_window, "alert_down_label_value");
-  return RET_OK;
+  return alarm_alert_lines_follow(&s_model, page);
 }
 
 ret_t vor3939_wave_page_start(wave_page_t* page) {

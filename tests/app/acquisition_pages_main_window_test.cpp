@@ -6,6 +6,7 @@
 #include "app/models/vor3737_pages.h"
 #include "app/models/vor3939_pages.h"
 #include "app/page_factories.h"
+#include "chart/axis.h"
 #include "framework/animators/widget_animator.h"
 #include "module_link/vor2323_config.h"
 #include "module_link/vor3737_config.h"
@@ -92,6 +93,8 @@ TEST_F(AcquisitionPagesMainWindowTest, TestTabsFindTheirOwnWidgets) {
 
   wave_page_t* vor3939 = Wave("vor3939", &vor3939_config_get()->head);
   ASSERT_EQ(vor3939_wave_page_init(vor3939, main_window), RET_OK);
+  // An axis that holds the thresholds: a line off the axis is not shown.
+  ASSERT_EQ(axis_set_range(widget_lookup(vor3939->chart, "y0", true), -1000, 1000), RET_OK);
   ASSERT_EQ(vor3939_wave_page_start(vor3939), RET_OK);
   for (const char* name : {"alert_up_view", "alert_down_view"}) {
     widget_t* line = widget_lookup(vor3939->page_widget, name, true);

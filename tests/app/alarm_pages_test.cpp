@@ -6,8 +6,13 @@
 
 #include "app/models/qel5ka_pages.h"
 #include "app/models/vor3535_pages.h"
+#include "app/wave_page_tools.h"
+#include "chart/axis.h"
 #include "framework/animators/widget_animator.h"
 #include "framework/style/style_mutable.h"
+#include "framework/widget/widget_paint.h"
+#include "graphics/font/font_manager.h"
+#include "pixels/lcd_mem.h"
 #include "framework/widget/widget_resources.h"
 #include "module_link/qel5ka_config.h"
 #include "module_link/vor3535_config.h"
@@ -48,7 +53,9 @@ std::string ConfigView(const char* m) {
          "</view>";
 }
 
-// The test tab of a model: lights, alarm views inside a 200-pixel-high chart holder.
+// The test tab of a model: lights, alarm views inside a 300 x 200 chart holder. The chart takes
+// the program's chart style: margins 60 left and right, 16 top, 30 bottom, so its plot is
+// x 60 .. 239, y 16 .. 169.
 std::string WaveView(const char* m) {
   std::string p = m;
   return "<view name=\"" + p + "_page\" x=\"0\" y=\"0\" w=\"400\" h=\"400\">"
@@ -60,9 +67,9 @@ std::string WaveView(const char* m) {
          "<x_axis name=\"x0\" axis_type=\"value\" min=\"0\" max=\"100\"/>"
          "<y_axis name=\"y0\" axis_type=\"value\" min=\"-20\" max=\"60\"/>"
          "</chart_view>"
-         "<view name=\"alert_up_view\" x=\"0\" y=\"0\" w=\"10\" h=\"2\" visible=\"false\"/>"
+         "<view name=\"alert_up_view\" style:normal:bg_color=\"#FF00FF\" x=\"0\" y=\"0\" w=\"10\" h=\"2\" visible=\"false\"/>"
          "<label name=\"alert_up_label_value\" x=\"0\" y=\"0\" w=\"40\" h=\"20\"/>"
-         "<view name=\"alert_down_view\" x=\"0\" y=\"0\" w=\"10\" h=\"2\" visible=\"false\"/>"
+         "<view name=\"alert_down_view\" style:normal:bg_color=\"#00FFFF\" x=\"0\" y=\"0\" w=\"10\" h=\"2\" visible=\"false\"/>"
          "<label name=\"alert_down_label_value\" x=\"0\" y=\"0\" w=\"40\" h=\"20\"/>"
          "</view></view>";
 }
@@ -296,16 +303,18 @@ TEST_F(AlarmLightsTest, AlarmClearFreezesTheLightsAndHidesTheLines) {
 }
 
 TEST_F(AlarmLightsTest, ThresholdLinesSitAtTheirValues) {
+  // Row of a value: 169 - (t - min) / (max - min) * 153, rounded; a line is two rows high, the
+  // last one kept on the plot's bottom row. A value off the axis shows no line.
   struct {
     float min, max, up, down;
-    int32_t up_y, down_y;  // in the 200-pixel holder
+    int32_t up_y, down_y;  // in the holder; -1: hidden
   } cases[] = {
-      // (60 - 38) / 80 of 200 = 55 px: 27.5 %; (60 - 37) / 80 = 57.5 px, rounded by the layout.
-      {-20, 60, 38, 37, 55, 58},
-      // An axis above zero: 38 on 20..60 is (60 - 38) / 40 = 55 %, 110 px; 25 is 87.5 %, 175 px.
-      {20, 60, 38, 25, 110, 175},
-      // A negative threshold on an axis through zero: -5 on -20..60 is 65 / 80, 162.5 px.
-      {-20, 60, 10, -5, 125, 163},
+      {-20, 60, 38, 37, 58, 60},    // 169 - 110.925; 169 - 109.0125
+      {20, 60, 38, 25, 100, 150},   // 169 - 68.85; 169 - 19.125
+      {-20, 60, 10, -5, 112, 140},  // 169 - 57.375; 169 - 28.6875
+      {0, 100, 100, 0, 16, 168},    // the plot's top row; the bottom row, line kept on the plot
+      {-10, 10, 38, 5, -1, 54},     // 38 is above the axis; 169 - 114.75
+      {-10, 10, 5, -38, 54, -1},
   };
   widget_t* y0 = widget_lookup(wave.chart, "y0", true);
   widget_t* up = widget_lookup(qel5ka_page, "alert_up_view", true);
@@ -316,17 +325,97 @@ TEST_F(AlarmLightsTest, ThresholdLinesSitAtTheirValues) {
     qel5ka_config_get()->alert_temperature_up = c.up;
     qel5ka_config_get()->alert_temperature_down = c.down;
     ASSERT_EQ(qel5ka_alert_lines_update(&wave, true), RET_OK);
-    EXPECT_EQ(up->y, c.up_y) << c.min << " " << c.up;
-    EXPECT_EQ(down->y, c.down_y) << c.min << " " << c.down;
-    EXPECT_EQ(up->x, 10);
-    EXPECT_EQ(up->w, 300 - 20);
-    EXPECT_EQ(up->h, 2);
+    EXPECT_EQ(up->visible, c.up_y >= 0) << c.min << " " << c.up;
+    EXPECT_EQ(down->visible, c.down_y >= 0) << c.min << " " << c.down;
+    if (c.up_y >= 0) EXPECT_EQ(up->y, c.up_y) << c.min << " " << c.up;
+    if (c.down_y >= 0) EXPECT_EQ(down->y, c.down_y) << c.min << " " << c.down;
   }
+  EXPECT_EQ(up->x, 60);
+  EXPECT_EQ(up->w, 180);
+  EXPECT_EQ(up->h, 2);
   char text[32] = {0};
   widget_get_text_utf8(widget_lookup(qel5ka_page, "alert_down_label_value", true), text,
                        sizeof(text));
-  EXPECT_STREQ(text, "-5.00");
-  EXPECT_FLOAT_EQ(alarm_line_position_percent(-20, 60, 38), 27.5f);
+  EXPECT_STREQ(text, "-38.00");
+}
+
+// Pixels the holder paints, row by row, in its own coordinates.
+std::vector<color_t> PaintHolder(widget_t* holder) {
+  uint32_t w = (uint32_t)holder->w, h = (uint32_t)holder->h;
+  std::vector<uint32_t> fb(w * h, 0);
+  lcd_t* lcd = lcd_mem_rgba8888_create_single_fb(w, h, (uint8_t*)fb.data());
+  canvas_t canvas;
+  canvas_init(&canvas, lcd, font_manager());
+  canvas_begin_frame(&canvas, NULL, LCD_DRAW_OFFLINE);
+  canvas_translate(&canvas, -holder->x, -holder->y);
+  widget_paint(holder, &canvas);
+  canvas_end_frame(&canvas);
+  canvas_deinit(&canvas);
+  lcd_destroy(lcd);
+  std::vector<color_t> pixels(fb.size());
+  for (size_t i = 0; i < fb.size(); i++) pixels[i].color = fb[i];
+  return pixels;
+}
+
+// The rows holding pixels of exactly that colour, and the columns they span.
+struct Ink {
+  std::vector<int32_t> rows;
+  int32_t left = -1, right = -1;
+};
+
+Ink InkOf(const std::vector<color_t>& pixels, int32_t w, uint8_t r, uint8_t g, uint8_t b) {
+  Ink ink;
+  for (int32_t i = 0; i < (int32_t)pixels.size(); i++) {
+    const auto& p = pixels[i].rgba;
+    if (p.r != r || p.g != g || p.b != b || p.a != 0xff) continue;
+    int32_t y = i / w, x = i % w;
+    if (ink.rows.empty() || ink.rows.back() != y) ink.rows.push_back(y);
+    if (ink.left < 0 || x < ink.left) ink.left = x;
+    if (x > ink.right) ink.right = x;
+  }
+  return ink;
+}
+
+TEST_F(AlarmLightsTest, ThresholdLinesFollowTheAxisOnThePlotOnly) {
+  qel5ka_config_get()->alert_temperature_up = 38;
+  qel5ka_config_get()->alert_temperature_down = 37;
+  widget_t* holder = widget_lookup(qel5ka_page, "holder", true);
+  widget_t* y0 = widget_lookup(wave.chart, "y0", true);
+  ASSERT_EQ(axis_set_range(y0, -20, 60), RET_OK);
+  ASSERT_EQ(qel5ka_wave_page_start(&wave), RET_OK);
+  auto up = [&] { return InkOf(PaintHolder(holder), holder->w, 0xff, 0, 0xff); };
+  auto down = [&] { return InkOf(PaintHolder(holder), holder->w, 0, 0xff, 0xff); };
+
+  // Across the plot (x 60 .. 239) and no further: not over the right axis and its margin.
+  Ink u = up();
+  EXPECT_EQ(u.rows, (std::vector<int32_t>{58, 59}));
+  EXPECT_EQ(u.left, 60);
+  EXPECT_EQ(u.right, 239);
+  EXPECT_EQ(down().rows, (std::vector<int32_t>{60, 61}));
+
+  // The value axis refits to the data: the lines move with it at the next paint.
+  ASSERT_EQ(value_axis_set_range_labeled(y0, 30, 40), RET_OK);
+  EXPECT_EQ(up().rows, (std::vector<int32_t>{47, 48}));    // 169 - 122.4
+  EXPECT_EQ(down().rows, (std::vector<int32_t>{62, 63}));  // 169 - 107.1
+
+  // Thresholds off the axis draw nothing, least of all above the plot.
+  ASSERT_EQ(value_axis_set_range_labeled(y0, -10, 10), RET_OK);
+  EXPECT_TRUE(up().rows.empty());
+  EXPECT_TRUE(down().rows.empty());
+
+  // Alarm clear and back, on an axis that holds them: at their values, not a margin higher.
+  ASSERT_EQ(value_axis_set_range_labeled(y0, 0, 50), RET_OK);
+  widget_t* clear = widget_lookup(qel5ka_page, "qel5ka_alert_clear_check_btn", true);
+  widget_set_prop_bool(clear, "value", true);
+  EXPECT_TRUE(up().rows.empty());
+  widget_set_prop_bool(clear, "value", false);
+  EXPECT_EQ(up().rows, (std::vector<int32_t>{53, 54}));    // 169 - 116.28
+  EXPECT_EQ(down().rows, (std::vector<int32_t>{56, 57}));  // 169 - 113.22
+
+  // A taller chart: the plot is y 16 .. 269 and the lines keep their values on it.
+  widget_resize(holder, 300, 300);
+  widget_layout(holder);
+  EXPECT_EQ(up().rows, (std::vector<int32_t>{77, 78}));  // 269 - 0.76 * 253 = 76.72
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/models/qel7mb_pages.h"
 #include "app/models/vor1313_pages.h"
 #include "app/models/vor3535_pages.h"
+#include "chart/axis.h"
 #include "framework/animators/widget_animator.h"
 #include "module_link/qel5ka_config.h"
 #include "module_link/qel7mb_config.h"
@@ -73,6 +74,8 @@ TEST_F(ModelPagesMainWindowTest, AlarmTestTabsFindTheirOwnLightsAndLines) {
     widget_t* page = Find(m.page);
     wave_page_t wave = {};
     wave.chart = widget_lookup(page, "chart_view", true);
+    // An axis that holds the thresholds: a line off the axis is not shown.
+    ASSERT_EQ(axis_set_range(widget_lookup(wave.chart, "y0", true), -1000, 1000), RET_OK);
     ASSERT_EQ(m.init(&wave, main_window), RET_OK);
     ASSERT_EQ(m.start(&wave), RET_OK);
     EXPECT_TRUE(widget_lookup(page, "alert_up_view", true)->visible) << m.page;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/models/vor3939_pages.h"
+#include "chart/axis.h"
 #include "core/idle.h"
 #include "core/mem.h"
 #include "framework/animators/widget_animator.h"
@@ -109,6 +110,43 @@ TEST_F(ResUiTest, Vor3939LightsAreTheTwoChannelKindAndPaintTheirIcons) {
   EXPECT_STREQ(style_get_str(Vor3939Light(5)->style_obj, "icon", ""), "red_indicate_light");
   EXPECT_EQ(widget_find_animator(Vor3939Light(5), "blink")->state, ANIMATOR_RUNNING);
   ASSERT_EQ(vor3939_indicate_lights_reset(), RET_OK);
+}
+
+// The rows of a painted widget holding pixels of exactly that colour, top to bottom.
+std::vector<int> RowsOf(const std::vector<color_t>& pixels, int w, uint8_t r, uint8_t g, uint8_t b) {
+  std::vector<int> rows;
+  for (int i = 0; i < (int)pixels.size(); i++) {
+    const auto& p = pixels[i].rgba;
+    if (p.r != r || p.g != g || p.b != b || p.a != 0xff) continue;
+    if (rows.empty() || rows.back() != i / w) rows.push_back(i / w);
+  }
+  return rows;
+}
+
+// vor3939's test tab: the toolbar (rows 0 .. 47), the channel and alarm bars, then the chart
+// from row 112, whose plot starts 16 rows lower. The upper line (#E02020) of a threshold the
+// axis does not hold draws nowhere, least of all over the toolbar; once the axis holds it, it
+// stands on the plot.
+TEST_F(ResUiTest, Vor3939ThresholdLinesStayOffTheToolbar) {
+  ASSERT_NE(LoadMain(), nullptr);
+  wave = wave_page_create();
+  wave->page_widget = Find("vor3939_page");
+  wave->chart = widget_lookup(wave->page_widget, "chart_view", true);
+  wave->settings = &vor3939_config_get()->head;
+  ASSERT_EQ(vor3939_wave_page_init(wave, main_window), RET_OK);
+  widget_t* tab = widget_lookup(wave->page_widget, "wave_page", true);
+  ASSERT_NE(tab, nullptr);
+  widget_set_visible(tab, true);
+  widget_t* y0 = widget_lookup(wave->chart, "y0", true);
+  ASSERT_EQ(axis_set_range(y0, -10, 10), RET_OK);
+  ASSERT_EQ(vor3939_wave_page_start(wave), RET_OK);
+  EXPECT_TRUE(RowsOf(PaintAlone(tab), tab->w, 0xE0, 0x20, 0x20).empty());
+
+  ASSERT_EQ(axis_set_range(y0, 30, 40), RET_OK);
+  std::vector<int> rows = RowsOf(PaintAlone(tab), tab->w, 0xE0, 0x20, 0x20);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_GE(rows[0], 112 + 16);
+  EXPECT_EQ(rows[1], rows[0] + 1);
 }
 
 TEST_F(ResUiTest, ComboPopupHasItsOwnThemeAndItsRowsTheDefaultOne) {

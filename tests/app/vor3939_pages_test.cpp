@@ -227,6 +227,7 @@ TEST_F(Vor3939PagesTest, ALowerThresholdAboveTheUpperIsRefusedWithNothingStoredO
 
 TEST_F(Vor3939PagesTest, LightsOfItsOwnPageFollowTheFlagsAndTheAlarmClear) {
   Build();
+  ASSERT_EQ(axis_set_range(Find("y0"), 0, 100), RET_OK);  // holds both thresholds
   ASSERT_EQ(vor3939_wave_page_start(wave), RET_OK);
   EXPECT_EQ(TakeSentCmds(), (Cmds{{19, {0, 1, 2, 3, 4, 5, 6, 7}}}));
 
@@ -264,14 +265,16 @@ TEST_F(Vor3939PagesTest, LightsOfItsOwnPageFollowTheFlagsAndTheAlarmClear) {
 TEST_F(Vor3939PagesTest, ThresholdLinesSitAtTheThresholdsValueForAnyRange) {
   Build();
   widget_t* y0 = Find("y0");
+  // The chart's style leaves a plot of x 60 .. 439, y 16 .. 369: a value's row is
+  // 369 - (t - min) / (max - min) * 353, rounded.
   struct Case {
     float min, max, up, down;
-    int32_t up_y, down_y;  // pixels from the top of a 400-pixel plot
+    int32_t up_y, down_y;
   } cases[] = {
-      {-20, 60, 38, 37, 110, 115},   // (60 - 38) / 80 = 27.5 %
-      {0, 100, 38, 10, 248, 360},    // 62 %, 90 %
-      {20, 60, 38, 30, 220, 300},    // 55 %, 75 %: a range above 0
-      {-50, -10, -20, -40, 100, 300}, // 25 %, 75 %: a range below 0
+      {-20, 60, 38, 37, 113, 117},     // 369 - 255.925; 369 - 251.5125
+      {0, 100, 38, 10, 235, 334},      // 369 - 134.14; 369 - 35.3
+      {20, 60, 38, 30, 210, 281},      // a range above 0: 369 - 158.85; 369 - 88.25
+      {-50, -10, -20, -40, 104, 281},  // a range below 0: 369 - 264.75; 369 - 88.25
   };
   for (const Case& k : cases) {
     vor3939_config_get()->alert_temperature_up = k.up;
@@ -281,8 +284,8 @@ TEST_F(Vor3939PagesTest, ThresholdLinesSitAtTheThresholdsValueForAnyRange) {
     EXPECT_EQ(Own("alert_up_view")->y, k.up_y) << k.min << ".." << k.max;
     EXPECT_EQ(Own("alert_down_view")->y, k.down_y) << k.min << ".." << k.max;
   }
-  EXPECT_EQ(Own("alert_up_view")->x, 10);
-  EXPECT_EQ(Own("alert_up_view")->w, 500 - 20);
+  EXPECT_EQ(Own("alert_up_view")->x, 60);
+  EXPECT_EQ(Own("alert_up_view")->w, 380);
   EXPECT_EQ(Own("alert_up_view")->h, 2);
   EXPECT_EQ(TextOf(Own("alert_up_label_value")), "-20.00");
   EXPECT_EQ(TextOf(Own("alert_down_label_value")), "-40.00");

@@ -14,7 +14,10 @@
 #include "chart/series.h"
 #include "module_link/module_cmd.h"
 #include "module_link/support/cmd_recorder.h"
+#include "module_link/vor1313_config.h"
 #include "module_link/vor2323_communicator.h"
+#include "module_link/vor2323_config.h"
+#include "core/time_now.h"
 #include "app/support/wave_fixture.h"
 
 namespace {
@@ -180,12 +183,15 @@ TEST_F(WavePageTest, ClosingThePortStopsEveryPageSoTheNextClickStartsAgain) {
   page = NULL;  // the list owns it
 }
 
+// Its live span is its last second: 7,200 samples at 7,200 a second.
 TEST_F(WavePageTest, Vor2323StartsWithItsOwnSpanAndStopsTheStream) {
+  ASSERT_EQ(vor2323_config_load(), RET_OK);
+  str_set(&vor2323_config_get()->sampling_frequency, "sampling_frequency_7200");
   build("vor2323", 7, 7);
   CmdRecorder recorder;
   click(page->start_btn);
   EXPECT_FLOAT_EQ(AXIS(x0())->min, 0);
-  EXPECT_FLOAT_EQ(AXIS(x0())->max, 10000);
+  EXPECT_FLOAT_EQ(AXIS(x0())->max, 7199);
   EXPECT_EQ(widget_get_prop_int(chart(), "zoom_factor_num", 0), 2000);
   EXPECT_EQ(widget_get_prop_int(chart(), "x_scale_max", 0), 10000);
   EXPECT_EQ(widget_get_prop_int(widget_lookup(chart(), "s0", false), "capacity", 0), 10000);
@@ -212,6 +218,145 @@ TEST_F(WavePageTest, GlobalViewDoublesItsExtentAsTheDataPassesTheSpan) {
   click(page->rt_btn);
   EXPECT_EQ(AXIS(x0())->axis_type, AXIS_TYPE_TIME);
   EXPECT_FLOAT_EQ(axis_get_range(x0(), true), page->default_span);
+}
+
+// A streamed model's live span is its last second at its configured rate, labelled every
+// second, each sample 1000 / rate ms after the one before.
+TEST_F(WavePageTest, StreamedModelsShowTheirLastSecondAtTheirConfiguredRate) {
+  struct {
+    const char* model;
+    uint32_t v;
+    const char* rate;
+    float span;
+  } cases[] = {
+      {"vor2323", 7, "sampling_frequency_3600", 3600},
+      {"vor1313", 9, "900", 900},
+  };
+  ASSERT_EQ(vor2323_config_load(), RET_OK);
+  ASSERT_EQ(vor1313_config_load(), RET_OK);
+  str_set(&vor2323_config_get()->sampling_frequency, cases[0].rate);
+  snprintf(vor1313_config_get()->sample_rate, sizeof(vor1313_config_get()->sample_rate), "%s",
+           cases[1].rate);
+  for (const auto& c : cases) {
+    if (page != NULL) {
+      wave_page_deinit(page);
+      wave_page_destroy(page);
+      widget_destroy(main);
+    }
+    build(c.model, c.v, c.v);
+    click(page->start_btn);
+    EXPECT_FLOAT_EQ(axis_get_range(x0(), true), c.span) << c.model;
+    EXPECT_EQ(widget_get_prop_int(x0(), "time:div", 0), 1000) << c.model;
+    EXPECT_NEAR(widget_get_prop_float(x0(), "time:sampling_rate", 0), 1000.0f / c.span, 1e-4)
+        << c.model;
+    std::vector<float> values(c.v * 10, 1.0f);
+    wave_page_push_samples(page, values.data(), (uint32_t)values.size(), &settings);
+    EXPECT_FLOAT_EQ(axis_get_range(x0(), true), c.span) << c.model;  // each push keeps it
+    click(page->start_btn);
+  }
+}
+
+// A polled module's interval between samples is the measured one, bounded by the test's own
+// clock readings around the pushes: 4 samples over at least 30 ms.
+TEST_F(WavePageTest, APolledModulesIntervalIsMeasuredFromItsReplies) {
+  build("qel5ka", 2);
+  click(page->start_btn);
+  const float v[] = {1, 2, 3, 4, 5, 6};
+  uint64_t before_first = time_now_ms();
+  wave_page_push_samples(page, v, 2, &settings);
+  uint64_t after_first = time_now_ms();
+  usleep(30 * 1000);
+  uint64_t before_last = time_now_ms();
+  wave_page_push_samples(page, v, 6, &settings);
+  uint64_t after_last = time_now_ms();
+  float interval = widget_get_prop_float(x0(), "time:sampling_rate", 0);
+  EXPECT_GE(interval, (float)(before_last - after_first) / 3.0f);
+  EXPECT_LE(interval, (float)(after_last - before_first) / 3.0f);
+}
+
+// Labels name the times of the samples shown: a new start shows none of the last run's.
+TEST_F(WavePageTest, ANewStartShowsNoTimeOfThePreviousRun) {
+  build("qel5ka", 2);
+  click(page->start_btn);
+  const float v[] = {1, 2, 3, 4, 5, 6};
+  for (int i = 0; i < 40; i++) wave_page_push_samples(page, v, 6, &settings);
+  widget_set_prop_float(x0(), "time:sampling_rate", 100);  // a label every 10 samples
+  widget_set_prop_int(x0(), "time:div", 1000);
+  axis_invalidate_data(x0());
+  widget_get_vtable(x0())->on_paint_begin(x0(), NULL);
+  EXPECT_GT(AXIS(x0())->data->size, 0u);
+  click(page->start_btn);
+  click(page->start_btn);
+  widget_get_vtable(x0())->on_paint_begin(x0(), NULL);
+  EXPECT_EQ(AXIS(x0())->data->size, 0u);
+}
+
+// 60,000 samples, more than a series holds and past the zoom limit of 48,000: the global view
+// still shows all of them. A ramp 0, 1, 2, ... fills buckets of 32 samples (60,000 / 32 fits
+// in 2,048), each drawn as its smallest and largest value: 1,875 buckets, 3,750 points, on an
+// axis twice as long. Leaving the view brings back the newest samples the series holds.
+TEST_F(WavePageTest, TheGlobalViewShowsTheWholeRecording) {
+  build("qel5ka", 2, 2, 1000);
+  click(page->start_btn);
+  click(page->global_btn);
+  std::vector<float> v(2 * 1000);
+  for (uint32_t b = 0; b < 60; b++) {
+    for (uint32_t j = 0; j < 1000; j++) v[2 * j] = v[2 * j + 1] = (float)(b * 1000 + j);
+    wave_page_push_samples(page, v.data(), (uint32_t)v.size(), &settings);
+  }
+  page->global_seconds = 12;  // the pushes may all fall within one millisecond
+  ASSERT_EQ(wave_page_apply_global_view(page), RET_OK);
+  std::vector<float> all = points("s0");
+  ASSERT_EQ(all.size(), 3750u);
+  EXPECT_EQ(all[0], 0);
+  EXPECT_EQ(all[1], 31);
+  EXPECT_EQ(all[3748], 59968);
+  EXPECT_EQ(all[3749], 59999);
+  EXPECT_FLOAT_EQ(axis_get_range(x0(), true), 7500);
+  EXPECT_EQ(AXIS(x0())->data->size, 11u);  // 0.0 .. 12.0 s
+
+  click(page->rt_btn);
+  std::vector<float> live = points("s0");  // a series holds 48,000 from the start on
+  ASSERT_EQ(live.size(), 48000u);
+  EXPECT_EQ(live.front(), 12000);
+  EXPECT_EQ(live.back(), 59999);
+  EXPECT_FLOAT_EQ(axis_get_range(x0(), true), page->default_span);
+}
+
+// Samples that arrive in the global view go on into the live curve.
+TEST_F(WavePageTest, SamplesArrivingInTheGlobalViewReachTheLiveCurve) {
+  build("qel5ka", 2, 2, 1000);
+  click(page->start_btn);
+  const float a[] = {1, 1, 2, 2};
+  wave_page_push_samples(page, a, 4, &settings);
+  click(page->global_btn);
+  page->global_seconds = 1;
+  wave_page_apply_global_view(page);
+  const float b[] = {3, 3};
+  wave_page_push_samples(page, b, 2, &settings);
+  page->global_seconds = 1;
+  wave_page_apply_global_view(page);
+  EXPECT_EQ(points("s0"), (std::vector<float>{1, 2, 3}));
+  click(page->rt_btn);
+  EXPECT_EQ(points("s0"), (std::vector<float>{1, 2, 3}));
+}
+
+// Back from the global view, the next paint labels the time axis again: 100 samples at the
+// qel5ka's 171 ms span 17 s, so at least one ten-second label falls on them.
+TEST_F(WavePageTest, LeavingTheGlobalViewLabelsTheTimeAxisAtOnce) {
+  build("qel5ka", 2);
+  click(page->start_btn);
+  const float v[] = {1, 2};
+  for (int i = 0; i < 150; i++) wave_page_push_samples(page, v, 2, &settings);
+  click(page->global_btn);
+  page->global_seconds = 4;
+  wave_page_apply_global_view(page);
+  wave_page_push_samples(page, v, 2, &settings);
+  click(page->rt_btn);
+  widget_set_prop_float(x0(), "time:sampling_rate", 171);
+  widget_get_vtable(x0())->on_paint_begin(x0(), NULL);
+  EXPECT_GT(AXIS(x0())->data->size, 0u);
+  EXPECT_EQ(AXIS(x0())->axis_type, AXIS_TYPE_TIME);
 }
 
 TEST_F(WavePageTest, StreamedBatchesAreDrawnAndLoggedWithEveryValueOfASample) {

@@ -227,6 +227,34 @@ TEST_F(AxisTest, TimeLabelsFallOnWholeDivisions) {
   EXPECT_EQ(texts(x), (std::vector<std::string>{"16:36", "16:37", "16:38", "16:39", "16:40"}));
 }
 
+// The newest sample taken half a second past 1000 s: the oldest of 50 at 100 ms is 995.6 s,
+// so the first whole second is 4 samples in (8 pixels at step 2).
+TEST_F(AxisTest, TimeLabelsCountFromTheMillisecondOfTheNewestSample) {
+  widget_set_prop_str(x, "time", "{recent_time:1000,recent_ms:500,div:1000,sampling_rate:100}");
+  widget_set_prop_str(x, "time:format", "mm:ss");
+  EXPECT_EQ(widget_get_prop_int(x, "time:recent_ms", 0), 500);
+  darray_t* d = AXIS(x)->data;
+  EXPECT_EQ(axis_time_data_generator(x, 49, 0, 49, 0, 2.0f, d, x), RET_OK);
+  EXPECT_EQ(values(x), (std::vector<float>{8, 28, 48, 68, 88}));
+  EXPECT_EQ(texts(x), (std::vector<std::string>{"16:36", "16:37", "16:38", "16:39", "16:40"}));
+}
+
+// 3 ms a sample is 333 1/3 samples a second: 1000 samples end at 1000 s and begin at 997.003 s,
+// so the seconds 998, 999 and 1000 fall 332 1/3, 665 2/3 and 999 samples in. A whole number of
+// samples per label would put a 997 s label on the first sample and let the labels drift.
+TEST_F(AxisTest, TimeLabelsStayOnTheirSamplesAtAFractionalRate) {
+  widget_set_prop_str(x, "time", "{recent_time:1000,recent_ms:0,div:1000,sampling_rate:3}");
+  widget_set_prop_str(x, "time:format", "mm:ss");
+  darray_t* d = AXIS(x)->data;
+  EXPECT_EQ(axis_time_data_generator(x, 999, 0, 999, 0, 1.0f, d, x), RET_OK);
+  std::vector<float> got = values(x);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_NEAR(got[0], 332.333f, 0.01f);
+  EXPECT_NEAR(got[1], 665.667f, 0.01f);
+  EXPECT_NEAR(got[2], 999.0f, 0.01f);
+  EXPECT_EQ(texts(x), (std::vector<std::string>{"16:38", "16:39", "16:40"}));
+}
+
 TEST_F(AxisTest, TimeGeneratorRefusesSettingsItCannotWorkFrom) {
   struct Case {
     const char* time;
