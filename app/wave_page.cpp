@@ -253,6 +253,15 @@ void update_global_extent(wave_page_t* page, uint32_t n, uint32_t v) {
   }
 }
 
+// The arrow shows selected from the start, so the first drag must draw a box as well: a chart
+// view on its own takes its first drag for a move of the curves.
+void follow_box_select(widget_t* chart) {
+  chart_view_t* view = (chart_view_t*)chart_view_cast(chart);
+  if (view == NULL) return;
+  view->drag_moves_series = 0;
+  view->drag_mode = CHART_VIEW_DRAG_UNDECIDED;
+}
+
 void set_drawing_buttons(wave_page_t* page, bool start_enabled, bool continue_enabled) {
   widget_set_enable(page->start_btn, start_enabled);
   widget_set_enable(page->continue_btn, continue_enabled);
@@ -381,6 +390,7 @@ ret_t wave_page_bind_widgets(wave_page_t* page, const char* model, widget_t* mai
     page->all_ch_image = bind_click(pw, "all_ch_image", wave_page_on_all_channels_click, page);
     page->mouse_btn = bind_click(pw, "mouse_btn", wave_page_on_mouse_click, page);
     widget_set_value_int(page->mouse_btn, 1);
+    follow_box_select(page->chart);
     page->hand_btn = bind_click(pw, "hand_btn", wave_page_on_hand_click, page);
     page->magnify_btn = bind_click(pw, "magnify_btn", wave_page_on_magnify_click, page);
     page->shrink_btn = bind_click(pw, "shrink_btn", wave_page_on_shrink_click, page);
