@@ -26,7 +26,9 @@ namespace {
 
 const uint32_t WIDGET_NAME_SIZE = 32;
 const uint32_t LIST_CAPACITY = 10;
-const uint32_t MAX_CHANNELS = 8;
+// Series s0 .. s8 and legend images ch0_image .. ch8_image: vor1313's temperature, its ninth
+// value, is drawn like every channel.
+const uint32_t MAX_CHANNELS = 9;
 const float Y_MARGIN_DEFAULT = 15.0f;
 const float Y_LIMIT = 10000.0f;
 const uint32_t SAVE_FAILED_HIDE_DELAY = 5000;

@@ -1,5 +1,6 @@
 // The test tab as the program's own UI description and styles draw it: the selection box while
-// dragging, the tooltip's cross-hair, point marks and coloured channel names.
+// dragging, the tooltip's cross-hair, point marks and coloured channel names, and vor1313's
+// temperature curve.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/wave_page.h"
+#include "chart/axis.h"
 #include "chart/chart_view.h"
 #include "chart/series.h"
 #include "chart/tooltip.h"
@@ -16,6 +18,7 @@
 #include "framework/widget/widget_paint.h"
 #include "graphics/font/font_manager.h"
 #include "module_link/qel7mb_config.h"
+#include "module_link/vor1313_config.h"
 #include "pixels/lcd_mem.h"
 #include "support/model_page_fixture.h"
 
@@ -201,6 +204,62 @@ TEST_F(WavePageResTest, TheTooltipMarksThePointAndNamesEachChannelInItsColour) {
   EXPECT_EQ(count(top, middle, green), 0);
   EXPECT_GT(count(middle, bottom, green), 10);
   EXPECT_EQ(count(middle, bottom, red), 0);
+}
+
+// vor1313's ninth value, the temperature, has a curve of its own on the right-hand axis and its
+// own legend entry; the channels' axis does not stretch to take it in.
+TEST_F(WavePageResTest, Vor1313DrawsItsTemperatureOnItsOwnAxisWithItsOwnLegendEntry) {
+  ASSERT_EQ(vor1313_config_load(), RET_OK);
+  vor1313_config_t* config = vor1313_config_get();
+  for (int n = 1; n <= 8; n++) config->head.enable[n] = n == 1;
+  config->t_enable = 1;
+  Open("vor1313");
+  ASSERT_EQ(wave->series.size, 9u);
+  widget_t* temperature = Series("s8");
+  ASSERT_NE(temperature, nullptr);
+  EXPECT_STREQ(widget_get_prop_str(temperature, "value_axis", ""), "y1");
+  widget_t* y0 = widget_lookup(chart, "y0", false);
+  widget_t* y1 = widget_lookup(chart, "y1", false);
+  ASSERT_NE(y1, nullptr);
+
+  Click("vor1313_start_drawing_btn");
+  ASSERT_TRUE(wave->running);
+  std::vector<float> samples;
+  for (int j = 0; j < 40; j++) {
+    for (int k = 0; k < 8; k++) samples.push_back(1.0f);
+    samples.push_back(25.0f + (float)(j % 2));
+  }
+  ASSERT_EQ(wave_page_push_samples(wave, samples.data(), (uint32_t)samples.size(), wave->settings),
+            RET_OK);
+  ASSERT_EQ(series_count(temperature), 40u);
+  EXPECT_FLOAT_EQ(*(const float*)series_get(temperature, 39), 26.0f);
+  EXPECT_EQ(TooltipText(temperature, 0), "温度: 25.000000");
+  // The start fits both axes to no data with the 15 degree margin (-15 .. 15); the right-hand one
+  // then widens to take the lowest temperature in (-15 - 15 .. 25 + 15; 26 lies inside), while
+  // the left keeps -15 .. 15 around the channel's 1.0.
+  EXPECT_FLOAT_EQ(AXIS(y1)->min, -30.0f);
+  EXPECT_FLOAT_EQ(AXIS(y1)->max, 40.0f);
+  EXPECT_FLOAT_EQ(AXIS(y0)->min, -15.0f);
+  EXPECT_FLOAT_EQ(AXIS(y0)->max, 15.0f);
+
+  // The curve is drawn in its legend colour, brown #9a6324 (smoothed, so counted by hue; the
+  // channel's curve is red), and its legend entry hides and shows it.
+  auto brown = [&]() {
+    picture_t pic = Paint(chart);
+    int n = 0;
+    for (color_t c : pic.px) n += c.rgba.r > c.rgba.g + 30 && c.rgba.g > c.rgba.b + 30;
+    return n;
+  };
+  EXPECT_GT(brown(), 20);
+  widget_t* legend = widget_lookup(Find("vor1313_page"), "ch8_image", true);
+  ASSERT_NE(legend, nullptr);
+  EXPECT_EQ(Text("ch8_text"), "温度");
+  event_t e = event_init(EVT_CLICK, legend);
+  widget_dispatch(legend, &e);
+  EXPECT_FALSE(temperature->visible);
+  EXPECT_EQ(brown(), 0);
+  widget_dispatch(legend, &e);
+  EXPECT_TRUE(temperature->visible);
 }
 
 }  // namespace
