@@ -1,6 +1,6 @@
 // The test tab as the program's own UI description and styles draw it: the selection box while
-// dragging, the tooltip's cross-hair, point marks and coloured channel names, and vor1313's
-// temperature curve.
+// dragging, the tooltip's cross-hair, point marks and coloured channel names, vor1313's
+// temperature curve, and the previous sweep kept in sight.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,8 +67,8 @@ picture_t Paint(widget_t* widget) {
 
 class WavePageResTest : public ModelPageTest {
  protected:
+  // The model's settings are loaded by the test, which may change them first.
   void Open(const char* model) {
-    ASSERT_EQ(qel7mb_config_load(), RET_OK);
     ASSERT_NE(LoadMain(), nullptr);
     wave = wave_page_factory_create(model, main_window);
     ASSERT_NE(wave, nullptr);
@@ -100,6 +100,7 @@ class WavePageResTest : public ModelPageTest {
 // Dragging with the arrow draws a rectangle from the pointer-down point to the pointer in the
 // box colour; it is gone once the pointer is released.
 TEST_F(WavePageResTest, ABoxDragShowsItsRectangleUntilReleased) {
+  ASSERT_EQ(qel7mb_config_load(), RET_OK);
   Open("qel7mb");
   const int32_t x0 = 150, y0 = 70, x1 = 350, y1 = 170;
   picture_t before = Paint(chart);
@@ -137,6 +138,7 @@ std::string TooltipText(widget_t* series, uint32_t index) {
 // A click on a point: a dark cross-hair through it, a ringed mark on each channel's point and a
 // tip that names each channel in the colour of its curve.
 TEST_F(WavePageResTest, TheTooltipMarksThePointAndNamesEachChannelInItsColour) {
+  ASSERT_EQ(qel7mb_config_load(), RET_OK);
   Open("qel7mb");
   widget_t* s0 = Series("s0");
   widget_t* s1 = Series("s1");
@@ -260,6 +262,68 @@ TEST_F(WavePageResTest, Vor1313DrawsItsTemperatureOnItsOwnAxisWithItsOwnLegendEn
   EXPECT_EQ(brown(), 0);
   widget_dispatch(legend, &e);
   EXPECT_TRUE(temperature->visible);
+}
+
+// Which halves of the plot show channel 1's red curve above and below the middle.
+struct halves_t {
+  bool left_upper, left_lower, right_upper, right_lower;
+};
+
+halves_t RedHalves(const picture_t& pic, const rect_t& plot) {
+  auto red_in = [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    // Every column of the range holds a red pixel between the rows.
+    for (int32_t x = x0; x < x1; x++) {
+      bool found = false;
+      for (int32_t y = y0; y < y1 && !found; y++) {
+        color_t c = pic.at(x, y);
+        found = c.rgba.r > c.rgba.g + 60 && c.rgba.r > c.rgba.b + 60;
+      }
+      if (!found) return false;
+    }
+    return true;
+  };
+  int32_t mid_x = plot.x + plot.w / 2, mid_y = plot.y + plot.h / 2;
+  int32_t l0 = plot.x + 8, l1 = mid_x - 8, r0 = mid_x + 8, r1 = plot.x + plot.w - 8;
+  return {red_in(l0, l1, plot.y, mid_y), red_in(l0, l1, mid_y, plot.y + plot.h),
+          red_in(r0, r1, plot.y, mid_y), red_in(r0, r1, mid_y, plot.y + plot.h)};
+}
+
+// 150 samples on the 100-point axis: a first sweep at 3, then 50 samples at -3. Drawing shows the
+// current sweep (-3) from the left and the previous one (3) ahead of it on the right; paused, the
+// newest 100 samples lie in one run, 3 on the left and -3 on the right.
+TEST_F(WavePageResTest, CoverKeepsThePreviousSweepAheadOfTheCursorAndPauseShowsTheWholeWindow) {
+  ASSERT_EQ(qel7mb_config_load(), RET_OK);
+  qel7mb_config_t* config = qel7mb_config_get();
+  for (int n = 1; n <= 8; n++) config->head.enable[n] = n == 1;
+  Open("qel7mb");
+  Click("qel7mb_start_drawing_btn");
+  ASSERT_TRUE(wave->running);
+  std::vector<float> samples;
+  for (int j = 0; j < 150; j++) {
+    samples.push_back(j < 100 ? 3.0f : -3.0f);
+    for (int k = 1; k < 8; k++) samples.push_back(0.0f);
+  }
+  ASSERT_EQ(wave_page_push_samples(wave, samples.data(), (uint32_t)samples.size(), wave->settings),
+            RET_OK);
+  widget_t* y0 = widget_lookup(chart, "y0", false);
+  ASSERT_FLOAT_EQ(AXIS(y0)->min, -5.0f);  // fitted at the start to 0 +- qel7mb's margin of 5
+  ASSERT_FLOAT_EQ(AXIS(y0)->max, 5.0f);
+  const rect_t& along = AXIS(widget_lookup(chart, "x0", false))->draw;
+  const rect_t plot = {along.x, AXIS(y0)->draw.y, along.w, AXIS(y0)->draw.h};
+
+  halves_t live = RedHalves(Paint(chart), plot);
+  EXPECT_FALSE(live.left_upper);
+  EXPECT_TRUE(live.left_lower);
+  EXPECT_TRUE(live.right_upper);
+  EXPECT_FALSE(live.right_lower);
+
+  Click("qel7mb_continue_drawing_btn");
+  ASSERT_FALSE(wave->live);
+  halves_t paused = RedHalves(Paint(chart), plot);
+  EXPECT_TRUE(paused.left_upper);
+  EXPECT_FALSE(paused.left_lower);
+  EXPECT_FALSE(paused.right_upper);
+  EXPECT_TRUE(paused.right_lower);
 }
 
 }  // namespace
