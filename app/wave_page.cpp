@@ -29,7 +29,9 @@ namespace {
 
 const uint32_t WIDGET_NAME_SIZE = 32;
 const uint32_t LIST_CAPACITY = 10;
-const uint32_t MAX_CHANNELS = 8;
+// Series s0 .. s8 and legend images ch0_image .. ch8_image: vor1313's temperature, its ninth
+// value, is drawn like every channel.
+const uint32_t MAX_CHANNELS = 9;
 const float Y_MARGIN_DEFAULT = 15.0f;
 const float Y_LIMIT = 10000.0f;
 const uint32_t SAVE_FAILED_HIDE_DELAY = 5000;
@@ -326,6 +328,15 @@ void update_global_extent(wave_page_t* page, uint32_t n, uint32_t v) {
   page->global_seconds = (float)(2 * (s_pages.newest_sample_ms - s_pages.start_time)) / 1000.0f;
 }
 
+// The arrow shows selected from the start, so the first drag must draw a box as well: a chart
+// view on its own takes its first drag for a move of the curves.
+void follow_box_select(widget_t* chart) {
+  chart_view_t* view = (chart_view_t*)chart_view_cast(chart);
+  if (view == NULL) return;
+  view->drag_moves_series = 0;
+  view->drag_mode = CHART_VIEW_DRAG_UNDECIDED;
+}
+
 void set_drawing_buttons(wave_page_t* page, bool start_enabled, bool continue_enabled) {
   widget_set_enable(page->start_btn, start_enabled);
   widget_set_enable(page->continue_btn, continue_enabled);
@@ -462,6 +473,7 @@ ret_t wave_page_bind_widgets(wave_page_t* page, const char* model, widget_t* mai
     page->all_ch_image = bind_click(pw, "all_ch_image", wave_page_on_all_channels_click, page);
     page->mouse_btn = bind_click(pw, "mouse_btn", wave_page_on_mouse_click, page);
     widget_set_value_int(page->mouse_btn, 1);
+    follow_box_select(page->chart);
     page->hand_btn = bind_click(pw, "hand_btn", wave_page_on_hand_click, page);
     page->magnify_btn = bind_click(pw, "magnify_btn", wave_page_on_magnify_click, page);
     page->shrink_btn = bind_click(pw, "shrink_btn", wave_page_on_shrink_click, page);

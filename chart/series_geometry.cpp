@@ -402,7 +402,9 @@ ret_t series_paint(widget_t* widget, canvas_t* c) {
   rect_t clip = rect_init(c->ox, c->oy, widget->w, widget->h);
 
   uint32_t fold = 0, total = ps.n;
-  if (ps.size > ps.n && (s->offset == 0 || ps.n > s->new_period)) {
+  // Only a sweep folds: push lays the window out as the one run its hit tests assume, also when
+  // the FIFO holds more than the axis shows.
+  if (is_cover(s) && ps.size > ps.n && (s->offset == 0 || ps.n > s->new_period)) {
     if (s->new_period > ps.n) s->new_period %= ps.n;
     uint32_t extra = (uint64_t)s->offset + ps.n != ps.size ? 1 : 0;
     int32_t clipped = round_away(s->clip_range);

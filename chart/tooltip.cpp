@@ -3,6 +3,7 @@
 #include "chart/tooltip.h"
 
 #include <cstring>
+#include <vector>
 
 #include "chart/axis.h"
 #include "chart/chart_utils.h"
@@ -182,8 +183,19 @@ int32_t fit(int32_t pos, int32_t size, int32_t anchor, int32_t hi) {
   return pos < 0 ? 0 : pos;
 }
 
-// The tip text, one line per series point, and the box that holds it.
-uint32_t build_tip(tooltip_t* tip, canvas_t* c, const tip_style& t, wstr_t* text, rect_t* box) {
+// A line of the tip names its series in the series' own colour (its line, else its bars), so
+// that it reads like the legend; a series without a colour is listed in black.
+color_t series_color(widget_t* series) {
+  color_t c = style_color(series, "line_border_color");
+  if (!visible(c)) c = style_color(series, "fg_color");
+  if (!visible(c)) return color_init(0, 0, 0, 0xFF);
+  c.rgba.a = 0xFF;
+  return c;
+}
+
+// The tip text, one line per series point (its colour in colors), and the box that holds it.
+uint32_t build_tip(tooltip_t* tip, canvas_t* c, const tip_style& t, wstr_t* text, rect_t* box,
+                   std::vector<color_t>* colors) {
   widget_t* widget = &tip->widget;
   uint32_t n = 0;
   int32_t max_x = INT32_MIN, min_y = INT32_MAX;
@@ -192,6 +204,7 @@ uint32_t build_tip(tooltip_t* tip, canvas_t* c, const tip_style& t, wstr_t* text
   wstr_init(&line, 0);
   for_each_point(tip, [&](widget_t* series, point_t p, uint32_t index) {
     n++;
+    colors->push_back(series_color(series));
     if (p.x > max_x) max_x = p.x;
     if (p.y < min_y) min_y = p.y;
     wstr_clear(&line);
@@ -250,17 +263,17 @@ void paint_tip(tooltip_t* tip, canvas_t* c) {
   wstr_t text;
   wstr_init(&text, 0);
   rect_t box = {0, 0, 0, 0};
-  uint32_t n = build_tip(tip, c, t, &text, &box);
+  std::vector<color_t> colors;
+  uint32_t n = build_tip(tip, c, t, &text, &box, &colors);
   paint_frame(c, t, box);
   if (n > 0) {
     canvas_set_font(c, t.font_name, (uint16_t)t.font_size);
     canvas_set_text_align(c, ALIGN_H_LEFT, ALIGN_V_MIDDLE);
     rect_t r = rect_init(box.x + t.left, box.y + t.top, box.w - t.left - t.right, t.font_size);
-    uint32_t start = 0;
+    uint32_t start = 0, line = 0;
     for (uint32_t i = 0; i < text.size; i++) {
       if (text.str[i] != '\n') continue;
-      // The tip's own text colour is not used: its lines are always opaque black.
-      canvas_set_text_color(c, color_init(0, 0, 0, 0xFF));
+      canvas_set_text_color(c, colors[line++]);
       canvas_draw_text_in_rect(c, text.str + start, i - start, &r);
       r.y += t.font_size + t.spacer;
       start = i + 1;

@@ -221,7 +221,7 @@ ret_t alarm_indicate_light_update(const alarm_page_model_t* m, uint8_t channel, 
   bool alarm = flag != 0;
   if (alert_mode == 0) {
     show_light(light, alarm ? LIGHT_RED : LIGHT_GRAY);
-    alarm ? widget_start_animator(light, "blink") : widget_stop_animator(light, "blink");
+    alarm ? widget_start_animator(light, "blink") : alarm_light_stop_blink(light);
   } else {
     widget_set_opacity(light, 255);
     show_light(light, alarm ? LIGHT_RED : LIGHT_BLUE);
@@ -229,12 +229,19 @@ ret_t alarm_indicate_light_update(const alarm_page_model_t* m, uint8_t channel, 
   return RET_OK;
 }
 
+// Stopping the blink leaves the light at the animation's start, fully transparent: a light
+// without an alarm must stay in sight.
+ret_t alarm_light_stop_blink(widget_t* light) {
+  widget_stop_animator(light, "blink");
+  return widget_set_opacity(light, 255);
+}
+
 ret_t alarm_indicate_lights_reset(const alarm_page_model_t* m) {
   alarm_lights_t* lights = m->lights;
   for (int32_t i = 0; i < ALARM_LIGHT_COUNT; i++) {
     lights->flag[i] = ALARM_FLAG_NONE;
     show_light(lights->light[i], LIGHT_GRAY);
-    widget_stop_animator(lights->light[i], "blink");
+    alarm_light_stop_blink(lights->light[i]);
   }
   return RET_OK;
 }

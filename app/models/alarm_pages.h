@@ -66,6 +66,8 @@ ret_t alarm_wave_page_start(const alarm_page_model_t* m, wave_page_t* page);
 ret_t alarm_indicate_light_update(const alarm_page_model_t* m, uint8_t channel, uint8_t flag,
                                   uint8_t alert_mode);
 ret_t alarm_indicate_lights_reset(const alarm_page_model_t* m);
+// Stops a light's blink and leaves it fully visible.
+ret_t alarm_light_stop_blink(widget_t* light);
 bool alarm_indicate_light_changed(const alarm_page_model_t* m, widget_t* light, uint8_t flag);
 ret_t alarm_alert_lines_update(const alarm_page_model_t* m, wave_page_t* page, bool show);
 ret_t alarm_alert_clear_on_changed(const alarm_page_model_t* m, wave_page_t* page, event_t* e);

@@ -23,6 +23,15 @@ const int32_t VOR1313_FIRST_CURRENT_CHANNEL = 5;
 
 vor1313_config_page_t* vor1313_page(config_page_t* page) { return (vor1313_config_page_t*)page; }
 
+// The temperature is drawn when its flag among the channel enables is set. A drawing start lays
+// the series out before the model's start copies the flag, so the flag follows t_enable from
+// start-up and every apply on, not only from the start.
+uint8_t* follow_temperature_enable(vor1313_config_t* config) {
+  uint8_t* enables = model_config_get_channel_enables(&config->head);
+  enables[VOR1313_TEMPERATURE_INDEX] = config->t_enable;
+  return enables;
+}
+
 widget_t* lookup_numbered(widget_t* main_window, const char* format, int32_t n) {
   char name[64];
   ve_snprintf(name, sizeof(name), format, n);
@@ -197,6 +206,7 @@ ret_t vor1313_config_page_apply(config_page_t* page) {
   widget_get_text_utf8(p->sample_rate_combo, rate, sizeof(rate));
   ve_strncpy(config->sample_rate, rate, VOR1313_SAMPLE_RATE_LEN);
   config->t_enable = (uint8_t)widget_get_prop_int(p->t_enable_combo, "value", 0);
+  follow_temperature_enable(config);
   config->device_reset = (uint8_t)widget_get_prop_int(p->device_reset_combo, "value", 0);
 
   vor1313_config_save();
@@ -266,14 +276,14 @@ ret_t vor1313_calibration_fill(config_page_t* page, const vor1313_calibration_t*
 ret_t vor1313_wave_page_init(wave_page_t* page, widget_t* main_window) {
   (void)page;
   (void)main_window;
+  follow_temperature_enable(vor1313_config_get());
   return RET_OK;
 }
 
 ret_t vor1313_wave_page_start(wave_page_t* page) {
   (void)page;
   vor1313_config_t* config = vor1313_config_get();
-  uint8_t* enables = model_config_get_channel_enables(&config->head);
-  enables[VOR1313_TEMPERATURE_INDEX] = config->t_enable;
+  uint8_t* enables = follow_temperature_enable(config);
   return vor1313_communicator_get_channel_multi_data(enables, config->t_enable);
 }
 

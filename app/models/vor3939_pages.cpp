@@ -290,7 +290,7 @@ ret_t vor3939_indicate_light_update(uint8_t channel, uint8_t flag, uint8_t alert
     if (alarm) {
       widget_start_animator(light, "blink");
     } else {
-      widget_stop_animator(light, "blink");
+      alarm_light_stop_blink(light);
     }
   } else {
     widget_set_opacity(light, 255);
@@ -304,7 +304,7 @@ ret_t vor3939_indicate_lights_reset(void) {
   for (int32_t n = 1; n <= VOR3939_CHANNELS; n++) {
     vor3939_indicate_light_store((uint8_t)n, ALARM_FLAG_NONE);
     widget_set_style_str(s_lights[n - 1], "normal:icon", "gray_indicate_light");
-    widget_stop_animator(s_lights[n - 1], "blink");
+    alarm_light_stop_blink(s_lights[n - 1]);
   }
   return RET_OK;
 }

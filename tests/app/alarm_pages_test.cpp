@@ -278,6 +278,28 @@ TEST_F(AlarmLightsTest, FlagsDriveTheModelsOwnLightsByMode) {
   EXPECT_EQ(Icon(l1), "gray_indicate_light");
 }
 
+// The blink runs from transparent: wherever it stands when the alarm clears, the light comes
+// back grey and fully visible, and the reset at the next start does the same.
+TEST_F(AlarmLightsTest, InInterruptModeALightStaysVisibleOnceItsAlarmClears) {
+  ASSERT_EQ(vor3535_wave_page_start(&vor3535_wave), RET_OK);
+  widget_t* light = Light(vor3535_page, 1);
+  for (float at : {0.0f, 0.5f}) {
+    vor3535_indicate_light_update(1, 1, 0);
+    ASSERT_TRUE(Blinking(light));
+    widget_animator_update(widget_find_animator(light, "blink"), at);
+    EXPECT_LT(light->opacity, 255) << at;
+    vor3535_indicate_light_update(1, 0, 0);
+    EXPECT_EQ(Icon(light), "gray_indicate_light") << at;
+    EXPECT_FALSE(Blinking(light)) << at;
+    EXPECT_EQ(light->opacity, 255) << at;
+  }
+  vor3535_indicate_light_update(2, 1, 0);
+  widget_animator_update(widget_find_animator(Light(vor3535_page, 2), "blink"), 0.0f);
+  ASSERT_EQ(vor3535_wave_page_start(&vor3535_wave), RET_OK);
+  EXPECT_EQ(Icon(Light(vor3535_page, 2)), "gray_indicate_light");
+  EXPECT_EQ(Light(vor3535_page, 2)->opacity, 255);
+}
+
 TEST_F(AlarmLightsTest, AlarmClearFreezesTheLightsAndHidesTheLines) {
   ASSERT_EQ(qel5ka_wave_page_start(&wave), RET_OK);
   widget_t* up = widget_lookup(qel5ka_page, "alert_up_view", true);

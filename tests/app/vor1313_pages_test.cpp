@@ -123,6 +123,8 @@ TEST_F(Vor1313PagesTest, ApplyStoresAndSendsMasksRateTemperatureAndReset) {
   EXPECT_EQ(c->work_mode, 2);
   EXPECT_EQ(c->channel_is_vol_mode[2], 0);
   EXPECT_EQ(c->channel_is_vol_mode[3], 1);
+  // The temperature's flag follows at once: the next drawing start lays its curve out.
+  EXPECT_EQ(c->head.enable[9], 1);
   std::string saved = ReadFile("config/vor1313_config");
   EXPECT_NE(saved.find("enable_channel2 0 "), std::string::npos) << saved;
   EXPECT_NE(saved.find("channel2_gain_calibration 1.500000 "), std::string::npos) << saved;

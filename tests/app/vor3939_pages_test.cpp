@@ -241,6 +241,14 @@ TEST_F(Vor3939PagesTest, LightsOfItsOwnPageFollowTheFlagsAndTheAlarmClear) {
   widget_t* other = widget_lookup(Find("qel5ka_page"), "channel2_indicate_light_image", true);
   EXPECT_EQ(Icon(other), "");
 
+  // Cleared while the blink stands at its transparent start: grey and fully visible again.
+  vor3939_indicate_light_update(3, 1, 0);
+  widget_animator_update(widget_find_animator(Light(3), "blink"), 0.0f);
+  EXPECT_LT(widget_get_prop_int(Light(3), "opacity", 255), 255);
+  vor3939_indicate_light_update(3, 0, 0);
+  EXPECT_EQ(Icon(Light(3)), "gray_indicate_light");
+  EXPECT_EQ(widget_get_prop_int(Light(3), "opacity", 0), 255);
+
   // 255 carries no flag; comparison mode shows blue without blinking.
   vor3939_indicate_light_update(2, 255, 0);
   EXPECT_EQ(Icon(Light(2)), "red_indicate_light");

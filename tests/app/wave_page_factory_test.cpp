@@ -54,7 +54,7 @@ TEST_F(WavePageFactoryTest, EveryModelGetsItsWidgetsSettingsAndMargin) {
     uint8_t values;
     float y_margin;
   } cases[] = {
-      {"qel7mb", 8, 8, 5},  {"qel5ka", 2, 2, 15},  {"vor1313", 8, 9, 15}, {"vor3535", 2, 2, 15},
+      {"qel7mb", 8, 8, 5},  {"qel5ka", 2, 2, 15},  {"vor1313", 9, 9, 15}, {"vor3535", 2, 2, 15},
       {"vor3939", 8, 8, 15}, {"vor3737", 8, 8, 5}, {"vor2323", 7, 7, 5},
   };
   for (const auto& c : cases) {

@@ -146,6 +146,45 @@ TEST_F(WavePageTest, ABoxOverTheUpperHalfZoomsTheValueAxisToIt) {
   }
 }
 
+ret_t count_event(void* ctx, event_t*) {
+  (*(int*)ctx)++;
+  return RET_OK;
+}
+
+// The arrow shows selected from the start: the very first drag on a paused chart draws a box
+// and moves no curve; once the hand is chosen a drag moves the curves back in time.
+TEST_F(WavePageTest, TheFirstDragDoesWhatTheSelectedToolShows) {
+  build("qel7mb", 2);
+  int boxes = 0;
+  widget_on(chart(), EVT_CHART_VIEW_BOX_SELECTED, count_event, &boxes);
+  click(page->start_btn);
+  std::vector<float> v(2 * 300);
+  for (size_t i = 0; i < v.size(); i++) v[i] = (float)(i % 7);
+  ASSERT_EQ(wave_page_push_samples(page, v.data(), (uint32_t)v.size(), &settings), RET_OK);
+  click(page->continue_btn);  // pause: dragging is allowed
+  paint();
+  widget_t* s0 = widget_lookup(chart(), "s0", false);
+  auto drag = [&](int32_t from_x, int32_t to_x) {
+    point_t a = {from_x, 50}, b = {to_x, 30};
+    widget_to_screen(chart(), &a);
+    widget_to_screen(chart(), &b);
+    pointer_event_t e;
+    widget_dispatch(chart(), pointer_event_init(&e, EVT_POINTER_DOWN, chart(), a.x, a.y));
+    widget_dispatch(chart(), pointer_event_init(&e, EVT_POINTER_MOVE, chart(), b.x, b.y));
+    widget_dispatch(chart(), pointer_event_init(&e, EVT_POINTER_UP, chart(), b.x, b.y));
+  };
+  drag(40, 140);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(widget_get_prop_int(s0, "offset", -1), 0);
+  click(page->hand_btn);
+  drag(40, 140);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_GT(widget_get_prop_int(s0, "offset", 0), 0);
+  click(page->mouse_btn);
+  drag(140, 40);
+  EXPECT_EQ(boxes, 2);
+}
+
 TEST_F(WavePageTest, AllChannelsToggleTogetherAndOneChannelAlone) {
   build("qel5ka", 2);
   widget_t* all = find("all_ch_image");

@@ -171,4 +171,48 @@ TEST_F(ChartPicture, DenseWaveFillsEveryColumnBetweenItsExtremes) {
   }
 }
 
+// 250 samples on a 100-point axis, the last push 50 samples into a period: samples 0..199 at 20,
+// 200..249 at 80. Push mode shows the newest 100 as one run (150..199 on the left half, 200..249
+// on the right); cover mode draws the current period 200..249 from the axis start and, when
+// asked, the previous sweep (151..199, one step of gap) ahead of it on the right half.
+TEST_F(ChartPicture, PushIsOneRunAndCoverKeepsThePreviousSweepAheadOfTheCursor) {
+  std::vector<float> v(250, 20.0f);
+  for (uint32_t i = 200; i < 250; i++) v[i] = 80.0f;
+  widget_t* s = series(v, 100);
+  widget_set_prop_int(s, "new_period", 50);
+  test_style_put_color(style_of(s), "normal", "line_border_color", 0xFFFF0000);  // blue
+  struct {
+    int32_t mode;
+    bool show_old;
+    float left, right;  // -1: nothing drawn on that half
+  } cases[] = {
+      {SERIES_DISPLAY_PUSH, false, 20, 80},
+      {SERIES_DISPLAY_COVER, true, 80, 20},
+      {SERIES_DISPLAY_COVER, false, 80, -1},
+  };
+  for (const auto& c : cases) {
+    widget_set_prop_int(s, "display_mode", c.mode);
+    widget_set_prop_bool(s, "is_show_old_period", c.show_old);
+    layout_and_paint();
+    const rect_t& plot = ((axis_t*)y)->draw;
+    const rect_t& along = ((axis_t*)x)->draw;
+    auto row = [&](float value) {
+      return (int32_t)((float)(plot.y + plot.h - 1) - value / 100 * (float)(plot.h - 1));
+    };
+    auto drawn_at = [&](int32_t px, float value) { return pixel(px, row(value)).rgba.b > 0; };
+    int32_t mid = along.x + along.w / 2;
+    for (int32_t px = along.x + 3; px < mid - 3; px++) {
+      ASSERT_TRUE(drawn_at(px, c.left)) << c.mode << c.show_old << " left column " << px;
+      ASSERT_FALSE(drawn_at(px, c.left == 20 ? 80 : 20)) << c.mode << " left column " << px;
+    }
+    for (int32_t px = mid + 4; px < along.x + along.w - 3; px++) {
+      if (c.right < 0) {
+        ASSERT_FALSE(drawn_at(px, 20) || drawn_at(px, 80)) << c.mode << " right column " << px;
+      } else {
+        ASSERT_TRUE(drawn_at(px, c.right)) << c.mode << c.show_old << " right column " << px;
+      }
+    }
+  }
+}
+
 }  // namespace
