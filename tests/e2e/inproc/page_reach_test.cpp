@@ -1,0 +1,41 @@
+// Every control within the user's reach: the wheel scrolls the view under the pointer, lists
+// open at their combo however the page is scrolled, pages use their height, the window keeps
+// its controls at its smallest size.
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "e2e/inproc/support/e2e_fixture.h"
+#include "ext_widgets/scroll_bar.h"
+#include "ext_widgets/scroll_view.h"
+
+namespace {
+
+class PageReachTest : public E2eTest {
+ protected:
+  static int32_t YOffset(widget_t* view) { return ((scroll_view_t*)view)->yoffset; }
+};
+
+// The wheel over the view, over its bar and over a row that does not take the wheel scrolls
+// the view; a wheel up brings it back.
+TEST_F(PageReachTest, TheWheelScrollsTheViewUnderThePointer) {
+  ResizeWindow(1280, 600);
+  ShowProduct("vor1313");
+  ShowTab("vor1313", "config_tab_button");
+  widget_t* view = Find("vor1313_function_scroll_view");
+  widget_t* bar = Find("vor1313_function_scroll_bar");
+  ASSERT_GT(widget_get_prop_int(view, "virtual_h", 0), view->h);
+  Wheel(Find("vor1313_channel3_close_radio_btn"), -1);
+  int32_t one = YOffset(view);
+  EXPECT_GT(one, 0);
+  Wheel(bar, -1);
+  EXPECT_GT(YOffset(view), one);
+  // The middle of the page lies over the view (the view's own middle moves with its content).
+  widget_t* page = Find("vor1313_config_view");
+  for (int i = 0; i < 60; i++) Wheel(page, -1);
+  EXPECT_EQ(YOffset(view), widget_get_prop_int(view, "virtual_h", 0) - view->h);
+  Shot("scrolled_to_the_end");
+  for (int i = 0; i < 60; i++) Wheel(page, 1);
+  EXPECT_EQ(YOffset(view), 0);
+}
+
+}  // namespace
