@@ -627,8 +627,9 @@ ret_t combo_box_on_popup_closed(void* ctx, event_t*) {
 ret_t combo_box_calc_popup_pos(widget_t* widget, int32_t popup_h, point_t* p) {
   combo_box_t* cb = combo_of(widget);
   return_value_if_fail(cb != NULL && p != NULL, RET_BAD_PARAMS);
+  // Where the combo box is shown: the scroll offsets of its containers count.
   point_t at = {0, 0};
-  widget_to_screen(widget, &at);
+  widget_to_global(widget, &at);
   widget_t* popup = cb->popup;
   widget_t* screen = popup != NULL && popup->parent != NULL ? popup->parent : window_manager();
   int32_t screen_h = screen != NULL ? screen->h : 0;

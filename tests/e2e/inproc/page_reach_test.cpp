@@ -7,6 +7,7 @@
 #include "e2e/inproc/support/e2e_fixture.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
+#include "widgets/combo_box.h"
 
 namespace {
 
@@ -36,6 +37,26 @@ TEST_F(PageReachTest, TheWheelScrollsTheViewUnderThePointer) {
   Shot("scrolled_to_the_end");
   for (int i = 0; i < 60; i++) Wheel(page, 1);
   EXPECT_EQ(YOffset(view), 0);
+}
+
+// With the page scrolled to its end, the list of the last combo opens right at it.
+TEST_F(PageReachTest, AListOpensAtItsComboInAScrolledView) {
+  ResizeWindow(1280, 600);
+  ShowProduct("vor1313");
+  ShowTab("vor1313", "config_tab_button");
+  widget_t* view = Find("vor1313_function_scroll_view");
+  for (int i = 0; i < 60; i++) Wheel(Find("vor1313_config_view"), -1);
+  ASSERT_GT(YOffset(view), 0);
+  widget_t* combo = Find("vor1313_sample_rate_combo");
+  ClickOn(combo);
+  Advance(300);
+  widget_t* list = ((combo_box_t*)combo)->popup;
+  ASSERT_NE(list, nullptr);
+  point_t at = point_init(0, 0);
+  widget_to_global(combo, &at);
+  EXPECT_EQ(list->x, at.x);
+  EXPECT_TRUE(list->y == at.y + combo->h || list->y + list->h == at.y) << list->y << " " << at.y;
+  Shot("list_at_its_combo");
 }
 
 }  // namespace
