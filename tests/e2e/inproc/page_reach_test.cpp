@@ -59,4 +59,24 @@ TEST_F(PageReachTest, AListOpensAtItsComboInAScrolledView) {
   Shot("list_at_its_combo");
 }
 
+// At the default size both pages show every row without scrolling; at a smaller one their
+// views take the height the page has left above its buttons and scroll.
+TEST_F(PageReachTest, Vor1313PagesUseTheirHeight) {
+  ShowProduct("vor1313");
+  const char* views[] = {"vor1313_function_scroll_view", "vor1313_device_scroll_view"};
+  for (const char* tab : {"config_tab_button", "calibration_tab_button"}) {
+    ShowTab("vor1313", tab);
+    Shot(tab);
+  }
+  for (const char* name : views) {
+    widget_t* view = Find(name);
+    EXPECT_LE(widget_get_prop_int(view, "virtual_h", 0), view->h) << name;
+  }
+  ResizeWindow(1280, 600);
+  // Page 600 - 50 - 30 high, less 40 of tabs: 480; the function view keeps 10 above and below
+  // inside the 56 kept for apply, the calibration view starts at 44 and stops 56 above the end.
+  EXPECT_EQ(Find(views[0])->h, 480 - 56 - 20);
+  EXPECT_EQ(Find(views[1])->h, 480 - 44 - 56);
+}
+
 }  // namespace
