@@ -144,6 +144,53 @@ TEST_F(ResUiTest, ComboPopupHasItsOwnThemeAndItsRowsTheDefaultOne) {
   idle_dispatch();
 }
 
+// Pixels whose every channel is darker than 0x60: the ink of dark text.
+int CountDark(const std::vector<color_t>& pixels) {
+  int n = 0;
+  for (color_t c : pixels) n += c.rgba.a > 0 && c.rgba.r < 0x60 && c.rgba.g < 0x60 && c.rgba.b < 0x60;
+  return n;
+}
+
+int CountDiffering(const std::vector<color_t>& a, const std::vector<color_t>& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); i++) n += a[i].color != b[i].color;
+  return n;
+}
+
+// A locked tab is grey with grey text, the locked active one white with pale blue text; every
+// other kind of control the pages use changes its look when disabled.
+TEST_F(ResUiTest, DisabledControlsLookDisabled) {
+  ASSERT_NE(LoadMain(), nullptr);
+  widget_t* tabs = Find("vor1313_tab_button_group");
+  widget_t* tab = widget_lookup(tabs, "calibration_tab_button", true);
+  widget_t* active = widget_lookup(tabs, "brief_tab_button", true);
+  ASSERT_NE(tab, nullptr);
+  ASSERT_NE(active, nullptr);
+  const int corner = 3 * tab->w + 3;  // (3, 3): ground, clear of the text and the bottom line
+  std::vector<color_t> open = PaintAlone(tab);
+  EXPECT_EQ(open[corner].color, color_init(0xee, 0xee, 0xee, 0xff).color);
+  EXPECT_GT(CountDark(open), 30);
+  widget_set_enable(tab, false);
+  widget_set_enable(active, false);
+  std::vector<color_t> locked = PaintAlone(tab);
+  EXPECT_EQ(locked[corner].color, color_init(0xe0, 0xe0, 0xe0, 0xff).color);
+  EXPECT_EQ(CountDark(locked), 0);
+  EXPECT_EQ(PaintAlone(active)[corner].color, color_init(0xf4, 0xf4, 0xf4, 0xff).color);
+
+  for (const char* name :
+       {"vor1313_read_config_btn", "vor1313_calibration_apply_config_btn", "vor1313_work_mode_combo",
+        "channel1_gain_calibration_edit", "vor1313_channel1_open_radio_btn",
+        "qel5ka_enable_ch1_check_btn", "magnify_btn", "mouse_btn", "hand_btn",
+        "channel_enable_switch", "vor1313_information_link_btn"}) {
+    widget_t* widget = Find(name);
+    ASSERT_NE(widget, nullptr) << name;
+    std::vector<color_t> enabled = PaintAlone(widget);
+    widget_set_enable(widget, false);
+    EXPECT_GT(CountDiffering(enabled, PaintAlone(widget)), 40) << name;
+    widget_set_enable(widget, true);
+  }
+}
+
 // stb_truetype's view of one glyph of a font file's first font.
 struct FontFileGlyph {
   int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0, vertices = 0;
