@@ -14,6 +14,7 @@
 #include "framework/style/style.h"
 #include "framework/widget/widget_paint.h"
 #include "framework/window/window_base.h"
+#include "framework/window_manager/window_manager.h"
 #include "graphics/font/font_manager.h"
 #include "graphics/font/stb_truetype_static.h"
 #include "io/fs.h"
@@ -188,6 +189,44 @@ TEST_F(ResUiTest, DisabledControlsLookDisabled) {
     widget_set_enable(widget, false);
     EXPECT_GT(CountDiffering(enabled, PaintAlone(widget)), 40) << name;
     widget_set_enable(widget, true);
+  }
+}
+
+// The port list grows to show a long device path whole and keeps its right edge on the
+// screen; a path longer than the screen is wide gets the whole screen.
+TEST_F(ResUiTest, PortListShowsTheLongestPathWhole) {
+  ASSERT_NE(LoadMain(), nullptr);
+  widget_t* combo = Find("serial_port_combo");
+  ASSERT_NE(combo, nullptr);
+  widget_t* screen = window_manager();
+  // Common device paths fit the box itself: left of its square button, right of its margin.
+  for (const char* common : {"/dev/ttyUSB10", "/dev/ttyACM10", "/dev/pts/123", "/dev/rfcomm10"}) {
+    widget_set_text_utf8(combo, common);
+    EXPECT_LE(widget_measure_text(combo, combo->text.str), combo->w - combo->h - 4) << common;
+  }
+  const std::string path = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+  std::string endless;
+  for (int i = 0; i < 8; i++) endless += path;
+  for (const std::string& longest : {path, endless}) {
+    combo_box_set_options(combo, ("/dev/pts/3;" + longest).c_str());
+    key_event_t e;
+    key_event_init(&e, EVT_KEY_UP, combo, SDLK_RETURN);
+    widget_dispatch(combo, &e.e);
+    idle_dispatch();
+    widget_t* popup = ((combo_box_t*)combo)->popup;
+    ASSERT_NE(popup, nullptr);
+    widget_t* item = widget_get_child(popup, 1);
+    float text_w = widget_measure_text(item, item->text.str);
+    EXPECT_GT(popup->w, combo->w);
+    EXPECT_LE(popup->x + popup->w, screen->w);
+    if (text_w + 8 < screen->w) {
+      EXPECT_GE((float)item->w, text_w + 8);  // the text between the rows' 4-pixel margins
+    } else {
+      EXPECT_EQ(popup->w, screen->w);
+      EXPECT_EQ(popup->x, 0);
+    }
+    window_close(popup);
+    idle_dispatch();
   }
 }
 

@@ -97,15 +97,15 @@ click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-0.4}"
 product() {  # radio button of the model at a position in the list
   click 30 $((110 + 40 * $1))
 }
-PORT_COMBO="$((230 - 30)) 443"
-OPEN_PORT="135 529"
+PORT_COMBO="$((230 - 30)) 453"
+OPEN_PORT="135 539"
 CONFIG_TAB="425 70"
 TEST_TAB="555 70"
 START="285 114"
 CONTINUE="381 114"
 APPLY="$((W - 90)) $((H - 30 - 10 - 18))"
 STRIP="8 $((H - 15))"
-PORT_LIGHT="27 533"   # green while the port is open
+PORT_LIGHT="27 543"   # green while the port is open
 
 # The status strip's kind from its colour: success green, error red, info blue, or none.
 strip_kind() {
@@ -148,7 +148,7 @@ open_port() {
   clear_strip
   click $PORT_COMBO 0.8
   shot port-list
-  click 120 $((475 + 30 * machine_ports)) 0.5
+  click 120 $((485 + 30 * machine_ports)) 0.5
   click $OPEN_PORT
   wait_strip success 5 || die "opening the port showed no success"
   shot port-open
