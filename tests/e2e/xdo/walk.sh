@@ -136,6 +136,25 @@ done
 sleep 0.5
 shot start
 
+# The virtual display has no window manager to keep the window's minimum size: the program
+# grows a window shrunk below it back to 1280 x 600 by itself.
+xdotool windowsize --sync "$win" 800 500 || true
+for _ in $(seq 50); do
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 600 ] && break
+  sleep 0.1
+done
+[ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 600 ] || die "shrunk to 800x500 the window stays ${WIDTH}x${HEIGHT}"
+sleep 0.5
+shot smallest
+xdotool windowsize --sync "$win" "$W" "$H" || true
+for _ in $(seq 50); do
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  [ "$WIDTH" = "$W" ] && [ "$HEIGHT" = "$H" ] && break
+  sleep 0.1
+done
+sleep 0.5
+
 # The pty is the first port after the machine's own serial ports (those with a device behind).
 machine_ports=0
 for t in /sys/class/tty/*; do
