@@ -149,7 +149,7 @@ int32_t popup_width(widget_t* widget, widget_t* win) {
   int32_t w = widget->w;
   for (int32_t i = 0; i < widget_count_children(win); i++) {
     widget_t* item = widget_get_child(win, i);
-    if (item->text.size == 0) continue;
+    if (combo_box_item_cast(item) == NULL || item->text.size == 0) continue;
     widget_update_style(item);
     style_t* s = item->style_obj;
     // The text keeps as much room on its right as the row's margin gives it on its left.
