@@ -15,6 +15,7 @@
 #include "core/system_info.h"
 #include "core/utils.h"
 #include "ext_widgets/ext_widgets.h"
+#include "framework/native_window/native_window_sdl.h"
 #include "framework/startup/toolkit.h"
 #include "framework/widget/widget_resources.h"
 #include "framework/window_manager/window_manager.h"
@@ -61,6 +62,14 @@ std::string program_dir(void) {
 int32_t positive_or(const char* text, int32_t dflt) {
   int32_t v = ve_atoi(text);
   return v > 0 ? v : dflt;
+}
+
+void set_min_window_size(void) {
+  native_window_t* nw = native_window_sdl_get_shared();
+  if (nw == NULL) return;
+  rect_t r = rect_init(0, 0, PROGRAM_MIN_W, PROGRAM_MIN_H);
+  value_t v;
+  ve_object_set_prop(VE_OBJECT(nw), "min_size", value_set_pointer(&v, &r));
 }
 
 }  // namespace
@@ -115,6 +124,7 @@ ret_t program_start(int32_t w, int32_t h, const char* res_root) {
   ve_set_init_hooks(&s_hooks);
   ve_pre_init();
   if (ve_init(w, h, APP_TYPE_DESKTOP, APP_NAME, res_root) != RET_OK) return RET_FAIL;
+  set_min_window_size();
   system_info_set_default_font(system_info_get_global(), "default");
   app_theme_init();
   ext_widgets_register();

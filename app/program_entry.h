@@ -6,6 +6,10 @@
 enum {
   PROGRAM_DEFAULT_W = 1400,
   PROGRAM_DEFAULT_H = 730,
+  // The smallest window that keeps every control of every page in reach: the widest page row
+  // (an alarm bar) and the side panel's port button fit, the views scroll.
+  PROGRAM_MIN_W = 1280,
+  PROGRAM_MIN_H = 600,
 };
 
 // Only the theme "default" exists: NOT_IMPL for any other name, BAD_PARAMS without a name or

@@ -4,6 +4,7 @@
 
 #include <SDL_keycode.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/mem.h"
@@ -12,6 +13,7 @@
 #include "framework/style/style.h"
 #include "framework/text_edit/text_edit.h"
 #include "framework/window/window_open.h"
+#include "framework/widget/widget_paint.h"
 #include "framework/widget/widget_resources.h"
 #include "framework/window/window_base.h"
 #include "framework/window_manager/window_manager.h"
@@ -141,6 +143,25 @@ ret_t on_item_click(void* ctx, event_t* e) {
   return RET_OK;
 }
 
+// Wide enough for the longest option, so a long port path shows whole; at least as wide as the
+// combo box and never wider than the screen.
+int32_t popup_width(widget_t* widget, widget_t* win) {
+  int32_t w = widget->w;
+  for (int32_t i = 0; i < widget_count_children(win); i++) {
+    widget_t* item = widget_get_child(win, i);
+    if (combo_box_item_cast(item) == NULL || item->text.size == 0) continue;
+    widget_update_style(item);
+    style_t* s = item->style_obj;
+    // The text keeps as much room on its right as the row's margin gives it on its left.
+    int32_t left = style_get_int(s, "margin_left", style_get_int(s, "margin", 0));
+    int32_t sides = left + style_get_int(s, "margin_right", left);
+    int32_t text = (int32_t)widget_measure_text(item, item->text.str) + 1;
+    w = std::max(w, text + sides + 2 * POPUP_MARGIN);
+  }
+  widget_t* screen = win->parent != NULL ? win->parent : window_manager();
+  return screen != NULL && screen->w > 0 ? std::min(w, screen->w) : w;
+}
+
 widget_t* build_popup(widget_t* widget) {
   combo_box_t* cb = combo_of(widget);
   int32_t count = combo_box_option_count(cb->option_list);
@@ -161,6 +182,7 @@ widget_t* build_popup(widget_t* widget) {
       widget_set_text_utf8(item, o->text);
     }
   }
+  widget_resize(win, popup_width(widget, win), win->h);
   widget_layout(win);
   return win;
 }
@@ -320,7 +342,8 @@ ret_t combo_box_on_layout_children(widget_t* widget) {
                   : combo_box_option_count(cb->option_list) * cb->item_height + 2 * POPUP_MARGIN;
   point_t p = {0, 0};
   combo_box_calc_popup_pos(widget, h, &p);
-  return widget_move_resize(cb->popup, p.x, p.y, widget->w, h);
+  int32_t w = cb->open_window != NULL ? widget->w : popup_width(widget, cb->popup);
+  return widget_move_resize(cb->popup, p.x, p.y, w, h);
 }
 
 ret_t combo_box_on_add_child(widget_t* widget, widget_t* child) {
@@ -631,12 +654,17 @@ ret_t combo_box_on_popup_closed(void* ctx, event_t*) {
 ret_t combo_box_calc_popup_pos(widget_t* widget, int32_t popup_h, point_t* p) {
   combo_box_t* cb = combo_of(widget);
   return_value_if_fail(cb != NULL && p != NULL, RET_BAD_PARAMS);
+  // Where the combo box is shown: the scroll offsets of its containers count.
   point_t at = {0, 0};
-  widget_to_screen(widget, &at);
+  widget_to_global(widget, &at);
   widget_t* popup = cb->popup;
   widget_t* screen = popup != NULL && popup->parent != NULL ? popup->parent : window_manager();
   int32_t screen_h = screen != NULL ? screen->h : 0;
   p->x = at.x;
+  // A list wider than the combo box keeps its right edge on the screen.
+  if (popup != NULL && screen != NULL && at.x + popup->w > screen->w) {
+    p->x = std::max(0, screen->w - popup->w);
+  }
   if (at.y + widget->h + popup_h < screen_h) {
     p->y = at.y + widget->h;
   } else if (at.y >= popup_h) {

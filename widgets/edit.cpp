@@ -679,6 +679,9 @@ ret_t edit_on_event(widget_t* widget, event_t* e) {
       widget_invalidate(widget, NULL);
       return RET_STOP;
     case EVT_WHEEL: {
+      // Only the edit being typed in steps its value: a wheel that merely passes over an edit
+      // scrolls the view around it.
+      if (!widget->focused) return RET_OK;
       int32_t dy = ((wheel_event_t*)e)->dy;
       if (dy > 0) {
         edit_dec(widget);

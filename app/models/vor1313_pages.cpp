@@ -60,6 +60,19 @@ void set_edit_text_f(widget_t* edit, float value) {
   widget_set_text_utf8(edit, text);
 }
 
+// The content height is the view's virtual height, as its UI description lays the rows out.
+ret_t scroll_on_changed(widget_t* view, widget_t* bar) {
+  int32_t content_h = widget_get_prop_int(view, "virtual_h", view->h);
+  int32_t offset = vor1313_scroll_offset(view, bar, (int32_t)widget_get_value(bar), content_h);
+  return scroll_view_set_offset(view, 0, offset);
+}
+
+// A view the window resizes shows again what its bar says.
+ret_t scroll_on_resized(void* ctx, event_t* e) {
+  scroll_on_changed(WIDGET(e->target), WIDGET(ctx));
+  return RET_OK;
+}
+
 void wire_scroll(widget_t* main_window, const char* view_name, const char* bar_name,
                  event_handler_t on_changed) {
   widget_t* view = widget_lookup(main_window, view_name, true);
@@ -67,11 +80,8 @@ void wire_scroll(widget_t* main_window, const char* view_name, const char* bar_n
   widget_on(view, EVT_WHEEL, vor1313_scroll_bar_on_wheel, bar);
   widget_on(bar, EVT_WHEEL, vor1313_scroll_bar_on_wheel, bar);
   widget_on(bar, EVT_VALUE_CHANGED, on_changed, view);
-}
-
-ret_t scroll_on_changed(widget_t* view, widget_t* bar, int32_t content_h) {
-  int32_t offset = vor1313_scroll_offset(view, bar, (int32_t)widget_get_value(bar), content_h);
-  return scroll_view_set_offset(view, 0, offset);
+  widget_on(view, EVT_RESIZE, scroll_on_resized, bar);
+  widget_on(view, EVT_MOVE_RESIZE, scroll_on_resized, bar);
 }
 
 }  // namespace
@@ -167,11 +177,11 @@ ret_t vor1313_scroll_bar_on_wheel(void* ctx, event_t* e) {
 }
 
 ret_t vor1313_function_scroll_on_changed(void* ctx, event_t* e) {
-  return scroll_on_changed(WIDGET(ctx), WIDGET(e->target), VOR1313_FUNCTION_CONTENT_H);
+  return scroll_on_changed(WIDGET(ctx), WIDGET(e->target));
 }
 
 ret_t vor1313_device_scroll_on_changed(void* ctx, event_t* e) {
-  return scroll_on_changed(WIDGET(ctx), WIDGET(e->target), VOR1313_DEVICE_CONTENT_H);
+  return scroll_on_changed(WIDGET(ctx), WIDGET(e->target));
 }
 
 int32_t vor1313_scroll_offset(widget_t* scroll_view, widget_t* scroll_bar, int32_t value,

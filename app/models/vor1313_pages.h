@@ -8,9 +8,6 @@
 
 enum {
   VOR1313_CHANNELS = 8,
-  // Heights of the two scroll views' content, which their scroll bars move through.
-  VOR1313_FUNCTION_CONTENT_H = 530,
-  VOR1313_DEVICE_CONTENT_H = 740,
 };
 
 typedef struct _vor1313_config_page_t {

@@ -119,6 +119,24 @@ bool read_map_key(widget_t* widget, const char* key_name, value_t* v) {
   return ve_object_get_prop(widget->custom_props, name, v) == RET_OK;
 }
 
+ret_t wheel_own_step(widget_t* widget, wheel_event_t* e) {
+  ret_t ret = widget_dispatch(widget, &e->e);
+  if (ret != RET_STOP && widget->vt->on_wheel != NULL) ret = widget->vt->on_wheel(widget, e);
+  return ret == RET_STOP ? RET_STOP : RET_OK;
+}
+
+// The wheel down the pointer path: the widget under the pointer first, then each container
+// around it, so a scroll view takes the wheel that no child under the pointer took.
+ret_t wheel_under_pointer(widget_t* widget, wheel_event_t* e) {
+  widget_hold_t hold(widget);
+  if (widget->vt == NULL) return RET_OK;
+  if (before_children_step(widget, e, EVT_WHEEL_BEFORE_CHILDREN) == RET_STOP) return RET_STOP;
+  if (widget->target != NULL && wheel_under_pointer(widget->target, e) == RET_STOP) {
+    return RET_STOP;
+  }
+  return wheel_own_step(widget, e);
+}
+
 }  // namespace
 
 ret_t widget_dispatch_leave_event(widget_t* widget, pointer_event_t* e) {
@@ -188,18 +206,6 @@ ret_t widget_on_context_menu(widget_t* widget, pointer_event_t* e) {
   return pointer_step(widget, e, &widget_vtable_t::on_context_menu);
 }
 
-ret_t widget_on_wheel(widget_t* widget, wheel_event_t* e) {
-  return_value_if_fail(widget != NULL && e != NULL, RET_BAD_PARAMS);
-  widget_hold_t hold(widget);
-  return_value_if_fail(widget->vt != NULL, RET_BAD_PARAMS);
-  if (before_children_step(widget, e, EVT_WHEEL_BEFORE_CHILDREN) == RET_STOP) return RET_STOP;
-  if (widget->key_target != NULL && widget_on_wheel(widget->key_target, e) == RET_STOP) {
-    return RET_STOP;
-  }
-  ret_t ret = widget_dispatch(widget, &e->e);
-  if (ret != RET_STOP && widget->vt->on_wheel != NULL) ret = widget->vt->on_wheel(widget, e);
-  return ret == RET_STOP ? RET_STOP : RET_OK;
-}
 
 ret_t widget_on_keydown(widget_t* widget, key_event_t* e) {
   return_value_if_fail(widget != NULL && e != NULL, RET_BAD_PARAMS);
@@ -245,6 +251,23 @@ ret_t widget_on_keyup(widget_t* widget, key_event_t* e) {
   feedback(widget, &e->e);
   e->key = key;
   return ret;
+}
+
+// The focus path takes the wheel first (a focused edit or list keeps it wherever the pointer
+// is); where it leaves the pointer path, the widgets under the pointer get what it did not take.
+ret_t widget_on_wheel(widget_t* widget, wheel_event_t* e) {
+  return_value_if_fail(widget != NULL && e != NULL, RET_BAD_PARAMS);
+  widget_hold_t hold(widget);
+  return_value_if_fail(widget->vt != NULL, RET_BAD_PARAMS);
+  if (before_children_step(widget, e, EVT_WHEEL_BEFORE_CHILDREN) == RET_STOP) return RET_STOP;
+  if (widget->key_target != NULL && widget_on_wheel(widget->key_target, e) == RET_STOP) {
+    return RET_STOP;
+  }
+  if (widget->target != NULL && widget->target != widget->key_target &&
+      wheel_under_pointer(widget->target, e) == RET_STOP) {
+    return RET_STOP;
+  }
+  return wheel_own_step(widget, e);
 }
 
 ret_t widget_on_multi_gesture(widget_t* widget, multi_gesture_event_t* e) {

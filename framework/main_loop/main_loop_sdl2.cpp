@@ -118,6 +118,19 @@ void add_resized_timer(main_loop_simple_t* loop) {
   timer_add(on_resized_timer, loop->wm, RESIZE_SETTLE_MS);
 }
 
+// A window manager that ignores the minimum size (or no window manager at all) lets the user
+// shrink the window below it: it grows back, and its own size change lays it out.
+bool grow_to_min_size(const SDL_WindowEvent& w) {
+  SDL_Window* window = SDL_GetWindowFromID(w.windowID);
+  int min_w = 0;
+  int min_h = 0;
+  if (window == nullptr) return false;
+  SDL_GetWindowMinimumSize(window, &min_w, &min_h);
+  if (w.data1 >= min_w && w.data2 >= min_h) return false;
+  SDL_SetWindowSize(window, w.data1 > min_w ? w.data1 : min_w, w.data2 > min_h ? w.data2 : min_h);
+  return true;
+}
+
 ret_t on_window_event(main_loop_simple_t* loop, const SDL_Event* sdl) {
   const SDL_WindowEvent& w = sdl->window;
   switch (w.event) {
@@ -138,6 +151,7 @@ ret_t on_window_event(main_loop_simple_t* loop, const SDL_Event* sdl) {
       add_resized_timer(loop);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (grow_to_min_size(w)) break;
       on_native_resize(loop, sdl);
       add_resized_timer(loop);
       break;

@@ -266,6 +266,13 @@ ret_t sdl_set_prop(ve_object_t* obj, const char* name, const value_t* v) {
     return_value_if_fail(p != nullptr, RET_BAD_PARAMS);
     return sdl_move(nw, p->x, p->y);
   }
+  if (strcmp(name, "min_size") == 0) {
+    // The user cannot drag the window smaller; a window that is smaller grows to it.
+    const rect_t* r = (const rect_t*)value_pointer(v);
+    return_value_if_fail(r != nullptr, RET_BAD_PARAMS);
+    SDL_SetWindowMinimumSize(sdl->window, r->w, r->h);
+    return RET_OK;
+  }
   if (strcmp(name, "title") == 0) {
     const char* title = value_str(v);
     SDL_SetWindowTitle(sdl->window, title != nullptr ? title : "");

@@ -15,6 +15,7 @@
 #include "framework/style/style.h"
 #include "framework/widget/widget_paint.h"
 #include "framework/window/window_base.h"
+#include "framework/window_manager/window_manager.h"
 #include "graphics/font/font_manager.h"
 #include "graphics/font/stb_truetype_static.h"
 #include "io/fs.h"
@@ -180,6 +181,91 @@ TEST_F(ResUiTest, ComboPopupHasItsOwnThemeAndItsRowsTheDefaultOne) {
   }
   window_close(popup);
   idle_dispatch();
+}
+
+// Pixels whose every channel is darker than 0x60: the ink of dark text.
+int CountDark(const std::vector<color_t>& pixels) {
+  int n = 0;
+  for (color_t c : pixels) n += c.rgba.a > 0 && c.rgba.r < 0x60 && c.rgba.g < 0x60 && c.rgba.b < 0x60;
+  return n;
+}
+
+int CountDiffering(const std::vector<color_t>& a, const std::vector<color_t>& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); i++) n += a[i].color != b[i].color;
+  return n;
+}
+
+// A locked tab is grey with grey text, the locked active one white with pale blue text; every
+// other kind of control the pages use changes its look when disabled.
+TEST_F(ResUiTest, DisabledControlsLookDisabled) {
+  ASSERT_NE(LoadMain(), nullptr);
+  widget_t* tabs = Find("vor1313_tab_button_group");
+  widget_t* tab = widget_lookup(tabs, "calibration_tab_button", true);
+  widget_t* active = widget_lookup(tabs, "brief_tab_button", true);
+  ASSERT_NE(tab, nullptr);
+  ASSERT_NE(active, nullptr);
+  const int corner = 3 * tab->w + 3;  // (3, 3): ground, clear of the text and the bottom line
+  std::vector<color_t> open = PaintAlone(tab);
+  EXPECT_EQ(open[corner].color, color_init(0xee, 0xee, 0xee, 0xff).color);
+  EXPECT_GT(CountDark(open), 30);
+  widget_set_enable(tab, false);
+  widget_set_enable(active, false);
+  std::vector<color_t> locked = PaintAlone(tab);
+  EXPECT_EQ(locked[corner].color, color_init(0xe0, 0xe0, 0xe0, 0xff).color);
+  EXPECT_EQ(CountDark(locked), 0);
+  EXPECT_EQ(PaintAlone(active)[corner].color, color_init(0xf4, 0xf4, 0xf4, 0xff).color);
+
+  for (const char* name :
+       {"vor1313_read_config_btn", "vor1313_calibration_apply_config_btn", "vor1313_work_mode_combo",
+        "channel1_gain_calibration_edit", "vor1313_channel1_open_radio_btn",
+        "qel5ka_enable_ch1_check_btn", "magnify_btn", "mouse_btn", "hand_btn",
+        "channel_enable_switch", "vor1313_information_link_btn"}) {
+    widget_t* widget = Find(name);
+    ASSERT_NE(widget, nullptr) << name;
+    std::vector<color_t> enabled = PaintAlone(widget);
+    widget_set_enable(widget, false);
+    EXPECT_GT(CountDiffering(enabled, PaintAlone(widget)), 40) << name;
+    widget_set_enable(widget, true);
+  }
+}
+
+// The port list grows to show a long device path whole and keeps its right edge on the
+// screen; a path longer than the screen is wide gets the whole screen.
+TEST_F(ResUiTest, PortListShowsTheLongestPathWhole) {
+  ASSERT_NE(LoadMain(), nullptr);
+  widget_t* combo = Find("serial_port_combo");
+  ASSERT_NE(combo, nullptr);
+  widget_t* screen = window_manager();
+  // Common device paths fit the box itself: left of its square button, right of its margin.
+  for (const char* common : {"/dev/ttyUSB10", "/dev/ttyACM10", "/dev/pts/123", "/dev/rfcomm10"}) {
+    widget_set_text_utf8(combo, common);
+    EXPECT_LE(widget_measure_text(combo, combo->text.str), combo->w - combo->h - 4) << common;
+  }
+  const std::string path = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+  std::string endless;
+  for (int i = 0; i < 8; i++) endless += path;
+  for (const std::string& longest : {path, endless}) {
+    combo_box_set_options(combo, ("/dev/pts/3;" + longest).c_str());
+    key_event_t e;
+    key_event_init(&e, EVT_KEY_UP, combo, SDLK_RETURN);
+    widget_dispatch(combo, &e.e);
+    idle_dispatch();
+    widget_t* popup = ((combo_box_t*)combo)->popup;
+    ASSERT_NE(popup, nullptr);
+    widget_t* item = widget_get_child(popup, 1);
+    float text_w = widget_measure_text(item, item->text.str);
+    EXPECT_GT(popup->w, combo->w);
+    EXPECT_LE(popup->x + popup->w, screen->w);
+    if (text_w + 8 < screen->w) {
+      EXPECT_GE((float)item->w, text_w + 8);  // the text between the rows' 4-pixel margins
+    } else {
+      EXPECT_EQ(popup->w, screen->w);
+      EXPECT_EQ(popup->x, 0);
+    }
+    window_close(popup);
+    idle_dispatch();
+  }
 }
 
 // stb_truetype's view of one glyph of a font file's first font.

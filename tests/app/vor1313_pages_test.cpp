@@ -180,10 +180,10 @@ TEST_F(Vor1313PagesTest, ScrollBarsMoveTheirViews) {
   widget_t* view = Find("vor1313_function_scroll_view");
   widget_t* bar = Find("vor1313_function_scroll_bar");
   // Half of a bar of 100 over 530 - 330 pixels of content.
-  EXPECT_EQ(vor1313_scroll_offset(view, bar, 50, VOR1313_FUNCTION_CONTENT_H), 100);
-  EXPECT_EQ(vor1313_scroll_offset(view, view, 50, VOR1313_FUNCTION_CONTENT_H), 0);
+  EXPECT_EQ(vor1313_scroll_offset(view, bar, 50, 530), 100);
+  EXPECT_EQ(vor1313_scroll_offset(view, view, 50, 530), 0);
   EXPECT_EQ(vor1313_scroll_offset(Find("vor1313_device_scroll_view"),
-                                  Find("vor1313_device_scroll_bar"), 50, VOR1313_DEVICE_CONTENT_H),
+                                  Find("vor1313_device_scroll_bar"), 50, 740),
             0);
 
   scroll_bar_set_value_notify(bar, 50);

@@ -212,6 +212,43 @@ TEST_F(InputTest, WheelFollowsTheFocusNotThePointer) {
   EXPECT_EQ(log.types.size(), 1u);
 }
 
+// What the focus path leaves goes to the widget under the pointer and then to the containers
+// around it, innermost first: a scroll view under the pointer takes the wheel its rows leave.
+TEST_F(InputTest, WheelTheFocusLeavesGoesUpThePointerPath) {
+  widget_t* focused = probe(win, 0, 0, 50, 50);
+  widget_t* view = probe(win, 100, 0, 100, 100);
+  widget_t* row = probe(view, 10, 10, 50, 20);
+  widget_set_focused(focused, true);
+  event_log_t at_focused, at_view, at_row;
+  widget_on(focused, EVT_WHEEL, event_log_handler, &at_focused);
+  widget_on(view, EVT_WHEEL, event_log_handler, &at_view);
+  widget_on(row, EVT_WHEEL, event_log_handler, &at_row);
+  at_view.ret = RET_STOP;
+  pointer_event_t over_row = pointer(EVT_POINTER_MOVE, 115, 15);
+  widget_on_pointer_move(wm, &over_row);
+  wheel_event_t e;
+  wheel_event_init(&e, EVT_WHEEL, NULL, -12);
+  EXPECT_EQ(widget_on_wheel(wm, &e), RET_STOP);
+  EXPECT_EQ(at_focused.types.size(), 1u);
+  EXPECT_EQ(at_row.types.size(), 1u);
+  EXPECT_EQ(at_view.types.size(), 1u);
+  // A row that takes the wheel keeps it from the view; a focused widget that takes it keeps it
+  // from both.
+  at_row.ret = RET_STOP;
+  EXPECT_EQ(widget_on_wheel(wm, &e), RET_STOP);
+  EXPECT_EQ(at_view.types.size(), 1u);
+  at_focused.ret = RET_STOP;
+  EXPECT_EQ(widget_on_wheel(wm, &e), RET_STOP);
+  EXPECT_EQ(at_row.types.size(), 2u);
+  // Away from the view the wheel reaches it no more.
+  at_focused.ret = RET_OK;
+  pointer_event_t away = pointer(EVT_POINTER_MOVE, 300, 300);
+  widget_on_pointer_move(wm, &away);
+  EXPECT_EQ(widget_on_wheel(wm, &e), RET_OK);
+  EXPECT_EQ(at_view.types.size(), 1u);
+  EXPECT_EQ(at_focused.types.size(), 4u);
+}
+
 TEST_F(InputTest, LongPressConsumedByTheChildKeepsTheReferenceCount) {
   widget_t* a = probe(win, 0, 0, 50, 50);
   ((probe_t*)a)->answer = RET_STOP;

@@ -155,6 +155,45 @@ TEST_F(ComboBoxTest, PopupGoesBelowAboveOrToTheTop) {
   }
 }
 
+// A container that shows its content from a fixed scroll offset.
+struct scroller_t {
+  widget_t widget;
+  int32_t xoffset;
+  int32_t yoffset;
+};
+
+ret_t scroller_get_offset(widget_t* widget, int32_t* x, int32_t* y) {
+  *x = ((scroller_t*)widget)->xoffset;
+  *y = ((scroller_t*)widget)->yoffset;
+  return RET_OK;
+}
+
+const widget_vtable_t s_scroller_vt = {
+    .size = sizeof(scroller_t),
+    .type = "scroller",
+    .get_offset = scroller_get_offset,
+};
+
+widget_t* scroller(widget_t* parent, int32_t x, int32_t y, int32_t xoffset, int32_t yoffset) {
+  widget_t* widget = widget_create(parent, &s_scroller_vt, x, y, 400, 400);
+  ((scroller_t*)widget)->xoffset = xoffset;
+  ((scroller_t*)widget)->yoffset = yoffset;
+  return widget;
+}
+
+// The list opens at the combo box as shown: every scrolled ancestor's offset counts. By hand:
+// x = 0 - 0 + 10 - 5 + 10 = 15; the combo's top y = 20 - 150 + 300 - 100 + 200 = 270, and the
+// list of 100 goes below it at 270 + 30.
+TEST_F(ComboBoxTest, PopupOpensWhereTheScrolledComboIsShown) {
+  widget_t* outer = scroller(win, 0, 20, 0, 150);
+  widget_t* inner = scroller(outer, 10, 300, 5, 100);
+  widget_t* shown = combo_box_create(inner, 10, 200, 200, 30);
+  point_t p = {-1, -1};
+  ASSERT_EQ(combo_box_calc_popup_pos(shown, 100, &p), RET_OK);
+  EXPECT_EQ(p.x, 15);
+  EXPECT_EQ(p.y, 300);
+}
+
 TEST_F(ComboBoxTest, CreatedWithItsOwnButton) {
   widget_t* button = widget_lookup_by_type(cb, "button", true);
   ASSERT_NE(button, nullptr);

@@ -130,11 +130,16 @@ TEST_F(EditTest, PasteTurnsLineEndsIntoBlanksAndFiltersEachCharacter) {
   EXPECT_EQ(text(), "7");
 }
 
-TEST_F(EditTest, WheelDownDecreasesAndWheelUpIncreases) {
+TEST_F(EditTest, WheelDownDecreasesAndWheelUpIncreasesTheFocusedEdit) {
   edit_set_input_type(edit, INPUT_INT);
   set_text("5");
   wheel_event_t w;
   wheel_event_init(&w, EVT_WHEEL, edit, 12);
+  // An edit the wheel only passes over leaves it to the view around it.
+  widget_set_focused(edit, false);
+  EXPECT_EQ(widget_dispatch(edit, &w.e), RET_OK);
+  EXPECT_EQ(text(), "5");
+  widget_set_focused(edit, true);
   EXPECT_EQ(widget_dispatch(edit, &w.e), RET_STOP);
   EXPECT_EQ(text(), "4");
   wheel_event_init(&w, EVT_WHEEL, edit, -12);

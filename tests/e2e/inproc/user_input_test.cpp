@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "app/program_entry.h"
 #include "app/wave_page.h"
 #include "e2e/inproc/support/e2e_fixture.h"
 
@@ -70,10 +71,10 @@ TEST_F(UserInputTest, ResizingWhileStreamingLosesNoRow) {
   wave_page_t* page = wave_pages_find("vor2323");
   ClickOn(page->start_btn);
   ASSERT_TRUE(PumpUntil([&] { return page->rows >= 50; }, 10000));
-  ResizeWindow(900, 560);
+  ResizeWindow(PROGRAM_MIN_W, PROGRAM_MIN_H);
   Settle(200);
   Shot("small");
-  EXPECT_LE(page->chart->w, 900);
+  EXPECT_LE(page->chart->w, PROGRAM_MIN_W - 230);  // right of the 230 wide side panel
   ResizeWindow(1500, 800);
   Settle(200);
   Shot("large");

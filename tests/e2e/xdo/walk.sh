@@ -97,15 +97,15 @@ click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-0.4}"
 product() {  # radio button of the model at a position in the list
   click 30 $((110 + 40 * $1))
 }
-PORT_COMBO="$((230 - 30)) 443"
-OPEN_PORT="135 529"
+PORT_COMBO="$((230 - 30)) 453"
+OPEN_PORT="135 539"
 CONFIG_TAB="425 70"
 TEST_TAB="555 70"
 START="285 114"
 CONTINUE="381 114"
 APPLY="$((W - 90)) $((H - 30 - 10 - 18))"
 STRIP="8 $((H - 15))"
-PORT_LIGHT="27 533"   # green while the port is open
+PORT_LIGHT="27 543"   # green while the port is open
 
 # The status strip's kind from its colour: success green, error red, info blue, or none.
 strip_kind() {
@@ -136,6 +136,25 @@ done
 sleep 0.5
 shot start
 
+# The virtual display has no window manager to keep the window's minimum size: the program
+# grows a window shrunk below it back to 1280 x 600 by itself.
+xdotool windowsize --sync "$win" 800 500 || true
+for _ in $(seq 50); do
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 600 ] && break
+  sleep 0.1
+done
+[ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 600 ] || die "shrunk to 800x500 the window stays ${WIDTH}x${HEIGHT}"
+sleep 0.5
+shot smallest
+xdotool windowsize --sync "$win" "$W" "$H" || true
+for _ in $(seq 50); do
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  [ "$WIDTH" = "$W" ] && [ "$HEIGHT" = "$H" ] && break
+  sleep 0.1
+done
+sleep 0.5
+
 # The pty is the first port after the machine's own serial ports (those with a device behind).
 machine_ports=0
 for t in /sys/class/tty/*; do
@@ -148,7 +167,7 @@ open_port() {
   clear_strip
   click $PORT_COMBO 0.8
   shot port-list
-  click 120 $((475 + 30 * machine_ports)) 0.5
+  click 120 $((485 + 30 * machine_ports)) 0.5
   click $OPEN_PORT
   wait_strip success 5 || die "opening the port showed no success"
   shot port-open
