@@ -232,6 +232,8 @@ void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_co
     str_append(&text, "\n");
   }
   csv_logger_write_str(page->logger, text.str);
+  // Each batch reaches the file at once: a killed program loses no row it has drawn.
+  csv_logger_flush(page->logger);
   str_reset(&text);
 
   page->rows += rows;

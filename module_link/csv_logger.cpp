@@ -88,6 +88,10 @@ void csv_logger_write_newline(csv_logger_t* logger) {
   csv_logger_write_str(logger, "\n");
 }
 
+void csv_logger_flush(csv_logger_t* logger) {
+  csv_logger_with_file(logger, [](fs_file_t* f) { fs_file_sync(f); });
+}
+
 void csv_logger_close(csv_logger_t* logger) {
   csv_logger_with_file(logger, [&](fs_file_t* f) {
     fs_file_close(f);

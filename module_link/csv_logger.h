@@ -34,4 +34,6 @@ void csv_logger_write_int(csv_logger_t* logger, uint32_t value);
 void csv_logger_write_float(csv_logger_t* logger, float value);
 void csv_logger_write_comma(csv_logger_t* logger);
 void csv_logger_write_newline(csv_logger_t* logger);
+// Hands what was written to the operating system (one write(2)), so a killed program keeps it.
+void csv_logger_flush(csv_logger_t* logger);
 void csv_logger_close(csv_logger_t* logger);

@@ -44,6 +44,23 @@ TEST_F(WavePageTest, ASampleWritesItsRowAndDrawsOnlyEnabledChannels) {
   EXPECT_TRUE(points("s1").empty());
 }
 
+// Read by another descriptor, as a second program (or what is left after a kill) sees the file.
+TEST_F(WavePageTest, RowsAreOnDiskWhileThePageIsStillRunning) {
+  build("qel7mb", 8, 8);
+  click(page->start_btn);
+  std::string path = "log/qel7mb_" + std::string(logger.base_name) + "_0.csv";
+  std::vector<float> v(8, 2.5f);
+  for (int i = 1; i <= 3; i++) {
+    wave_page_push_samples(page, v.data(), 8, &settings);
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(lines_match(text.substr(std::min<size_t>(3, text.size())),
+                            std::string(TIME_FIELD) + "(2\\.500000,){8}", (size_t)i))
+        << i << ": " << text;
+  }
+  EXPECT_TRUE(page->running);
+}
+
 TEST_F(WavePageTest, NonFiniteValuesAreLoggedAndKeepTheValueAxisWithinItsLimits) {
   build("qel5ka", 2);
   click(page->start_btn);
