@@ -121,6 +121,37 @@ TEST_F(WavePageTest, APartIsCutAfterItsLastRowAndTheNextRowOpensTheNextPart) {
   EXPECT_EQ(page->rows, 1u);
 }
 
+// The start time names a recording to the second: a second recording within it gets the next
+// free name, and its parts keep that name.
+TEST_F(WavePageTest, TwoRecordingsInOneSecondLeaveTwoFilesWithAllTheirRows) {
+  build("qel5ka", 2);
+  const float first[] = {1, 2};
+  click(page->start_btn);
+  wave_page_push_samples(page, first, 2, &settings);
+  click(page->start_btn);
+  std::string base = logger.base_name;
+
+  click(page->start_btn);
+  csv_logger_set_base_name(&logger, base.c_str());  // the same second
+  const float second[] = {3, 4, 5, 6};
+  wave_page_push_samples(page, second, 4, &settings);
+  page->rows = WAVE_PAGE_ROWS_PER_PART - 1;
+  wave_page_push_samples(page, first, 2, &settings);
+  const float third[] = {7, 8};
+  wave_page_push_samples(page, third, 2, &settings);
+  click(page->start_btn);
+
+  EXPECT_EQ(std::string(logger.base_name), base + "-2");
+  std::string row = std::string(TIME_FIELD);
+  EXPECT_TRUE(std::regex_match(part(0).substr(3), std::regex(row + "3\\.000000,4\\.000000,\n" + row +
+                                                 "5\\.000000,6\\.000000,\n" + row + "1\\.000000,2\\.000000,\n")))
+      << part(0);
+  EXPECT_TRUE(lines_match(part(1).substr(3), row + "7\\.000000,8\\.000000,", 1)) << part(1);
+  csv_logger_set_base_name(&logger, base.c_str());
+  EXPECT_TRUE(lines_match(part(0).substr(3), row + "1\\.000000,2\\.000000,", 1)) << part(0);
+  EXPECT_EQ(part(1), "<missing>");
+}
+
 TEST_F(WavePageTest, AnUnwritableLogFolderIsReportedAndRetriedAtTheNextRow) {
   build("qel5ka", 2);
   const char* xml = "<view name=\"system_bar_bottom\" h=\"20\"><label name=\"status_bar\"/></view>";

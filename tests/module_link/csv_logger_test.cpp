@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "core/date_time.h"
@@ -44,7 +46,11 @@ class CsvLoggerTest : public TempDirTest {
     csv_logger_set_base_name(logger, "b");
     EXPECT_EQ(writer(logger), RET_OK);
     csv_logger_close(logger);
-    return ReadFile(std::string("log/") + model + "_b_0.csv");
+    // Removed, so that the next header of the model takes the same name.
+    std::string path = std::string("log/") + model + "_b_0.csv";
+    std::string text = ReadFile(path);
+    unlink(path.c_str());
+    return text;
   }
 
   csv_logger_t logger_;
@@ -161,7 +167,7 @@ TEST_F(CsvLoggerTest, Vor3737HeaderPerChannelSettings) {
   EXPECT_EQ(Header("vor3737", vor3737_csv_logger_open_with_header), expected);
 }
 
-TEST_F(CsvLoggerTest, WritesOnlyWhileOpenAndPartsReplaceTheirFile) {
+TEST_F(CsvLoggerTest, WritesOnlyWhileOpenAndNeverTruncatesAFile) {
   csv_logger_t* l = &logger_;
   csv_logger_write_str(l, "lost");  // never opened: nothing, and no lock to block on
   csv_logger_close(l);
@@ -182,19 +188,23 @@ TEST_F(CsvLoggerTest, WritesOnlyWhileOpenAndPartsReplaceTheirFile) {
   const std::string path = "log/m_20240105_093012_3.csv";
   EXPECT_EQ(ReadFile(path), BOM + "20240105 09:30:12,1.500000,,42,\n");
 
-  ASSERT_EQ(csv_logger_open(l), RET_OK);  // the same part again starts it anew
+  // The same name again is never truncated: the next free name takes the new recording.
+  ASSERT_EQ(csv_logger_open(l), RET_OK);
+  EXPECT_STREQ(l->base_name, "20240105_093012-2");
   ASSERT_EQ(csv_logger_open(l), RET_OK);  // an open file is closed first
   csv_logger_write_str(l, "x");
   csv_logger_close(l);
-  EXPECT_EQ(ReadFile(path), BOM + "x");
+  EXPECT_EQ(ReadFile(path), BOM + "20240105 09:30:12,1.500000,,42,\n");
+  EXPECT_EQ(ReadFile("log/m_20240105_093012-2_3.csv"), BOM);
+  EXPECT_EQ(ReadFile("log/m_20240105_093012-2-2_3.csv"), BOM + "x");
 
-  // A part that cannot be opened leaves no file behind from the one before.
+  // A part that cannot be opened leaves the logger without the file it had open.
   ASSERT_EQ(csv_logger_open(l), RET_OK);
   csv_logger_set_model_name(l, "no_such_folder/m");
   EXPECT_EQ(csv_logger_open(l), RET_FAIL);
   EXPECT_EQ(l->file, nullptr);
   csv_logger_write_str(l, "y");
-  EXPECT_EQ(ReadFile(path), BOM);
+  EXPECT_EQ(ReadFile("log/m_20240105_093012-2-2-2_3.csv"), BOM);
 
   // Null loggers are ignored.
   csv_logger_set_model_name(nullptr, "x");
