@@ -182,6 +182,42 @@ TEST_F(FailureTest, AVanishingPortIsReportedAndLosesNoRow) {
   Shot("reopened");
 }
 
+// Closing the port, or quitting, while vor2323 streams: the module's stop is the last frame it
+// gets, so it does not stream on into the next open.
+TEST_F(FailureTest, ClosingOrQuittingWhileVor2323StreamsSendsTheStopLast) {
+  const std::string stop = "AA 55 00 07 00 02 40 00 49";
+  module->set_stream_rate(2000);
+  for (bool quit : {false, true}) {
+    OpenPort();
+    ShowProduct("vor2323");
+    ShowTab("vor2323", "test_tab_button");
+    wave_page_t* page = wave_pages_find("vor2323");
+    ASSERT_NE(page, nullptr);
+    ClickOn(page->start_btn);
+    ASSERT_TRUE(PumpUntil([&] { return page->rows >= 250; }, 10000)) << quit;
+    ASSERT_TRUE(module->streaming());
+    NewFrames();
+    if (quit) {
+      SDL_Event e = {};
+      e.type = SDL_QUIT;
+      SDL_PushEvent(&e);
+      Pump(2);
+    } else {
+      ClickOn("open_serial_port_btn");
+    }
+    EXPECT_FALSE(serial_communicator_is_open()) << quit;
+    std::vector<std::string> frames;
+    // The module reads what was written before the close in its own time.
+    ASSERT_TRUE(PumpUntil([&] {
+      for (const std::string& f : NewFrames()) frames.push_back(f);
+      return !frames.empty() && frames.back() == stop;
+    }, 10000)) << quit << (frames.empty() ? "" : " last " + frames.back());
+    Settle(100);
+    EXPECT_TRUE(NewFrames().empty()) << quit;
+    EXPECT_FALSE(module->streaming()) << quit;
+  }
+}
+
 // Quitting as the window manager asks it, with the port open and a page drawing: the port and
 // every log are closed (LeakSanitizer checks that nothing is left behind at exit).
 TEST_F(FailureTest, QuittingWithThePortOpenClosesEverything) {
