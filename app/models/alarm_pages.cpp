@@ -101,11 +101,19 @@ ret_t alarm_config_page_init(const alarm_page_model_t* m, config_page_t* page,
   return RET_OK;
 }
 
+bool alarm_thresholds_check(widget_t* up_edit, widget_t* down_edit) {
+  const config_edit_field_t fields[] = {{up_edit, "Upper alarm threshold", 0},
+                                        {down_edit, "Lower alarm threshold", 0}};
+  return config_edits_check(fields, ARRAY_SIZE(fields));
+}
+
 ret_t alarm_alert_temp_edit_on_changed(void* ctx, event_t* e) {
   (void)ctx;
   widget_t* edit = WIDGET(e->target);
   // The rewrite changes the text once; the value-changed event it raises finds it unchanged.
-  set_edit_number(edit, edit_number(edit));
+  // What is no number stays as typed, so that it shows as invalid and apply refuses it.
+  double value = 0;
+  if (config_edit_number(edit, &value)) set_edit_number(edit, (float)value);
   return RET_OK;
 }
 
@@ -114,6 +122,7 @@ ret_t alarm_config_page_apply(const alarm_page_model_t* m, config_page_t* page) 
   return_value_if_fail(p != NULL, RET_BAD_PARAMS);
   alarm_config_t* config = m->config_get();
   uint8_t* enables = model_config_get_channel_enables(&config->head);
+  if (!alarm_thresholds_check(p->alert_temp_up_edit, p->alert_temp_down_edit)) return RET_OK;
 
   float up = edit_number(p->alert_temp_up_edit);
   float down = edit_number(p->alert_temp_down_edit);

@@ -51,6 +51,9 @@ typedef struct _alarm_config_page_t {
 ret_t alarm_config_page_init(const alarm_page_model_t* m, config_page_t* page,
                              widget_t* main_window);
 ret_t alarm_config_page_apply(const alarm_page_model_t* m, config_page_t* page);
+// False, with the field named in the status strip, while a threshold edit holds no number
+// within its limits: the apply then stores and sends nothing.
+bool alarm_thresholds_check(widget_t* up_edit, widget_t* down_edit);
 // Value-changed handler of the threshold edits: shows the typed number with four decimals.
 ret_t alarm_alert_temp_edit_on_changed(void* ctx, event_t* e);
 

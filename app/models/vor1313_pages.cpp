@@ -60,6 +60,16 @@ void wire_scroll(widget_t* main_window, const char* view_name, const char* bar_n
   widget_on(bar, EVT_VALUE_CHANGED, on_changed, view);
 }
 
+// The calibration edits hold what both applies send: neither goes out while one is invalid.
+bool calibration_edits_check(vor1313_config_page_t* p) {
+  config_edit_field_t fields[2 * VOR1313_CHANNELS];
+  for (int32_t i = 0; i < VOR1313_CHANNELS; i++) {
+    fields[2 * i] = {p->gain_edit[i], "Gain calibration of channel", i + 1};
+    fields[2 * i + 1] = {p->detuning_vol_edit[i], "Offset calibration of channel", i + 1};
+  }
+  return config_edits_check(fields, ARRAY_SIZE(fields));
+}
+
 ret_t scroll_on_changed(widget_t* view, widget_t* bar, int32_t content_h) {
   int32_t offset = vor1313_scroll_offset(view, bar, (int32_t)widget_get_value(bar), content_h);
   return scroll_view_set_offset(view, 0, offset);
@@ -176,6 +186,7 @@ int32_t vor1313_scroll_offset(widget_t* scroll_view, widget_t* scroll_bar, int32
 ret_t vor1313_config_page_apply(config_page_t* page) {
   vor1313_config_page_t* p = vor1313_page(page);
   return_value_if_fail(p != NULL, RET_BAD_PARAMS);
+  if (!calibration_edits_check(p)) return RET_OK;
   vor1313_config_t* config = vor1313_config_get();
   uint8_t* enables = model_config_get_channel_enables(&config->head);
   for (int32_t n = 1; n <= VOR1313_CHANNELS; n++) {
@@ -227,6 +238,7 @@ ret_t vor1313_calibration_apply_on_click(void* ctx, event_t* e) {
     system_bar_bottom_show_error(u"串口配置：串口未打开");
     return RET_OK;
   }
+  if (!calibration_edits_check(p)) return RET_OK;
   serial_communicator_add_wait_cmds(VOR1313_CALIBRATION_REPLIES);
   for (int32_t i = 0; i < VOR1313_CHANNELS; i++) {
     vor1313_communicator_set_gain_calibration(i, edit_text_float(p->gain_edit[i]));

@@ -213,6 +213,7 @@ ret_t vor3939_config_page_apply(config_page_t* page) {
   vor3939_config_page_t* p = (vor3939_config_page_t*)page;
   return_value_if_fail(p != NULL, RET_BAD_PARAMS);
   vor3939_config_t* config = vor3939_config_get();
+  if (!alarm_thresholds_check(p->alert_temp_up, p->alert_temp_down)) return RET_OK;
   float up = (float)ve_watof(widget_get_text(p->alert_temp_up));
   float down = (float)ve_watof(widget_get_text(p->alert_temp_down));
   if (down > up) {

@@ -33,8 +33,8 @@ std::string ConfigView() {
            "<view x=\"100\" y=\"" + y + "\" w=\"100\" h=\"20\">" +
            "<radio_button name=\"" + Num("vor1313_channel%d_vol_mode_radio_btn", n) + "\" x=\"0\" y=\"0\" w=\"50\" h=\"20\"/>" +
            "<radio_button name=\"" + Num("vor1313_channel%d_cur_mode_radio_btn", n) + "\" x=\"50\" y=\"0\" w=\"50\" h=\"20\"/></view>" +
-           "<edit name=\"" + Num("channel%d_gain_calibration_edit", n) + "\" x=\"200\" y=\"" + y + "\" w=\"80\" h=\"20\" input_type=\"float\"/>" +
-           "<edit name=\"" + Num("channel%d_detuning_vol_calibration_edit", n) + "\" x=\"290\" y=\"" + y + "\" w=\"80\" h=\"20\" input_type=\"float\"/>";
+           "<edit name=\"" + Num("channel%d_gain_calibration_edit", n) + "\" x=\"200\" y=\"" + y + "\" w=\"80\" h=\"20\" input_type=\"float\" min=\"0.1\" max=\"10\"/>" +
+           "<edit name=\"" + Num("channel%d_detuning_vol_calibration_edit", n) + "\" x=\"290\" y=\"" + y + "\" w=\"80\" h=\"20\" input_type=\"float\" min=\"-10\" max=\"10\"/>";
   }
   xml += "<view x=\"0\" y=\"230\" w=\"100\" h=\"20\">"
          "<radio_button name=\"vor1313_all_channel_open_radio_btn\" x=\"0\" y=\"0\" w=\"50\" h=\"20\"/>"
