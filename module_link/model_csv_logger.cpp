@@ -99,12 +99,15 @@ static void build_qel7mb_header(str_t* s) {
   str_append(s, "\n");
 }
 
-// Every channel has a mode of its own.
+// Channels 5 to 8 have a mode of their own; channels 1 to 4 measure voltage whatever their
+// stored flag says, as the module's mode mask has no bits for them.
 static void build_vor1313_header(str_t* s) {
+  static const int32_t FIRST_CURRENT_CHANNEL = 5;
   const vor1313_config_t* c = vor1313_config_get();
   str_append(s, TIME_COLUMN);
   for (int32_t n = 1; n <= 8; n++) {
-    append_channel(s, &c->head, n, vol_or_cur(c->channel_is_vol_mode[n]), "");
+    bool voltage = n < FIRST_CURRENT_CHANNEL || c->channel_is_vol_mode[n] != 0;
+    append_channel(s, &c->head, n, vol_or_cur(voltage ? 1 : 0), "");
   }
   str_append(s, "温度,\n");
 }

@@ -21,6 +21,11 @@ const int32_t VOR1313_TEMPERATURE_INDEX = 9;
 // Only channels 5 to 8 can measure current.
 const int32_t VOR1313_FIRST_CURRENT_CHANNEL = 5;
 
+// Channels 1 to 4 have no bit in the module's mode mask: they always measure voltage.
+bool measures_voltage(const vor1313_config_t* config, int32_t n) {
+  return n < VOR1313_FIRST_CURRENT_CHANNEL || config->channel_is_vol_mode[n] != 0;
+}
+
 vor1313_config_page_t* vor1313_page(config_page_t* page) { return (vor1313_config_page_t*)page; }
 
 widget_t* lookup_numbered(widget_t* main_window, const char* format, int32_t n) {
@@ -109,8 +114,9 @@ ret_t vor1313_config_page_init(config_page_t* page, widget_t* main_window) {
     if (p->channel_off[i] != NULL) {
       widget_on(p->channel_off[i], EVT_CLICK, vor1313_channel_off_on_click, p);
     }
-    set_checked(p->channel_vol[i], config->channel_is_vol_mode[n] != 0);
-    set_checked(p->channel_cur[i], config->channel_is_vol_mode[n] == 0);
+    bool voltage = measures_voltage(config, n);
+    set_checked(p->channel_vol[i], voltage);
+    set_checked(p->channel_cur[i], !voltage);
     set_edit_float(p->gain_edit[i], config->gain_calibration[n]);
     set_edit_float(p->detuning_vol_edit[i], config->detuning_vol_calibration[n]);
     if (enables[n] == 0) all_on = false;
@@ -192,7 +198,9 @@ ret_t vor1313_config_page_apply(config_page_t* page) {
   for (int32_t n = 1; n <= VOR1313_CHANNELS; n++) {
     int32_t i = n - 1;
     if (p->channel_on[i] != NULL) enables[n] = checked(p->channel_on[i], false) ? 1 : 0;
-    if (p->channel_vol[i] != NULL) {
+    if (n < VOR1313_FIRST_CURRENT_CHANNEL) {
+      config->channel_is_vol_mode[n] = 1;
+    } else if (p->channel_vol[i] != NULL) {
       config->channel_is_vol_mode[n] = checked(p->channel_vol[i], true) ? 1 : 0;
     }
     if (p->gain_edit[i] != NULL) {
@@ -218,7 +226,7 @@ ret_t vor1313_config_page_apply(config_page_t* page) {
   int32_t current_mask = 0;
   for (int32_t n = 1; n <= VOR1313_CHANNELS; n++) {
     if (enables[n]) enable_mask |= 1 << (n - 1);
-    if (n >= VOR1313_FIRST_CURRENT_CHANNEL && !config->channel_is_vol_mode[n]) {
+    if (!measures_voltage(config, n)) {
       current_mask |= 1 << (n - 1);
     }
   }

@@ -103,12 +103,13 @@ TEST_F(CsvLoggerTest, ChannelModelHeaders) {
   ASSERT_EQ(vor1313_config_load(), RET_OK);
   vor1313_config_t* v = vor1313_config_get();
   v->head.enable[2] = 1;
-  v->channel_is_vol_mode[2] = 0;  // a channel's own flag, not its pair's
-  v->channel_is_vol_mode[7] = 0;
+  v->channel_is_vol_mode[2] = 0;  // channels 1 to 4 measure voltage whatever their flag
+  v->channel_is_vol_mode[6] = 0;  // a channel's own flag, not its pair's
+  v->channel_is_vol_mode[8] = 0;
   EXPECT_EQ(Header("vor1313", vor1313_csv_logger_open_with_header),
             BOM +
-                "时间（s）,通道1(V)-关闭,通道2(mA)-开启,通道3(V)-关闭,通道4(V)-关闭,"
-                "通道5(V)-关闭,通道6(V)-关闭,通道7(mA)-关闭,通道8(V)-关闭,温度,\n");
+                "时间（s）,通道1(V)-关闭,通道2(V)-开启,通道3(V)-关闭,通道4(V)-关闭,"
+                "通道5(V)-关闭,通道6(mA)-关闭,通道7(V)-关闭,通道8(mA)-关闭,温度,\n");
 
   ASSERT_EQ(vor3939_config_load(), RET_OK);
   vor3939_config_get()->sample_rate = 2;
