@@ -150,9 +150,13 @@ static void build_vor3737_header(str_t* s) {
   str_append(s, "\n");
 }
 
+// The stored rate is a setting number (1 to 4): the line names what it stands for, as the
+// configuration page shows it; a setting none of the four leaves the field empty.
 static void build_vor3939_header(str_t* s) {
+  static const char* const RATES[] = {"5次/秒", "12次/秒", "保留配置1", "保留配置2"};
   const vor3939_config_t* c = vor3939_config_get();
-  str_append_format(s, 64, "配置\n采样速率：,%d次/秒\n", c->sample_rate);
+  bool known = c->sample_rate >= 1 && c->sample_rate <= (int32_t)ARRAY_SIZE(RATES);
+  str_append_more(s, "配置\n采样速率：,", known ? RATES[c->sample_rate - 1] : "", "\n", NULL);
   str_append(s, TIME_COLUMN);
   append_channels(s, &c->head, 8, "(℃)", "");
   str_append(s, "\n");

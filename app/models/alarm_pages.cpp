@@ -13,8 +13,8 @@
 
 namespace {
 
-// apply announces the slave address, the rate, the alarm mode and both channels' thresholds.
-const int32_t ALARM_APPLY_REPLIES = 5;
+// apply announces the slave address, the rate and the alarm mode, then each channel's thresholds.
+const int32_t ALARM_APPLY_SETTINGS = 3;
 const int32_t NAME_SIZE = 64;
 const char* const BLINK_ANIMATOR =
     "opacity(name=blink, from=0, to=255, duration=500, yoyo_times=0, auto_start=false)";
@@ -160,7 +160,7 @@ ret_t alarm_config_page_apply(const alarm_page_model_t* m, config_page_t* page) 
 
   m->config_save();
   system_bar_bottom_show_waiting_info(u"正在配置");
-  serial_communicator_add_wait_cmds(ALARM_APPLY_REPLIES);
+  serial_communicator_add_wait_cmds(ALARM_APPLY_SETTINGS + m->channels);
 
   m->set_slave_addr(config->module_addr.str);
   if (config->sample_rate == 40) {
@@ -171,9 +171,15 @@ ret_t alarm_config_page_apply(const alarm_page_model_t* m, config_page_t* page) 
   m->set_alert_mode(config->alert_mode == 0 ? MODE_INTERRUPT : MODE_COMPARISON,
                     config->alert_polar != 0 ? POLAR_POSITIVE : POLAR_NEGATIVE,
                     config->trigger_times);
-  m->set_alert_temperature(0, config->alert_temperature_up, config->alert_temperature_down);
-  m->set_alert_temperature(1, config->alert_temperature_up, config->alert_temperature_down);
+  alarm_thresholds_send(m, config);
   return RET_OK;
+}
+
+int32_t alarm_thresholds_send(const alarm_page_model_t* m, const alarm_config_t* config) {
+  for (int32_t channel = 0; channel < m->channels; channel++) {
+    m->set_alert_temperature(channel, config->alert_temperature_up, config->alert_temperature_down);
+  }
+  return m->channels;
 }
 
 widget_t* alarm_lookup_unprefixed(const char* model, widget_t* main_window, const char* name) {

@@ -116,8 +116,17 @@ TEST_F(CsvLoggerTest, ChannelModelHeaders) {
   vor3939_config_get()->head.enable[8] = 0;
   EXPECT_EQ(Header("vor3939", vor3939_csv_logger_open_with_header),
             BOM +
-                "配置\n采样速率：,2次/秒\n时间（s）,通道1(℃)-开启,通道2(℃)-开启,通道3(℃)-开启,"
+                "配置\n采样速率：,12次/秒\n时间（s）,通道1(℃)-开启,通道2(℃)-开启,通道3(℃)-开启,"
                 "通道4(℃)-开启,通道5(℃)-开启,通道6(℃)-开启,通道7(℃)-开启,通道8(℃)-关闭,\n");
+  // Each setting by what it stands for; one that stands for none leaves the field empty.
+  const char* const rates[] = {"", "5次/秒", "12次/秒", "保留配置1", "保留配置2", ""};
+  for (int32_t setting = 0; setting <= 5; setting++) {
+    vor3939_config_get()->sample_rate = setting;
+    std::string text = Header("vor3939", vor3939_csv_logger_open_with_header);
+    EXPECT_EQ(text.substr(0, text.find("时间")),
+              BOM + "配置\n采样速率：," + rates[setting] + "\n")
+        << setting;
+  }
 }
 
 TEST_F(CsvLoggerTest, Vor2323HeaderByWorkModel) {
