@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "app/main_window.h"
 #include "app/wave_page.h"
@@ -287,6 +288,52 @@ TEST_F(FailureTest, ClosingOrQuittingWhileVor2323StreamsSendsTheStopLast) {
     EXPECT_TRUE(NewFrames().empty()) << quit;
     EXPECT_FALSE(module->streaming()) << quit;
   }
+}
+
+// A module that does not answer while a page draws (a wrong baud rate, another model on the
+// line): after three seconds of the toolkit's clock a red strip says so, once; it goes when the
+// replies come back, and the page draws on throughout.
+TEST_F(FailureTest, AModuleThatDoesNotAnswerIsReportedOnceUntilItAnswersAgain) {
+  const uint8_t CODE_READ = 0x10;
+  const std::string text = "功能测试：模块无应答，请检查波特率、串口与所选模块型号";
+  auto strips = [&] {
+    int count = 0;
+    widget_t* win = main_window_get();
+    for (int32_t i = 0; i < widget_count_children(win); i++) {
+      widget_t* child = widget_get_child(win, i);
+      char label[256] = {0};
+      widget_get_text_utf8(widget_lookup(child, "status_bar", true), label, sizeof(label));
+      if (child->visible && strcmp(child->name, "system_bar_bottom") == 0 && label == text) count++;
+    }
+    return count;
+  };
+  module->set_fault(TYPE_QEL5KA, CODE_READ, {model_fault_t::SILENT});
+  OpenPort();
+  ShowProduct("qel5ka");
+  ShowTab("qel5ka", "test_tab_button");
+  wave_page_t* page = wave_pages_find("qel5ka");
+  ClickOn(page->start_btn);
+  Advance(WAVE_PAGE_SILENCE_MS - 100);
+  EXPECT_EQ(strips(), 0);
+  Advance(200);
+  uint32_t background = 0;
+  EXPECT_EQ(Status(&background), text);
+  EXPECT_EQ(background, Red());
+  EXPECT_TRUE(WaitForStrip(text));
+  Shot("no_answer");
+  Advance(3 * WAVE_PAGE_SILENCE_MS);
+  EXPECT_EQ(strips(), 1);
+  EXPECT_EQ(Status(), text);  // it stays
+  EXPECT_TRUE(page->running);
+
+  module->set_fault(TYPE_QEL5KA, CODE_READ, {model_fault_t::NONE});
+  ASSERT_TRUE(PumpUntil([&] { return page->rows >= 3; }, 10000));
+  Advance(1000);  // its fade-out
+  EXPECT_EQ(strips(), 0);
+  EXPECT_TRUE(page->running);
+  Shot("answering_again");
+  ClickOn(page->start_btn);
+  EXPECT_FALSE(page->running);
 }
 
 // Quitting as the window manager asks it, with the port open and a page drawing: the port and
