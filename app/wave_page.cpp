@@ -581,7 +581,7 @@ ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
   return_value_if_fail(v > 0, RET_BAD_PARAMS);
   // Samples count only while drawing. A reply already on its way to the UI when the page
   // stopped would otherwise be drawn without its row, as its file is closed (reopening it would
-  // truncate the recording, and a new file would carry no start time).
+  // start a file of its own, and one without a start time).
   if (!page->running) return RET_OK;
   silence_watch_reply(page);
   write_csv_rows(page, values, n, settings);

@@ -131,8 +131,8 @@ int send_queue_compare_not_once(const void* element, const void*) {
   return ((const serial_cmd_t*)element)->mode == SERIAL_CMD_MODE_ONCE ? 1 : 0;
 }
 
-// Commands sent once that are still queued: written and waiting for their reply, or not yet
-// written.
+// After a flushing close dropped the rest, the queue holds only commands sent once: true while
+// one of them still waits for its reply.
 bool once_cmds_queued(void) {
   scoped_lock queue(s_queue_lock);
   return s_send_queue != NULL && s_send_queue->first != NULL;
