@@ -41,6 +41,8 @@ namespace {
 const uint32_t PRODUCT_NAME_CAPACITY = 64;
 const int32_t DEFAULT_BAUD_RATE = 115200;
 const char* const CALIBRATED_MODEL = "vor1313";
+// How long a close waits for a streaming module to confirm its stop before the port goes.
+const uint32_t STOP_WAIT_MS = 200;
 
 struct model_link_t {
   ret_t (*load_settings)(void);
@@ -101,9 +103,11 @@ void open_port(void) {
   set_panel_open(true);
 }
 
+// Stopping the pages queues the stop of a streaming module; it is the last frame the module
+// gets before the port closes, or the module streams on into the next open.
 void close_port(void) {
   wave_pages_stop_drawing();
-  serial_communicator_close_port();
+  serial_communicator_close_port_flushing(STOP_WAIT_MS);
   wave_pages_enable_start(false);
   wave_pages_enable_continue(false);
   set_panel_open(false);
@@ -233,7 +237,7 @@ ret_t wave_pages_destroy(void) {
 ret_t on_request_quit(void* ctx, event_t* e) {
   (void)ctx;
   (void)e;
-  serial_communicator_close_port();
+  close_port();
   wave_pages_destroy();
   page_records_free_all();
   s_app.vor1313_config = NULL;

@@ -2,14 +2,21 @@
 // lifetime.
 #include "app/page_records.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/status_strip.h"
 #include "core/darray.h"
 #include "core/mem.h"
 #include "core/utils.h"
+#include "core/wstr.h"
 #include "framework/events/events.h"
+#include "io/resources/locale_info.h"
 #include "module_link/serial_communicator.h"
+#include "widgets/edit.h"
 
 const char* const app_model_names[APP_MODEL_COUNT] = {"qel7mb",  "qel5ka",  "vor1313", "vor3535",
                                                       "vor3939", "vor3737", "vor2323"};
@@ -46,7 +53,68 @@ void groups_forget(void) {
   s_groups_ready = false;
 }
 
+// Room for a number's text with every digit a double can show.
+const uint32_t NUMBER_TEXT_SIZE = 128;
+const char* const INVALID_FIELD_TEXT = "Invalid field value";
+
+// Puts value in place of the first token in text (translations carry tokens, not formats).
+std::string replace_token(std::string text, const char* token, const std::string& value) {
+  size_t at = text.find(token);
+  if (at != std::string::npos) text.replace(at, strlen(token), value);
+  return text;
+}
+
+std::string number_text(double x) {
+  char text[NUMBER_TEXT_SIZE];
+  ve_snprintf(text, sizeof(text), "%g", x);
+  return text;
+}
+
+void show_invalid_field(const config_edit_field_t& field) {
+  locale_info_t* locale = locale_info();
+  std::string name = replace_token(locale_info_tr(locale, field.name), "{n}",
+                                   std::to_string(field.channel));
+  edit_t* edit = EDIT(field.edit);
+  std::string text = locale_info_tr(locale, INVALID_FIELD_TEXT);
+  text = replace_token(text, "{field}", name);
+  text = replace_token(text, "{min}", number_text(edit->min));
+  text = replace_token(text, "{max}", number_text(edit->max));
+  wstr_t message;
+  wstr_init(&message, 0);
+  wstr_set_utf8(&message, text.c_str());
+  system_bar_bottom_show_error(message.str);
+  wstr_reset(&message);
+}
+
 }  // namespace
+
+bool config_edit_number(widget_t* edit, double* value) {
+  char text[NUMBER_TEXT_SIZE] = {0};
+  if (edit == NULL || widget_get_text_utf8(edit, text, sizeof(text)) != RET_OK) return false;
+  char* end = NULL;
+  double x = strtod(text, &end);
+  if (end == text || *end != '\0' || !std::isfinite(x)) return false;
+  if (value != NULL) *value = x;
+  return true;
+}
+
+bool config_edit_is_valid(widget_t* edit) {
+  edit_t* e = EDIT(edit);
+  double x = 0;
+  if (e == NULL || !config_edit_number(edit, &x)) return false;
+  // The limits of a text edit are lengths, not values.
+  if (!edit_is_number_type(e->input_type) || e->min == e->max) return true;
+  return e->min <= x && x <= e->max;
+}
+
+bool config_edits_check(const config_edit_field_t* fields, uint32_t count) {
+  for (uint32_t i = 0; i < count; i++) {
+    if (fields[i].edit == NULL || config_edit_is_valid(fields[i].edit)) continue;
+    show_invalid_field(fields[i]);
+    return false;
+  }
+  return true;
+}
 
 ret_t config_page_on_apply_click(void* ctx, event_t*) {
   config_page_t* page = (config_page_t*)ctx;

@@ -43,6 +43,23 @@ ret_t config_page_on_apply_click(void* ctx, event_t* e);
 // Click handler of the reset button (ctx: the record): the record's reset, when it has one.
 ret_t config_page_on_reset_click(void* ctx, event_t* e);
 
+// An edit an apply reads a number from: the field's name is a string id of res/strings, whose
+// text may hold "{n}" for the channel.
+typedef struct _config_edit_field_t {
+  widget_t* edit;
+  const char* name;
+  int32_t channel;
+} config_edit_field_t;
+
+// True, with the number in *value, when the edit's whole text is a finite number.
+bool config_edit_number(widget_t* edit, double* value);
+// True when the edit's text is a finite number within the edit's own limits ("min" .. "max" of a
+// number edit, none when they are equal): what it shows as valid is what an apply may send.
+bool config_edit_is_valid(widget_t* edit);
+// True when every present edit of the fields is valid. Otherwise the status strip names the
+// first field that is not, in red, and the apply must store and send nothing.
+bool config_edits_check(const config_edit_field_t* fields, uint32_t count);
+
 // Collects the seven "<model>_tab_button_group" widgets of the main window, in model order.
 ret_t tab_button_groups_init(widget_t* main_window);
 // While model draws: its own test tab is the only usable tab; every other group shows its brief

@@ -15,6 +15,8 @@ namespace {
 const char* const LABEL_NAME = "status_bar";
 const char* const WAIT_INFO_PROP = "wait_info";
 const char* const WAITING_PROP = "waiting";
+const char* const LASTING_PROP = "lasting";
+const char* const SHOWN_PROP = "shown";  // its fade-in has ended
 const char* const SHOW_ANIMATOR = "slow_show";
 const char* const HIDE_ANIMATOR = "slow_hide";
 
@@ -88,9 +90,10 @@ ret_t system_bar_bottom_on_waiting_timer(const timer_info_t* timer) {
 }
 
 void system_bar_bottom_on_shown(widget_t* strip) {
+  widget_set_prop_bool(strip, SHOWN_PROP, true);
   if (widget_get_prop_bool(strip, WAITING_PROP, false)) {
     widget_add_timer(strip, system_bar_bottom_on_waiting_timer, SYSTEM_BAR_DOTS_PERIOD_MS);
-  } else {
+  } else if (!widget_get_prop_bool(strip, LASTING_PROP, false)) {
     start_hide(strip);
   }
 }
@@ -183,4 +186,22 @@ ret_t system_bar_bottom_show_waiting_info(const wchar16_t* text) {
     return RET_FAIL;
   }
   return widget_set_prop_pointer_ex(strip, WAIT_INFO_PROP, info, waiting_info_destroy);
+}
+
+widget_t* system_bar_bottom_show_lasting(const wchar16_t* text, system_bar_kind_t kind) {
+  // Its fade-out starts when it is hidden, without a further delay.
+  uint32_t delay = s_hide_delay;
+  s_hide_delay = 0;
+  widget_t* strip = system_bar_bottom_show(text, kind, false);
+  s_hide_delay = delay;
+  if (strip != NULL) widget_set_prop_bool(strip, LASTING_PROP, true);
+  return strip;
+}
+
+ret_t system_bar_bottom_hide(widget_t* strip) {
+  return_value_if_fail(strip != NULL, RET_BAD_PARAMS);
+  widget_set_prop_bool(strip, LASTING_PROP, false);
+  // Still fading in: the end of the fade-in starts the fade-out.
+  if (widget_get_prop_bool(strip, SHOWN_PROP, false)) start_hide(strip);
+  return RET_OK;
 }

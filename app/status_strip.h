@@ -41,3 +41,7 @@ widget_t* system_bar_bottom_show_error(const wchar16_t* text);
 widget_t* system_bar_bottom_show_success(const wchar16_t* text);
 // An info strip whose text gets animated dots; stays until the next message.
 ret_t system_bar_bottom_show_waiting_info(const wchar16_t* text);
+// A strip that stays, under the later messages too, until system_bar_bottom_hide; then it fades
+// out at once and is destroyed.
+widget_t* system_bar_bottom_show_lasting(const wchar16_t* text, system_bar_kind_t kind);
+ret_t system_bar_bottom_hide(widget_t* strip);

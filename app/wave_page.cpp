@@ -18,7 +18,11 @@
 #include "core/platform.h"
 #include "core/slist.h"
 #include "core/time_now.h"
+#include "core/timer.h"
+#include "core/timer_info.h"
+#include "core/wstr.h"
 #include "framework/events/events.h"
+#include "io/resources/locale_info.h"
 #include "module_link/serial_communicator.h"
 #include "module_link/vor1313_config.h"
 #include "module_link/vor2323_communicator.h"
@@ -35,6 +39,7 @@ const uint32_t MAX_CHANNELS = 9;
 const float Y_MARGIN_DEFAULT = 15.0f;
 const float Y_LIMIT = 10000.0f;
 const uint32_t SAVE_FAILED_HIDE_DELAY = 5000;
+const char* const NO_ANSWER_TEXT = "Module does not answer";
 const char* const VOR2323 = "vor2323";
 const char* const VOR3737 = "vor3737";
 
@@ -267,6 +272,51 @@ void push_to_series(wave_page_t* page, const float* values, uint32_t n,
   }
 }
 
+ret_t on_silence_strip_destroyed(void* ctx, event_t*) {
+  ((wave_page_t*)ctx)->silence_strip = NULL;
+  return RET_REMOVE;
+}
+
+void silence_strip_clear(wave_page_t* page) {
+  widget_t* strip = page->silence_strip;
+  if (strip == NULL) return;
+  page->silence_strip = NULL;
+  widget_off_by_ctx(strip, page);
+  system_bar_bottom_hide(strip);
+}
+
+// A module that stopped answering (a wrong baud rate, another model on the line) leaves the
+// chart still: the strip says why, once, while the page goes on asking.
+ret_t on_silence(const timer_info_t* timer) {
+  wave_page_t* page = (wave_page_t*)timer->ctx;
+  if (page->silence_strip != NULL) return RET_REPEAT;
+  wstr_t text;
+  wstr_init(&text, 0);
+  wstr_set_utf8(&text, locale_info_tr(locale_info(), NO_ANSWER_TEXT));
+  page->silence_strip = system_bar_bottom_show_lasting(text.str, SYSTEM_BAR_ERROR);
+  wstr_reset(&text);
+  if (page->silence_strip != NULL) {
+    widget_on(page->silence_strip, EVT_DESTROY, on_silence_strip_destroyed, page);
+  }
+  return RET_REPEAT;
+}
+
+void silence_watch_stop(wave_page_t* page) {
+  if (page->silence_timer != 0) timer_remove(page->silence_timer);
+  page->silence_timer = 0;
+  silence_strip_clear(page);
+}
+
+void silence_watch_start(wave_page_t* page) {
+  silence_watch_stop(page);
+  page->silence_timer = timer_add(on_silence, page, WAVE_PAGE_SILENCE_MS);
+}
+
+void silence_watch_reply(wave_page_t* page) {
+  if (page->silence_timer != 0) timer_reset(page->silence_timer);
+  silence_strip_clear(page);
+}
+
 ret_t open_part(wave_page_t* page) {
   csv_logger_t* logger = page->logger;
   ret_t ret = logger->open_with_header != NULL ? logger->open_with_header(logger)
@@ -304,6 +354,8 @@ void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_co
     str_append(&text, "\n");
   }
   csv_logger_write_str(page->logger, text.str);
+  // Each batch reaches the file at once: a killed program loses no row it has drawn.
+  csv_logger_flush(page->logger);
   str_reset(&text);
 
   page->rows += rows;
@@ -385,6 +437,7 @@ ret_t start_drawing(wave_page_t* page) {
     page->first_batch = 1;
     page->start(page);
     page->running = 1;
+    silence_watch_start(page);
     page->save_failed = 0;
     widget_set_enable(page->continue_btn, true);
     tab_button_groups_lock(page->model.str);
@@ -433,6 +486,7 @@ wave_page_t* wave_page_create(void) {
 
 void wave_page_destroy(wave_page_t* page) {
   if (page == NULL) return;
+  silence_watch_stop(page);
   darray_deinit(&page->channel_images);
   darray_deinit(&page->series);
   darray_deinit(&page->real_data_list);
@@ -598,6 +652,7 @@ ret_t wave_page_show_live(wave_page_t* page) {
 ret_t wave_page_stop(wave_page_t* page) {
   return_value_if_fail(page != NULL, RET_BAD_PARAMS);
   page->running = 0;
+  silence_watch_stop(page);
   serial_communicator_clear();
   if (page->logger != NULL) csv_logger_close(page->logger);
   set_drawing_buttons(page, true, false);
@@ -673,8 +728,9 @@ ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
   return_value_if_fail(v > 0, RET_BAD_PARAMS);
   // Samples count only while drawing. A reply already on its way to the UI when the page
   // stopped would otherwise be drawn without its row, as its file is closed (reopening it would
-  // truncate the recording, and a new file would carry no start time).
+  // start a file of its own, and one without a start time).
   if (!page->running) return RET_OK;
+  silence_watch_reply(page);
   write_csv_rows(page, values, n, settings);
   count_samples(n / v);
   update_global_extent(page, n, v);
@@ -721,6 +777,7 @@ ret_t wave_page_push_batch(wave_page_t* page, const float* const* values, const 
 
 ret_t wave_page_deinit(wave_page_t* page) {
   return_value_if_fail(page != NULL, RET_BAD_PARAMS);
+  silence_watch_stop(page);
   if (page->logger != NULL) {
     csv_logger_close(page->logger);
     if (page->logger->lock != NULL) {

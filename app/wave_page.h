@@ -18,6 +18,9 @@ typedef ret_t (*wave_page_start_t)(wave_page_t* page);
 // Called once at the first streamed batch after a start, with the batch's value pointers.
 typedef ret_t (*wave_page_on_first_batch_t)(wave_page_t* page, const float* const* values);
 
+// A drawing page that gets no reply for this long says so until replies come back.
+#define WAVE_PAGE_SILENCE_MS 3000
+
 // A row file is cut after this many rows and the next part is opened.
 #define WAVE_PAGE_ROWS_PER_PART 500000
 // The most samples one vor1313 batch holds.
@@ -60,6 +63,9 @@ struct _wave_page_t {
   float y_max_limit;
   uint64_t rows;           // rows written to the current part file
   uint32_t recent_period;  // seconds between updates of the time axis's recent time
+
+  uint32_t silence_timer;   // restarted by every reply while drawing; 0 while idle
+  widget_t* silence_strip;  // the red strip shown while the module does not answer
 
   csv_logger_t* logger;
   model_config_t* settings;

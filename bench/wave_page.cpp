@@ -3,10 +3,8 @@
 // beside two baselines: the same values pushed straight into the 7 series, and the same rows
 // formatted by the C library alone.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,7 +22,6 @@ namespace {
 const int kBatch = 250;
 const int kValues = 7;
 const int kCapacity = 10000;
-const int kParts = 64;
 
 std::vector<float> batch_values() {
   std::vector<float> v;
@@ -60,28 +57,17 @@ struct bench_chart_t {
   ~bench_chart_t() { widget_destroy_sync(chart); }
 };
 
-// The rows go to the null device: the parts the page opens are links to it.
-struct null_log_t {
-  std::string dir;
-  null_log_t() {
-    char tmpl[] = "/tmp/wave_page_bench_XXXXXX";
-    dir = mkdtemp(tmpl);
-    if (chdir(dir.c_str()) != 0) abort();
-    if (system("mkdir log") != 0) abort();
-    for (int i = 0; i < kParts; i++) {
-      std::string link = "log/vor2323_bench_" + std::to_string(i) + ".csv";
-      if (symlink("/dev/null", link.c_str()) != 0) abort();
-    }
-  }
-  ~null_log_t() {
-    if (chdir("/tmp") != 0) return;
-    if (system(("rm -rf '" + dir + "'").c_str()) != 0) return;
-  }
-};
+// The rows go to the null device: each part the page opens is the null device (a log never
+// reuses a name it finds taken, so links to the device would not be written through).
+ret_t open_null_part(csv_logger_t* logger) {
+  if (logger->lock == NULL) logger->lock = ve_mutex_create();
+  logger->file = fs_open_file(os_fs(), "/dev/null", "w");
+  logger->is_open = 1;
+  return logger->file != NULL ? RET_OK : RET_FAIL;
+}
 
 void BM_WavePagePushBatch(benchmark::State& state) {
   platform_prepare();
-  null_log_t log;
   bench_chart_t c;
   model_config_t settings = {};
   model_config_init(&settings);
@@ -90,7 +76,7 @@ void BM_WavePagePushBatch(benchmark::State& state) {
   csv_logger_t logger = {};
   csv_logger_set_model_name(&logger, "vor2323");
   csv_logger_set_base_name(&logger, "bench");
-  logger.open_with_header = csv_logger_open;
+  logger.open_with_header = open_null_part;
   wave_pages_init();
   wave_page_t* page = wave_page_create();
   str_set(&page->model, "vor2323");
@@ -103,7 +89,6 @@ void BM_WavePagePushBatch(benchmark::State& state) {
   std::vector<float> v = batch_values();
   for (auto _ : state) {
     wave_page_push_samples(page, v.data(), (uint32_t)v.size(), &settings);
-    if (logger.part_index >= kParts - 1) csv_logger_set_part_index(&logger, 0);
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
   wave_page_deinit(page);

@@ -7,6 +7,8 @@
 
 static const char* LOG_DIR = "log";
 static const uint8_t UTF8_BOM[] = {0xEF, 0xBB, 0xBF};
+// How many suffixed names are tried before an open gives up.
+static const uint32_t CSV_LOGGER_FREE_NAME_TRIES = 1000;
 
 void csv_logger_set_model_name(csv_logger_t* logger, const char* name) {
   if (logger != NULL) ve_strncpy(logger->model, name != NULL ? name : "", CSV_LOGGER_NAME_SIZE - 1);
@@ -40,6 +42,33 @@ static void csv_logger_with_file(csv_logger_t* logger, Op op) {
   ve_mutex_unlock(logger->lock);
 }
 
+// Opens a part file that did not exist: an existing file is never truncated. When the name is
+// taken (a recording started in the same second as the last one), the base name gets the suffix
+// "-2", "-3", ... and keeps it, so the recording's later parts follow the same name.
+static fs_file_t* csv_logger_open_free(csv_logger_t* logger, const char* base) {
+  char stem[CSV_LOGGER_NAME_SIZE];
+  ve_strncpy(stem, base, sizeof(stem) - 1);
+  char name[CSV_LOGGER_NAME_SIZE + 16];
+  char path[3 * CSV_LOGGER_NAME_SIZE];
+  for (uint32_t n = 1; n <= CSV_LOGGER_FREE_NAME_TRIES; n++) {
+    if (n == 1) {
+      snprintf(name, sizeof(name), "%s", stem);
+    } else {
+      snprintf(name, sizeof(name), "%s-%u", stem, n);
+    }
+    snprintf(path, sizeof(path), "%s/%s_%s_%d.csv", LOG_DIR, logger->model, name,
+             logger->part_index);
+    fs_file_t* file = fs_open_file(os_fs(), path, "wx");
+    if (file != NULL) {
+      if (n > 1 && logger->base_name[0] != '\0') csv_logger_set_base_name(logger, name);
+      return file;
+    }
+    // Taken names are skipped; any other refusal (a read-only folder) is the open's failure.
+    if (!fs_file_exist(os_fs(), path)) return NULL;
+  }
+  return NULL;
+}
+
 ret_t csv_logger_open(csv_logger_t* logger) {
   return_value_if_fail(logger != NULL, RET_BAD_PARAMS);
   // A failed open leaves the logger without a file, whatever it had open.
@@ -51,13 +80,11 @@ ret_t csv_logger_open(csv_logger_t* logger) {
   const char* base = logger->base_name[0] != '\0'
                          ? logger->base_name
                          : csv_logger_time_name(time_name, sizeof(time_name));
-  char path[3 * CSV_LOGGER_NAME_SIZE];
-  snprintf(path, sizeof(path), "%s/%s_%s_%d.csv", LOG_DIR, logger->model, base, logger->part_index);
   if (logger->lock == NULL) {
     logger->lock = ve_mutex_create();
     return_value_if_fail(logger->lock != NULL, RET_FAIL);
   }
-  fs_file_t* file = fs_open_file(os_fs(), path, "w");
+  fs_file_t* file = csv_logger_open_free(logger, base);
   return_value_if_fail(file != NULL, RET_FAIL);
   ve_mutex_lock(logger->lock);
   logger->file = file;
@@ -86,6 +113,10 @@ void csv_logger_write_comma(csv_logger_t* logger) {
 
 void csv_logger_write_newline(csv_logger_t* logger) {
   csv_logger_write_str(logger, "\n");
+}
+
+void csv_logger_flush(csv_logger_t* logger) {
+  csv_logger_with_file(logger, [](fs_file_t* f) { fs_file_sync(f); });
 }
 
 void csv_logger_close(csv_logger_t* logger) {

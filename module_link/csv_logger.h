@@ -24,8 +24,10 @@ void csv_logger_set_model_name(csv_logger_t* logger, const char* name);
 void csv_logger_set_base_name(csv_logger_t* logger, const char* name);
 void csv_logger_set_part_index(csv_logger_t* logger, int32_t index);
 
-// Creates "log" when missing, opens (creates or truncates) the part file and writes the
-// byte-order mark; a file still open is closed first. RET_FAIL when the file cannot be opened.
+// Creates "log" when missing, creates the part file and writes the byte-order mark; a file still
+// open is closed first. A name already taken is never truncated: the base name gets the next
+// free suffix ("-2", "-3", ...) and keeps it for the later parts. RET_FAIL when no file can be
+// created.
 ret_t csv_logger_open(csv_logger_t* logger);
 
 // Writes do nothing until the first successful open and while no file is open.
@@ -34,4 +36,6 @@ void csv_logger_write_int(csv_logger_t* logger, uint32_t value);
 void csv_logger_write_float(csv_logger_t* logger, float value);
 void csv_logger_write_comma(csv_logger_t* logger);
 void csv_logger_write_newline(csv_logger_t* logger);
+// Hands what was written to the operating system (one write(2)), so a killed program keeps it.
+void csv_logger_flush(csv_logger_t* logger);
 void csv_logger_close(csv_logger_t* logger);

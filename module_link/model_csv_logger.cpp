@@ -99,12 +99,15 @@ static void build_qel7mb_header(str_t* s) {
   str_append(s, "\n");
 }
 
-// Every channel has a mode of its own.
+// Channels 5 to 8 have a mode of their own; channels 1 to 4 measure voltage whatever their
+// stored flag says, as the module's mode mask has no bits for them.
 static void build_vor1313_header(str_t* s) {
+  static const int32_t FIRST_CURRENT_CHANNEL = 5;
   const vor1313_config_t* c = vor1313_config_get();
   str_append(s, TIME_COLUMN);
   for (int32_t n = 1; n <= 8; n++) {
-    append_channel(s, &c->head, n, vol_or_cur(c->channel_is_vol_mode[n]), "");
+    bool voltage = n < FIRST_CURRENT_CHANNEL || c->channel_is_vol_mode[n] != 0;
+    append_channel(s, &c->head, n, vol_or_cur(voltage ? 1 : 0), "");
   }
   str_append(s, "温度,\n");
 }
@@ -147,9 +150,13 @@ static void build_vor3737_header(str_t* s) {
   str_append(s, "\n");
 }
 
+// The stored rate is a setting number (1 to 4): the line names what it stands for, as the
+// configuration page shows it; a setting none of the four leaves the field empty.
 static void build_vor3939_header(str_t* s) {
+  static const char* const RATES[] = {"5次/秒", "12次/秒", "保留配置1", "保留配置2"};
   const vor3939_config_t* c = vor3939_config_get();
-  str_append_format(s, 64, "配置\n采样速率：,%d次/秒\n", c->sample_rate);
+  bool known = c->sample_rate >= 1 && c->sample_rate <= (int32_t)ARRAY_SIZE(RATES);
+  str_append_more(s, "配置\n采样速率：,", known ? RATES[c->sample_rate - 1] : "", "\n", NULL);
   str_append(s, TIME_COLUMN);
   append_channels(s, &c->head, 8, "(℃)", "");
   str_append(s, "\n");

@@ -27,6 +27,7 @@ constexpr uint32_t FRAME_MIN_LENGTH = 10;  // markers, length, 00, type, code, s
 constexpr uint32_t FRAME_PAYLOAD_OFFSET = 8;
 constexpr uint32_t IDLE_SLEEP_MS = 10;
 constexpr uint32_t CHUNK_SLEEP_MS = 50;
+constexpr uint32_t FLUSH_POLL_MS = 2;
 constexpr uint16_t BATCH_LENGTH = 0xFFFF;  // the length that tells a parser it got the batch
 constexpr uint8_t STATUS_REPLY = 0;
 constexpr uint8_t STATUS_ERROR = 1;
@@ -124,6 +125,17 @@ int send_queue_compare_id(const void* element, const void* id) {
 
 int send_queue_compare_wait_all(const void* element, const void*) {
   return ((const serial_cmd_t*)element)->wait_all ? 0 : 1;
+}
+
+int send_queue_compare_not_once(const void* element, const void*) {
+  return ((const serial_cmd_t*)element)->mode == SERIAL_CMD_MODE_ONCE ? 1 : 0;
+}
+
+// After a flushing close dropped the rest, the queue holds only commands sent once: true while
+// one of them still waits for its reply.
+bool once_cmds_queued(void) {
+  scoped_lock queue(s_queue_lock);
+  return s_send_queue != NULL && s_send_queue->first != NULL;
 }
 
 serial_cmd_t* send_queue_head(void) {
@@ -351,6 +363,31 @@ serial_handle_t* serial_communicator_open_port(const char* port_name, int32_t ba
 void serial_communicator_close_port(void) {
   scoped_lock lock(s_port_lock);
   close_port_locked();
+}
+
+void serial_communicator_close_port_flushing(uint32_t timeout_ms) {
+  {
+    scoped_lock lock(s_port_lock);
+    if (s_port.load() == NULL || s_send_queue == NULL) return;
+    scoped_lock queue(s_queue_lock);
+    slist_remove_ex(s_send_queue, NULL, send_queue_compare_not_once, 0);
+    // Written here, not by the reader thread: no periodic read can come between them and the
+    // close, however late that thread runs.
+    for (slist_node_t* n = s_send_queue->first; n != NULL; n = n->next) {
+      serial_cmd_t* cmd = (serial_cmd_t*)n->data;
+      if (cmd->state != SERIAL_CMD_STATE_WAIT) continue;
+      serial_communicator_write(cmd->frame, (uint16_t)cmd->frame_len);
+      cmd->time = time_now_ms();
+      cmd->state = SERIAL_CMD_STATE_SENT;
+      if (s_current == NULL) {
+        s_current = cmd;
+        s_last_sent = cmd;
+      }
+    }
+  }
+  uint64_t end = time_now_ms() + timeout_ms;
+  while (once_cmds_queued() && time_now_ms() < end) sleep_ms(FLUSH_POLL_MS);
+  serial_communicator_close_port();
 }
 
 bool serial_communicator_is_open(void) {

@@ -15,8 +15,8 @@
 
 namespace {
 
-// apply announces the slave address, the rate, the alarm mode and both channels' thresholds.
-const int32_t ALARM_APPLY_REPLIES = 5;
+// apply announces the slave address, the rate and the alarm mode, then each channel's thresholds.
+const int32_t ALARM_APPLY_SETTINGS = 3;
 const int32_t NAME_SIZE = 64;
 const char* const BLINK_ANIMATOR =
     "opacity(name=blink, from=0, to=255, duration=500, yoyo_times=0, auto_start=false)";
@@ -103,11 +103,19 @@ ret_t alarm_config_page_init(const alarm_page_model_t* m, config_page_t* page,
   return RET_OK;
 }
 
+bool alarm_thresholds_check(widget_t* up_edit, widget_t* down_edit) {
+  const config_edit_field_t fields[] = {{up_edit, "Upper alarm threshold", 0},
+                                        {down_edit, "Lower alarm threshold", 0}};
+  return config_edits_check(fields, ARRAY_SIZE(fields));
+}
+
 ret_t alarm_alert_temp_edit_on_changed(void* ctx, event_t* e) {
   (void)ctx;
   widget_t* edit = WIDGET(e->target);
   // The rewrite changes the text once; the value-changed event it raises finds it unchanged.
-  set_edit_number(edit, edit_number(edit));
+  // What is no number stays as typed, so that it shows as invalid and apply refuses it.
+  double value = 0;
+  if (config_edit_number(edit, &value)) set_edit_number(edit, (float)value);
   return RET_OK;
 }
 
@@ -116,6 +124,7 @@ ret_t alarm_config_page_apply(const alarm_page_model_t* m, config_page_t* page) 
   return_value_if_fail(p != NULL, RET_BAD_PARAMS);
   alarm_config_t* config = m->config_get();
   uint8_t* enables = model_config_get_channel_enables(&config->head);
+  if (!alarm_thresholds_check(p->alert_temp_up_edit, p->alert_temp_down_edit)) return RET_OK;
 
   float up = edit_number(p->alert_temp_up_edit);
   float down = edit_number(p->alert_temp_down_edit);
@@ -153,7 +162,7 @@ ret_t alarm_config_page_apply(const alarm_page_model_t* m, config_page_t* page) 
 
   m->config_save();
   system_bar_bottom_show_waiting_info(u"正在配置");
-  serial_communicator_add_wait_cmds(ALARM_APPLY_REPLIES);
+  serial_communicator_add_wait_cmds(ALARM_APPLY_SETTINGS + m->channels);
 
   m->set_slave_addr(config->module_addr.str);
   if (config->sample_rate == 40) {
@@ -164,9 +173,15 @@ ret_t alarm_config_page_apply(const alarm_page_model_t* m, config_page_t* page) 
   m->set_alert_mode(config->alert_mode == 0 ? MODE_INTERRUPT : MODE_COMPARISON,
                     config->alert_polar != 0 ? POLAR_POSITIVE : POLAR_NEGATIVE,
                     config->trigger_times);
-  m->set_alert_temperature(0, config->alert_temperature_up, config->alert_temperature_down);
-  m->set_alert_temperature(1, config->alert_temperature_up, config->alert_temperature_down);
+  alarm_thresholds_send(m, config);
   return RET_OK;
+}
+
+int32_t alarm_thresholds_send(const alarm_page_model_t* m, const alarm_config_t* config) {
+  for (int32_t channel = 0; channel < m->channels; channel++) {
+    m->set_alert_temperature(channel, config->alert_temperature_up, config->alert_temperature_down);
+  }
+  return m->channels;
 }
 
 widget_t* alarm_lookup_unprefixed(const char* model, widget_t* main_window, const char* name) {

@@ -26,6 +26,7 @@ typedef struct _alarm_lights_t {
 
 typedef struct _alarm_page_model_t {
   const char* name;  // widget-name prefix, page "<name>_page" and key of its product page link
+  int32_t channels;  // the module's channels: each gets the thresholds
   alarm_config_t* (*config_get)(void);
   ret_t (*config_save)(void);
   ret_t (*set_slave_addr)(const char* addr);
@@ -53,6 +54,11 @@ typedef struct _alarm_config_page_t {
 ret_t alarm_config_page_init(const alarm_page_model_t* m, config_page_t* page,
                              widget_t* main_window);
 ret_t alarm_config_page_apply(const alarm_page_model_t* m, config_page_t* page);
+// Queues the stored thresholds for every channel of the module; the number of commands.
+int32_t alarm_thresholds_send(const alarm_page_model_t* m, const alarm_config_t* config);
+// False, with the field named in the status strip, while a threshold edit holds no number
+// within its limits: the apply then stores and sends nothing.
+bool alarm_thresholds_check(widget_t* up_edit, widget_t* down_edit);
 // Value-changed handler of the threshold edits: shows the typed number with four decimals.
 ret_t alarm_alert_temp_edit_on_changed(void* ctx, event_t* e);
 

@@ -9,6 +9,7 @@ static alarm_lights_t s_lights;
 
 static const alarm_page_model_t s_model = {
     .name = "qel5ka",
+    .channels = 2,
     .config_get = qel5ka_config_get,
     .config_save = qel5ka_config_save,
     .set_slave_addr = qel5ka_communicator_set_slave_addr,

@@ -21,6 +21,11 @@ const int32_t VOR1313_TEMPERATURE_INDEX = 9;
 // Only channels 5 to 8 can measure current.
 const int32_t VOR1313_FIRST_CURRENT_CHANNEL = 5;
 
+// Channels 1 to 4 have no bit in the module's mode mask: they always measure voltage.
+bool measures_voltage(const vor1313_config_t* config, int32_t n) {
+  return n < VOR1313_FIRST_CURRENT_CHANNEL || config->channel_is_vol_mode[n] != 0;
+}
+
 vor1313_config_page_t* vor1313_page(config_page_t* page) { return (vor1313_config_page_t*)page; }
 
 // The temperature is drawn when its flag among the channel enables is set. A drawing start lays
@@ -84,6 +89,16 @@ void wire_scroll(widget_t* main_window, const char* view_name, const char* bar_n
   widget_on(view, EVT_MOVE_RESIZE, scroll_on_resized, bar);
 }
 
+// The calibration edits hold what both applies send: neither goes out while one is invalid.
+bool calibration_edits_check(vor1313_config_page_t* p) {
+  config_edit_field_t fields[2 * VOR1313_CHANNELS];
+  for (int32_t i = 0; i < VOR1313_CHANNELS; i++) {
+    fields[2 * i] = {p->gain_edit[i], "Gain calibration of channel", i + 1};
+    fields[2 * i + 1] = {p->detuning_vol_edit[i], "Offset calibration of channel", i + 1};
+  }
+  return config_edits_check(fields, ARRAY_SIZE(fields));
+}
+
 }  // namespace
 
 ret_t vor1313_brief_page_init(brief_page_t* page, widget_t* main_window) {
@@ -118,8 +133,9 @@ ret_t vor1313_config_page_init(config_page_t* page, widget_t* main_window) {
     if (p->channel_off[i] != NULL) {
       widget_on(p->channel_off[i], EVT_CLICK, vor1313_channel_off_on_click, p);
     }
-    set_checked(p->channel_vol[i], config->channel_is_vol_mode[n] != 0);
-    set_checked(p->channel_cur[i], config->channel_is_vol_mode[n] == 0);
+    bool voltage = measures_voltage(config, n);
+    set_checked(p->channel_vol[i], voltage);
+    set_checked(p->channel_cur[i], !voltage);
     set_edit_float(p->gain_edit[i], config->gain_calibration[n]);
     set_edit_float(p->detuning_vol_edit[i], config->detuning_vol_calibration[n]);
     if (enables[n] == 0) all_on = false;
@@ -195,12 +211,15 @@ int32_t vor1313_scroll_offset(widget_t* scroll_view, widget_t* scroll_bar, int32
 ret_t vor1313_config_page_apply(config_page_t* page) {
   vor1313_config_page_t* p = vor1313_page(page);
   return_value_if_fail(p != NULL, RET_BAD_PARAMS);
+  if (!calibration_edits_check(p)) return RET_OK;
   vor1313_config_t* config = vor1313_config_get();
   uint8_t* enables = model_config_get_channel_enables(&config->head);
   for (int32_t n = 1; n <= VOR1313_CHANNELS; n++) {
     int32_t i = n - 1;
     if (p->channel_on[i] != NULL) enables[n] = checked(p->channel_on[i], false) ? 1 : 0;
-    if (p->channel_vol[i] != NULL) {
+    if (n < VOR1313_FIRST_CURRENT_CHANNEL) {
+      config->channel_is_vol_mode[n] = 1;
+    } else if (p->channel_vol[i] != NULL) {
       config->channel_is_vol_mode[n] = checked(p->channel_vol[i], true) ? 1 : 0;
     }
     if (p->gain_edit[i] != NULL) {
@@ -227,7 +246,7 @@ ret_t vor1313_config_page_apply(config_page_t* page) {
   int32_t current_mask = 0;
   for (int32_t n = 1; n <= VOR1313_CHANNELS; n++) {
     if (enables[n]) enable_mask |= 1 << (n - 1);
-    if (n >= VOR1313_FIRST_CURRENT_CHANNEL && !config->channel_is_vol_mode[n]) {
+    if (!measures_voltage(config, n)) {
       current_mask |= 1 << (n - 1);
     }
   }
@@ -247,6 +266,7 @@ ret_t vor1313_calibration_apply_on_click(void* ctx, event_t* e) {
     system_bar_bottom_show_error(u"串口配置：串口未打开");
     return RET_OK;
   }
+  if (!calibration_edits_check(p)) return RET_OK;
   serial_communicator_add_wait_cmds(VOR1313_CALIBRATION_REPLIES);
   for (int32_t i = 0; i < VOR1313_CHANNELS; i++) {
     vor1313_communicator_set_gain_calibration(i, edit_text_float(p->gain_edit[i]));

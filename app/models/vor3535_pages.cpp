@@ -9,6 +9,7 @@ static alarm_lights_t s_lights;
 
 static const alarm_page_model_t s_model = {
     .name = "vor3535",
+    .channels = 2,
     .config_get = vor3535_config_get,
     .config_save = vor3535_config_save,
     .set_slave_addr = vor3535_communicator_set_slave_addr,

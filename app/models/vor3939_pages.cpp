@@ -46,7 +46,6 @@ static void enable_channels_show(vor3939_config_page_t* p, const uint8_t* enable
 
 static const char* const BLINK_ANIMATOR =
     "opacity(name=blink, from=0, to=255, duration=500, yoyo_times=0, auto_start=false)";
-static const int32_t ALARM_CHANNELS = 2;  // the module keeps thresholds for channels 0 and 1
 
 // Lights 1 and 2, the alarm-clear flag, the threshold lines and their labels, shared with the
 // two-channel models' threshold-line and alarm-clear steps through the table below.
@@ -68,6 +67,7 @@ static ret_t no_hz_rate(const wchar16_t* rate) {
 
 static const alarm_page_model_t s_model = {
     .name = "vor3939",
+    .channels = VOR3939_CHANNELS,
     .config_get = vor3939_config_get,
     .config_save = vor3939_config_save,
     .set_slave_addr = vor3939_communicator_set_slave_addr,
@@ -189,9 +189,9 @@ static int32_t channel_mask(const uint8_t* enables) {
 }
 
 // The commands configuration_send queues: address, enables, alarm mode, the thresholds of each
-// alarm channel, and the sample rate when the stored setting is one of the four.
+// channel, and the sample rate when the stored setting is one of the four.
 static int32_t configuration_command_count(const vor3939_config_t* config) {
-  return 3 + ALARM_CHANNELS + (sample_rate_text(config->sample_rate) != NULL ? 1 : 0);
+  return 3 + s_model.channels + (sample_rate_text(config->sample_rate) != NULL ? 1 : 0);
 }
 
 static void configuration_send(vor3939_config_t* config) {
@@ -203,16 +203,14 @@ static void configuration_send(vor3939_config_t* config) {
   vor3939_communicator_set_alert_mode(config->alert_mode == 0 ? u"中断模式" : u"比较模式",
                                       config->alert_polar != 0 ? u"正" : u"负",
                                       config->trigger_times);
-  for (int32_t channel = 0; channel < ALARM_CHANNELS; channel++) {
-    vor3939_communicator_set_alert_temperature(channel, config->alert_temperature_up,
-                                               config->alert_temperature_down);
-  }
+  alarm_thresholds_send(&s_model, config);
 }
 
 ret_t vor3939_config_page_apply(config_page_t* page) {
   vor3939_config_page_t* p = (vor3939_config_page_t*)page;
   return_value_if_fail(p != NULL, RET_BAD_PARAMS);
   vor3939_config_t* config = vor3939_config_get();
+  if (!alarm_thresholds_check(p->alert_temp_up, p->alert_temp_down)) return RET_OK;
   float up = (float)ve_watof(widget_get_text(p->alert_temp_up));
   float down = (float)ve_watof(widget_get_text(p->alert_temp_down));
   if (down > up) {

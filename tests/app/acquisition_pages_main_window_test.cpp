@@ -122,8 +122,9 @@ TEST_F(AcquisitionPagesMainWindowTest, ApplyButtonsNeedAnOpenPort) {
   } models[] = {
       {"vor2323", "config/vor2323_config", {35, 36}},
       {"vor3737", "config/vor3737_config", {32}},
-      // The loader's rate 0 shows as "5次/秒", which apply stores and sends.
-      {"vor3939", "config/vor3939_config", {15, 14, 13, 16, 18, 18}},
+      // The loader's rate 0 shows as "5次/秒", which apply stores and sends; the thresholds go
+      // to each of the eight channels.
+      {"vor3939", "config/vor3939_config", {15, 14, 13, 16, 18, 18, 18, 18, 18, 18, 18, 18}},
   };
   for (const auto& m : models) {
     ASSERT_NE(config_page_factory_create(m.model, main_window), nullptr) << m.model;

@@ -208,8 +208,9 @@ TEST_P(AlarmPagesTest, ATypedThresholdShowsFourDecimals) {
   widget_t* edit = Find(Name("_alert_temp_up_edit").c_str());
   widget_set_text_utf8(edit, "38");
   EXPECT_EQ(Text(Name("_alert_temp_up_edit").c_str()), "38.0000");
+  // What is no number stays as typed: it shows as invalid and apply refuses it.
   widget_set_text_utf8(edit, "abc");
-  EXPECT_EQ(Text(Name("_alert_temp_up_edit").c_str()), "0.0000");
+  EXPECT_EQ(Text(Name("_alert_temp_up_edit").c_str()), "abc");
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, AlarmPagesTest, ::testing::Values(&kQel5ka, &kVor3535),

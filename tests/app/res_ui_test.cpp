@@ -23,6 +23,7 @@
 #include "pixels/lcd_mem.h"
 #include "support/model_page_fixture.h"
 #include "widgets/combo_box.h"
+#include "widgets/edit.h"
 
 namespace {
 
@@ -148,6 +149,38 @@ TEST_F(ResUiTest, Vor3939ThresholdLinesStayOffTheToolbar) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_GE(rows[0], 112 + 16);
   EXPECT_EQ(rows[1], rows[0] + 1);
+}
+
+// Each number edit holds what its field holds: negative thresholds and the offsets a module
+// reports are valid (not drawn red), values no module takes are not.
+TEST_F(ResUiTest, NumberEditsTakeTheValuesOfTheirFields) {
+  ASSERT_NE(LoadMain(), nullptr);
+  struct {
+    const char* name;
+    std::vector<const char*> valid;
+    std::vector<const char*> invalid;
+  } cases[] = {
+      {"qel5ka_alert_temp_up_edit", {"38", "-40", "300", "-100"}, {"300.5", "99999999999"}},
+      {"qel5ka_alert_temp_down_edit", {"37", "-40.5"}, {"-100.5", "1e11"}},
+      {"vor3535_alert_temp_down_edit", {"-40"}, {"-1000"}},
+      {"vor3939_alert_temp_up_edit", {"-10"}, {"400"}},
+      {"channel1_gain_calibration_edit", {"1", "1.5", "0.1", "10"}, {"0", "-1", "99999999"}},
+      {"channel8_gain_calibration_edit", {"0.98"}, {"0.05"}},
+      {"channel1_detuning_vol_calibration_edit", {"-0.5", "-0.0625", "1", "0"}, {"-10.5", "11"}},
+      {"channel8_detuning_vol_calibration_edit", {"-0.25"}, {"1e8"}},
+  };
+  for (const auto& c : cases) {
+    widget_t* edit = Find(c.name);
+    ASSERT_NE(edit, nullptr) << c.name;
+    for (const char* text : c.valid) {
+      widget_set_text_utf8(edit, text);
+      EXPECT_TRUE(edit_is_valid_value_default(edit)) << c.name << " " << text;
+    }
+    for (const char* text : c.invalid) {
+      widget_set_text_utf8(edit, text);
+      EXPECT_FALSE(edit_is_valid_value_default(edit)) << c.name << " " << text;
+    }
+  }
 }
 
 TEST_F(ResUiTest, ComboPopupHasItsOwnThemeAndItsRowsTheDefaultOne) {

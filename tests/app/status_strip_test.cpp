@@ -95,6 +95,35 @@ TEST_F(StatusStripTest, AStripFadesInStaysForTheHideDelayAndGoes) {
   EXPECT_TRUE(strips().empty());
 }
 
+TEST_F(StatusStripTest, ALastingStripStaysUnderLaterMessagesUntilItIsHidden) {
+  widget_t* lasting = system_bar_bottom_show_lasting(u"功能测试：模块无应答", SYSTEM_BAR_ERROR);
+  ASSERT_NE(lasting, nullptr);
+  EXPECT_EQ(colour(lasting, "bg_color").color, color_init(135, 0, 0, 255).color);
+  advance(3 * CYCLE_MS);
+  EXPECT_EQ(lasting->opacity, 255);
+  widget_t* later = system_bar_bottom_show_success(u"功能配置完成");
+  advance(FADE_MS + 100);
+  EXPECT_EQ(strips(), (std::vector<widget_t*>{lasting, later}));
+  advance(CYCLE_MS);
+  EXPECT_EQ(strips(), std::vector<widget_t*>{lasting});
+  // Hidden, it fades out at once.
+  ASSERT_EQ(system_bar_bottom_hide(lasting), RET_OK);
+  advance(FADE_MS + 100);
+  EXPECT_TRUE(strips().empty());
+
+  // Hidden while it still fades in: it fades out once it is shown.
+  widget_t* early = system_bar_bottom_show_lasting(u"x", SYSTEM_BAR_ERROR);
+  advance(FADE_MS / 2);
+  system_bar_bottom_hide(early);
+  EXPECT_EQ(strips(), std::vector<widget_t*>{early});
+  advance(FADE_MS / 2 + FADE_MS + 100);
+  EXPECT_TRUE(strips().empty());
+  // Later strips keep the hide delay.
+  widget_t* normal = system_bar_bottom_show_info(u"y");
+  advance(FADE_MS + SYSTEM_BAR_HIDE_DELAY_MS - 100);
+  EXPECT_EQ(strips(), std::vector<widget_t*>{normal});
+}
+
 TEST_F(StatusStripTest, TheHideDelayAppliesToStripsCreatedAfterIt) {
   system_bar_bottom_set_hide_delay(5000);
   widget_t* slow = system_bar_bottom_show_info(u"5 s");

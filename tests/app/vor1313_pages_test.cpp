@@ -7,6 +7,7 @@
 #include "app/models/vor1313_pages.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
+#include "module_link/model_csv_logger.h"
 #include "module_link/vor1313_config.h"
 #include "support/model_page_fixture.h"
 
@@ -33,8 +34,8 @@ std::string ConfigView() {
            "<view x=\"100\" y=\"" + y + "\" w=\"100\" h=\"20\">" +
            "<radio_button name=\"" + Num("vor1313_channel%d_vol_mode_radio_btn", n) + "\" x=\"0\" y=\"0\" w=\"50\" h=\"20\"/>" +
            "<radio_button name=\"" + Num("vor1313_channel%d_cur_mode_radio_btn", n) + "\" x=\"50\" y=\"0\" w=\"50\" h=\"20\"/></view>" +
-           "<edit name=\"" + Num("channel%d_gain_calibration_edit", n) + "\" x=\"200\" y=\"" + y + "\" w=\"80\" h=\"20\" input_type=\"float\"/>" +
-           "<edit name=\"" + Num("channel%d_detuning_vol_calibration_edit", n) + "\" x=\"290\" y=\"" + y + "\" w=\"80\" h=\"20\" input_type=\"float\"/>";
+           "<edit name=\"" + Num("channel%d_gain_calibration_edit", n) + "\" x=\"200\" y=\"" + y + "\" w=\"80\" h=\"20\" input_type=\"float\" min=\"0.1\" max=\"10\"/>" +
+           "<edit name=\"" + Num("channel%d_detuning_vol_calibration_edit", n) + "\" x=\"290\" y=\"" + y + "\" w=\"80\" h=\"20\" input_type=\"float\" min=\"-10\" max=\"10\"/>";
   }
   xml += "<view x=\"0\" y=\"230\" w=\"100\" h=\"20\">"
          "<radio_button name=\"vor1313_all_channel_open_radio_btn\" x=\"0\" y=\"0\" w=\"50\" h=\"20\"/>"
@@ -74,6 +75,19 @@ class Vor1313PagesTest : public ModelPageTest {
   }
   config_page_t* page = NULL;
 };
+
+// Only channels 5 to 8 can measure current: a stored current mode of channel 1 shows (and is
+// sent) as voltage.
+TEST_F(Vor1313PagesTest, InitShowsChannelsOneToFourMeasuringVoltage) {
+  vor1313_config_t* c = vor1313_config_get();
+  c->channel_is_vol_mode[1] = 0;
+  c->channel_is_vol_mode[5] = 0;
+  ASSERT_EQ(vor1313_config_page_init(page, main_window), RET_OK);
+  EXPECT_TRUE(Checked("vor1313_channel1_vol_mode_radio_btn"));
+  EXPECT_FALSE(Checked("vor1313_channel1_cur_mode_radio_btn"));
+  EXPECT_FALSE(Checked("vor1313_channel5_vol_mode_radio_btn"));
+  EXPECT_TRUE(Checked("vor1313_channel5_cur_mode_radio_btn"));
+}
 
 TEST_F(Vor1313PagesTest, InitShowsTheSettingsAndChannelOffUnchecksAllOn) {
   EXPECT_TRUE(Checked("vor1313_all_channel_open_radio_btn"));
@@ -121,10 +135,21 @@ TEST_F(Vor1313PagesTest, ApplyStoresAndSendsMasksRateTemperatureAndReset) {
 
   vor1313_config_t* c = vor1313_config_get();
   EXPECT_EQ(c->work_mode, 2);
-  EXPECT_EQ(c->channel_is_vol_mode[2], 0);
+  // Channel 2 measures voltage, as the mask tells the module; the log's header says so too.
+  EXPECT_EQ(c->channel_is_vol_mode[2], 1);
   EXPECT_EQ(c->channel_is_vol_mode[3], 1);
   // The temperature's flag follows at once: the next drawing start lays its curve out.
   EXPECT_EQ(c->head.enable[9], 1);
+  EXPECT_EQ(c->channel_is_vol_mode[6], 0);
+  csv_logger_t logger = {};
+  csv_logger_set_model_name(&logger, "vor1313");
+  csv_logger_set_base_name(&logger, "b");
+  ASSERT_EQ(vor1313_csv_logger_open_with_header(&logger), RET_OK);
+  csv_logger_close(&logger);
+  ve_mutex_destroy(logger.lock);
+  EXPECT_EQ(ReadFile("log/vor1313_b_0.csv"),
+            "\xEF\xBB\xBF时间（s）,通道1(V)-开启,通道2(V)-关闭,通道3(V)-开启,通道4(V)-开启,"
+            "通道5(V)-开启,通道6(mA)-开启,通道7(V)-开启,通道8(mA)-开启,温度,\n");
   std::string saved = ReadFile("config/vor1313_config");
   EXPECT_NE(saved.find("enable_channel2 0 "), std::string::npos) << saved;
   EXPECT_NE(saved.find("channel2_gain_calibration 1.500000 "), std::string::npos) << saved;

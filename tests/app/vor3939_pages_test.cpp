@@ -180,16 +180,13 @@ TEST_F(Vor3939PagesTest, ApplyStoresAndSendsAddressEnablesRateAlarmModeAndThresh
   ASSERT_EQ(vor3939_config_page_apply(&config_page.head), RET_OK);
 
   // Address 15, enable mask 14 (channels 1, 2 and 8), rate 13 (5 per second is code 0), alarm
-  // mode 16 (comparison 0, negative 1, one trigger 0), thresholds 18 of channels 0 and 1 as
-  // big-endian floats: 40.0 is 42 20 00 00, -1.0 is BF 80 00 00.
-  const std::vector<uint8_t> up = {0x42, 0x20, 0, 0}, down = {0xBF, 0x80, 0, 0};
-  std::vector<uint8_t> t0 = {0}, t1 = {1};
-  for (auto* t : {&t0, &t1}) {
-    t->insert(t->end(), up.begin(), up.end());
-    t->insert(t->end(), down.begin(), down.end());
+  // mode 16 (comparison 0, negative 1, one trigger 0), then thresholds 18 of each of the eight
+  // channel indexes as big-endian floats: 40.0 is 42 20 00 00, -1.0 is BF 80 00 00.
+  Cmds sent = {{15, {0x49}}, {14, {0, 0, 0, 0x83}}, {13, {0}}, {16, {0, 1, 0}}};
+  for (uint8_t channel = 0; channel < 8; channel++) {
+    sent.push_back({18, {channel, 0x42, 0x20, 0, 0, 0xBF, 0x80, 0, 0}});
   }
-  EXPECT_EQ(TakeSentCmds(), (Cmds{{15, {0x49}}, {14, {0, 0, 0, 0x83}}, {13, {0}}, {16, {0, 1, 0}},
-                              {18, t0}, {18, t1}}));
+  EXPECT_EQ(TakeSentCmds(), sent);
   EXPECT_EQ(StripTexts().back(), "正在配置      ");
 
   ASSERT_EQ(vor3939_config_load(), RET_OK);
@@ -222,7 +219,7 @@ TEST_F(Vor3939PagesTest, ALowerThresholdAboveTheUpperIsRefusedWithNothingStoredO
   // Equal thresholds pass.
   widget_set_text_utf8(Find("vor3939_alert_temp_down_edit"), "38");
   ASSERT_EQ(vor3939_config_page_apply(&config_page.head), RET_OK);
-  EXPECT_EQ(TakeSentCmds().size(), 6u);
+  EXPECT_EQ(TakeSentCmds().size(), 12u);
 }
 
 TEST_F(Vor3939PagesTest, LightsOfItsOwnPageFollowTheFlagsAndTheAlarmClear) {

@@ -47,6 +47,23 @@ TEST_F(WavePageTest, ASampleWritesItsRowAndDrawsOnlyEnabledChannels) {
   EXPECT_TRUE(points("s1").empty());
 }
 
+// Read by another descriptor, as a second program (or what is left after a kill) sees the file.
+TEST_F(WavePageTest, RowsAreOnDiskWhileThePageIsStillRunning) {
+  build("qel7mb", 8, 8);
+  click(page->start_btn);
+  std::string path = "log/qel7mb_" + std::string(logger.base_name) + "_0.csv";
+  std::vector<float> v(8, 2.5f);
+  for (int i = 1; i <= 3; i++) {
+    wave_page_push_samples(page, v.data(), 8, &settings);
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(lines_match(text.substr(std::min<size_t>(3, text.size())),
+                            std::string(TIME_FIELD) + "(2\\.500000,){8}", (size_t)i))
+        << i << ": " << text;
+  }
+  EXPECT_TRUE(page->running);
+}
+
 TEST_F(WavePageTest, NonFiniteValuesAreLoggedAndKeepTheValueAxisWithinItsLimits) {
   build("qel5ka", 2);
   click(page->start_btn);
@@ -105,6 +122,37 @@ TEST_F(WavePageTest, APartIsCutAfterItsLastRowAndTheNextRowOpensTheNextPart) {
   wave_page_push_samples(page, w, 2, &settings);
   EXPECT_TRUE(lines_match(part(1).substr(3), std::string(TIME_FIELD) + "3\\.000000,4\\.000000,", 1));
   EXPECT_EQ(page->rows, 1u);
+}
+
+// The start time names a recording to the second: a second recording within it gets the next
+// free name, and its parts keep that name.
+TEST_F(WavePageTest, TwoRecordingsInOneSecondLeaveTwoFilesWithAllTheirRows) {
+  build("qel5ka", 2);
+  const float first[] = {1, 2};
+  click(page->start_btn);
+  wave_page_push_samples(page, first, 2, &settings);
+  click(page->start_btn);
+  std::string base = logger.base_name;
+
+  click(page->start_btn);
+  csv_logger_set_base_name(&logger, base.c_str());  // the same second
+  const float second[] = {3, 4, 5, 6};
+  wave_page_push_samples(page, second, 4, &settings);
+  page->rows = WAVE_PAGE_ROWS_PER_PART - 1;
+  wave_page_push_samples(page, first, 2, &settings);
+  const float third[] = {7, 8};
+  wave_page_push_samples(page, third, 2, &settings);
+  click(page->start_btn);
+
+  EXPECT_EQ(std::string(logger.base_name), base + "-2");
+  std::string row = std::string(TIME_FIELD);
+  EXPECT_TRUE(std::regex_match(part(0).substr(3), std::regex(row + "3\\.000000,4\\.000000,\n" + row +
+                                                 "5\\.000000,6\\.000000,\n" + row + "1\\.000000,2\\.000000,\n")))
+      << part(0);
+  EXPECT_TRUE(lines_match(part(1).substr(3), row + "7\\.000000,8\\.000000,", 1)) << part(1);
+  csv_logger_set_base_name(&logger, base.c_str());
+  EXPECT_TRUE(lines_match(part(0).substr(3), row + "1\\.000000,2\\.000000,", 1)) << part(0);
+  EXPECT_EQ(part(1), "<missing>");
 }
 
 TEST_F(WavePageTest, AnUnwritableLogFolderIsReportedAndRetriedAtTheNextRow) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "core/date_time.h"
@@ -44,7 +46,11 @@ class CsvLoggerTest : public TempDirTest {
     csv_logger_set_base_name(logger, "b");
     EXPECT_EQ(writer(logger), RET_OK);
     csv_logger_close(logger);
-    return ReadFile(std::string("log/") + model + "_b_0.csv");
+    // Removed, so that the next header of the model takes the same name.
+    std::string path = std::string("log/") + model + "_b_0.csv";
+    std::string text = ReadFile(path);
+    unlink(path.c_str());
+    return text;
   }
 
   csv_logger_t logger_;
@@ -97,20 +103,30 @@ TEST_F(CsvLoggerTest, ChannelModelHeaders) {
   ASSERT_EQ(vor1313_config_load(), RET_OK);
   vor1313_config_t* v = vor1313_config_get();
   v->head.enable[2] = 1;
-  v->channel_is_vol_mode[2] = 0;  // a channel's own flag, not its pair's
-  v->channel_is_vol_mode[7] = 0;
+  v->channel_is_vol_mode[2] = 0;  // channels 1 to 4 measure voltage whatever their flag
+  v->channel_is_vol_mode[6] = 0;  // a channel's own flag, not its pair's
+  v->channel_is_vol_mode[8] = 0;
   EXPECT_EQ(Header("vor1313", vor1313_csv_logger_open_with_header),
             BOM +
-                "时间（s）,通道1(V)-关闭,通道2(mA)-开启,通道3(V)-关闭,通道4(V)-关闭,"
-                "通道5(V)-关闭,通道6(V)-关闭,通道7(mA)-关闭,通道8(V)-关闭,温度,\n");
+                "时间（s）,通道1(V)-关闭,通道2(V)-开启,通道3(V)-关闭,通道4(V)-关闭,"
+                "通道5(V)-关闭,通道6(mA)-关闭,通道7(V)-关闭,通道8(mA)-关闭,温度,\n");
 
   ASSERT_EQ(vor3939_config_load(), RET_OK);
   vor3939_config_get()->sample_rate = 2;
   vor3939_config_get()->head.enable[8] = 0;
   EXPECT_EQ(Header("vor3939", vor3939_csv_logger_open_with_header),
             BOM +
-                "配置\n采样速率：,2次/秒\n时间（s）,通道1(℃)-开启,通道2(℃)-开启,通道3(℃)-开启,"
+                "配置\n采样速率：,12次/秒\n时间（s）,通道1(℃)-开启,通道2(℃)-开启,通道3(℃)-开启,"
                 "通道4(℃)-开启,通道5(℃)-开启,通道6(℃)-开启,通道7(℃)-开启,通道8(℃)-关闭,\n");
+  // Each setting by what it stands for; one that stands for none leaves the field empty.
+  const char* const rates[] = {"", "5次/秒", "12次/秒", "保留配置1", "保留配置2", ""};
+  for (int32_t setting = 0; setting <= 5; setting++) {
+    vor3939_config_get()->sample_rate = setting;
+    std::string text = Header("vor3939", vor3939_csv_logger_open_with_header);
+    EXPECT_EQ(text.substr(0, text.find("时间")),
+              BOM + "配置\n采样速率：," + rates[setting] + "\n")
+        << setting;
+  }
 }
 
 TEST_F(CsvLoggerTest, Vor2323HeaderByWorkModel) {
@@ -161,7 +177,7 @@ TEST_F(CsvLoggerTest, Vor3737HeaderPerChannelSettings) {
   EXPECT_EQ(Header("vor3737", vor3737_csv_logger_open_with_header), expected);
 }
 
-TEST_F(CsvLoggerTest, WritesOnlyWhileOpenAndPartsReplaceTheirFile) {
+TEST_F(CsvLoggerTest, WritesOnlyWhileOpenAndNeverTruncatesAFile) {
   csv_logger_t* l = &logger_;
   csv_logger_write_str(l, "lost");  // never opened: nothing, and no lock to block on
   csv_logger_close(l);
@@ -182,19 +198,23 @@ TEST_F(CsvLoggerTest, WritesOnlyWhileOpenAndPartsReplaceTheirFile) {
   const std::string path = "log/m_20240105_093012_3.csv";
   EXPECT_EQ(ReadFile(path), BOM + "20240105 09:30:12,1.500000,,42,\n");
 
-  ASSERT_EQ(csv_logger_open(l), RET_OK);  // the same part again starts it anew
+  // The same name again is never truncated: the next free name takes the new recording.
+  ASSERT_EQ(csv_logger_open(l), RET_OK);
+  EXPECT_STREQ(l->base_name, "20240105_093012-2");
   ASSERT_EQ(csv_logger_open(l), RET_OK);  // an open file is closed first
   csv_logger_write_str(l, "x");
   csv_logger_close(l);
-  EXPECT_EQ(ReadFile(path), BOM + "x");
+  EXPECT_EQ(ReadFile(path), BOM + "20240105 09:30:12,1.500000,,42,\n");
+  EXPECT_EQ(ReadFile("log/m_20240105_093012-2_3.csv"), BOM);
+  EXPECT_EQ(ReadFile("log/m_20240105_093012-2-2_3.csv"), BOM + "x");
 
-  // A part that cannot be opened leaves no file behind from the one before.
+  // A part that cannot be opened leaves the logger without the file it had open.
   ASSERT_EQ(csv_logger_open(l), RET_OK);
   csv_logger_set_model_name(l, "no_such_folder/m");
   EXPECT_EQ(csv_logger_open(l), RET_FAIL);
   EXPECT_EQ(l->file, nullptr);
   csv_logger_write_str(l, "y");
-  EXPECT_EQ(ReadFile(path), BOM);
+  EXPECT_EQ(ReadFile("log/m_20240105_093012-2-2-2_3.csv"), BOM);
 
   // Null loggers are ignored.
   csv_logger_set_model_name(nullptr, "x");

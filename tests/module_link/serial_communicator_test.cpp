@@ -278,6 +278,32 @@ TEST_F(SerialCommunicator, PeriodicCommandIsRewrittenEveryPeriodAndStopsWithTheP
   EXPECT_EQ(sim_.commands().size(), writes);
 }
 
+// A close after a module's stop was queued: the stop is written at once and is the last frame
+// the module gets (neither the periodic read nor a configuration still queued follows it),
+// whether its reply comes or not.
+TEST_F(SerialCommunicator, CloseWritesTheQueuedOnceCommandsLastThenClosesThePort) {
+  const cmd_spec_t STOP_VOR2323 = {37, 2, 0x40};
+  const bytes_t stop = command_frame(2, 0x40, {0x01});
+  for (bool answered : {true, false}) {
+    if (answered) {
+      sim_.answer(2, 0x40, {0, {}, 20});
+    } else {
+      ASSERT_NE(serial_communicator_open_port(sim_.port().c_str(), 115200), nullptr);
+      sim_.forget_answer(2, 0x40);
+    }
+    size_t before = sim_.commands().size();
+    send({6, 0, 0x10, SERIAL_CMD_MODE_PERIODIC, 25, 40});
+    ASSERT_TRUE(pump_until([&] { return sim_.commands().size() >= before + 2; }, 5000));
+    send({1, 0, 0x20, SERIAL_CMD_MODE_WAIT_ALL, 300});
+    send(STOP_VOR2323);
+    serial_communicator_close_port_flushing(100);
+    EXPECT_FALSE(serial_communicator_is_open());
+    ASSERT_TRUE(pump_until([&] { return sim_.commands().back().frame == stop; }, 3000)) << answered;
+    pump_for(100);
+    EXPECT_EQ(sim_.commands().back().frame, stop) << answered;
+  }
+}
+
 TEST_F(SerialCommunicator, SecondCommandWaitsUntilTheFirstIsAnswered) {
   sim_.answer(0, 0x10, {0, {0x01}, 200});
   sim_.answer(3, 0x10, {0, {0x02}});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "app/main_window.h"
 #include "app/wave_page.h"
@@ -45,31 +46,102 @@ TEST_F(FailureTest, ApplyWithThePortClosedSendsNothing) {
   EXPECT_TRUE(NewFrames().empty());
 }
 
-// Thresholds the wrong way round (and empty ones, which read as 0 against the stored lower
-// threshold): the message, the stored values back in the edits, nothing sent.
+// Thresholds the wrong way round: the message, the stored values back in the edits, nothing
+// sent.
 TEST_F(FailureTest, BadThresholdsAreRefusedBeforeAnythingIsSent) {
   OpenPort();
   ShowConfig("qel5ka");
   widget_t* up = Find("qel5ka_alert_temp_up_edit");
   widget_t* down = Find("qel5ka_alert_temp_down_edit");
-  struct {
-    const char* up;
-    const char* down;
-  } cases[] = {{"30", "40"}, {"", "37"}, {"-1e9", "5"}};
-  for (const auto& c : cases) {
-    Type(up, c.up);
-    Type(down, c.down);
-    NewFrames();
-    ClickApply("qel5ka");
-    EXPECT_EQ(Status(), "功能配置：报警温度阈值参数不正确，请重新设置。") << c.up << " " << c.down;
-    EXPECT_EQ(Text(up), "38.0000");
-    EXPECT_EQ(Text(down), "37.0000");
-    Settle(100);
-    EXPECT_TRUE(NewFrames().empty()) << c.up << " " << c.down;
-  }
+  Type(up, "30");
+  Type(down, "40");
+  NewFrames();
+  ClickApply("qel5ka");
+  EXPECT_EQ(Status(), "功能配置：报警温度阈值参数不正确，请重新设置。");
+  EXPECT_EQ(Text(up), "38.0000");
+  EXPECT_EQ(Text(down), "37.0000");
+  Settle(100);
+  EXPECT_TRUE(NewFrames().empty());
   EXPECT_TRUE(WaitForStrip("功能配置：报警温度阈值参数不正确，请重新设置。"));
   Shot("refused");
   EXPECT_EQ(ReadFile("config/qel5ka_config"), "<missing>");
+}
+
+// Texts that are no value the edit takes (empty, letters, beyond its limits, too large for a
+// float): the field is named in red and nothing is stored or sent. A negative threshold within
+// the limits goes out.
+TEST_F(FailureTest, ValuesOutsideTheirEditAreNeitherSavedNorSent) {
+  const char* const bad[] = {"", "abc", "12x", "300.5", "-100.5", "99999999999", "1e400", "nan"};
+  OpenPort();
+  ShowConfig("qel5ka");
+  struct {
+    const char* edit;
+    const char* other;
+    const char* other_text;
+    const char* field;
+  } thresholds[] = {{"qel5ka_alert_temp_up_edit", "qel5ka_alert_temp_down_edit", "37", "报警温度上限"},
+                    {"qel5ka_alert_temp_down_edit", "qel5ka_alert_temp_up_edit", "38", "报警温度下限"}};
+  for (const auto& t : thresholds) {
+    widget_set_text_utf8(Find(t.other), t.other_text);
+    for (const char* text : bad) {
+      widget_set_text_utf8(Find(t.edit), text);
+      NewFrames();
+      ClickApply("qel5ka");
+      uint32_t background = 0;
+      EXPECT_EQ(Status(&background), std::string("功能配置：") + t.field +
+                                         "的值为空或超出范围（-100 ~ 300），配置未应用")
+          << text;
+      EXPECT_EQ(background, Red());
+      Settle(50);
+      EXPECT_TRUE(NewFrames().empty()) << t.edit << " " << text;
+    }
+    widget_set_text_utf8(Find(t.edit), "abc");
+  }
+  EXPECT_TRUE(WaitForStrip("功能配置：报警温度下限的值为空或超出范围（-100 ~ 300），配置未应用"));
+  Shot("threshold_refused");
+  EXPECT_EQ(ReadFile("config/qel5ka_config"), "<missing>");
+
+  Type(Find("qel5ka_alert_temp_up_edit"), "-10");
+  Type(Find("qel5ka_alert_temp_down_edit"), "-40");
+  ClickApply("qel5ka");
+  EXPECT_TRUE(PumpUntil([this] { return Status() == "功能配置完成"; }, 5000)) << Status();
+  std::vector<std::string> frames = NewFrames();
+  ASSERT_EQ(frames.size(), 5u);
+  // Channel 0, upper -10.0 (C1 20 00 00), lower -40.0 (C2 20 00 00).
+  EXPECT_EQ(frames[3].substr(0, 47), "AA 55 00 10 00 00 22 00 C1 20 00 00 C2 20 00 00");
+
+  // vor1313's calibration edits, for both applies that send them.
+  ShowProduct("vor1313");
+  ShowTab("vor1313", "calibration_tab_button");
+  widget_t* gain = Find("channel3_gain_calibration_edit");
+  widget_t* offset = Find("channel3_detuning_vol_calibration_edit");
+  for (const char* text : {"", "abc", "0", "-1", "10.5", "99999999"}) {
+    widget_set_text_utf8(gain, text);
+    NewFrames();
+    ClickOn("vor1313_calibration_apply_config_btn");
+    EXPECT_EQ(Status(), "功能配置：CH3信号增益校准的值为空或超出范围（0.1 ~ 10），配置未应用")
+        << text;
+    ShowTab("vor1313", "config_tab_button");
+    ClickApply("vor1313");
+    EXPECT_EQ(Status(), "功能配置：CH3信号增益校准的值为空或超出范围（0.1 ~ 10），配置未应用")
+        << text;
+    ShowTab("vor1313", "calibration_tab_button");
+    Settle(50);
+    EXPECT_TRUE(NewFrames().empty()) << text;
+  }
+  widget_set_text_utf8(gain, "1.25");
+  widget_set_text_utf8(offset, "-10.5");
+  ClickOn("vor1313_calibration_apply_config_btn");
+  EXPECT_EQ(Status(), "功能配置：CH3失调电压校准的值为空或超出范围（-10 ~ 10），配置未应用");
+  EXPECT_TRUE(WaitForStrip("功能配置：CH3失调电压校准的值为空或超出范围（-10 ~ 10），配置未应用"));
+  Shot("calibration_refused");
+  EXPECT_EQ(ReadFile("config/vor1313_config"), "<missing>");
+  // The offsets a module reports are valid.
+  widget_set_text_utf8(offset, "-0.0625");
+  NewFrames();
+  ClickOn("vor1313_calibration_apply_config_btn");
+  EXPECT_TRUE(PumpUntil([this] { return Status() == "功能配置完成"; }, 5000)) << Status();
+  EXPECT_EQ(NewFrames().size(), 16u);
 }
 
 // The module refuses the slave address with its error code 5: the failure text in red, and the
@@ -180,6 +252,88 @@ TEST_F(FailureTest, AVanishingPortIsReportedAndLosesNoRow) {
   OpenPort();
   EXPECT_TRUE(WaitForStrip("串口配置：串口打开成功"));
   Shot("reopened");
+}
+
+// Closing the port, or quitting, while vor2323 streams: the module's stop is the last frame it
+// gets, so it does not stream on into the next open.
+TEST_F(FailureTest, ClosingOrQuittingWhileVor2323StreamsSendsTheStopLast) {
+  const std::string stop = "AA 55 00 07 00 02 40 00 49";
+  module->set_stream_rate(2000);
+  for (bool quit : {false, true}) {
+    OpenPort();
+    ShowProduct("vor2323");
+    ShowTab("vor2323", "test_tab_button");
+    wave_page_t* page = wave_pages_find("vor2323");
+    ASSERT_NE(page, nullptr);
+    ClickOn(page->start_btn);
+    ASSERT_TRUE(PumpUntil([&] { return page->rows >= 250; }, 10000)) << quit;
+    ASSERT_TRUE(module->streaming());
+    NewFrames();
+    if (quit) {
+      SDL_Event e = {};
+      e.type = SDL_QUIT;
+      SDL_PushEvent(&e);
+      Pump(2);
+    } else {
+      ClickOn("open_serial_port_btn");
+    }
+    EXPECT_FALSE(serial_communicator_is_open()) << quit;
+    std::vector<std::string> frames;
+    // The module reads what was written before the close in its own time.
+    ASSERT_TRUE(PumpUntil([&] {
+      for (const std::string& f : NewFrames()) frames.push_back(f);
+      return !frames.empty() && frames.back() == stop;
+    }, 10000)) << quit << (frames.empty() ? "" : " last " + frames.back());
+    Settle(100);
+    EXPECT_TRUE(NewFrames().empty()) << quit;
+    EXPECT_FALSE(module->streaming()) << quit;
+  }
+}
+
+// A module that does not answer while a page draws (a wrong baud rate, another model on the
+// line): after three seconds of the toolkit's clock a red strip says so, once; it goes when the
+// replies come back, and the page draws on throughout.
+TEST_F(FailureTest, AModuleThatDoesNotAnswerIsReportedOnceUntilItAnswersAgain) {
+  const uint8_t CODE_READ = 0x10;
+  const std::string text = "功能测试：模块无应答，请检查波特率、串口与所选模块型号";
+  auto strips = [&] {
+    int count = 0;
+    widget_t* win = main_window_get();
+    for (int32_t i = 0; i < widget_count_children(win); i++) {
+      widget_t* child = widget_get_child(win, i);
+      char label[256] = {0};
+      widget_get_text_utf8(widget_lookup(child, "status_bar", true), label, sizeof(label));
+      if (child->visible && strcmp(child->name, "system_bar_bottom") == 0 && label == text) count++;
+    }
+    return count;
+  };
+  module->set_fault(TYPE_QEL5KA, CODE_READ, {model_fault_t::SILENT});
+  OpenPort();
+  ShowProduct("qel5ka");
+  ShowTab("qel5ka", "test_tab_button");
+  wave_page_t* page = wave_pages_find("qel5ka");
+  ClickOn(page->start_btn);
+  Advance(WAVE_PAGE_SILENCE_MS - 100);
+  EXPECT_EQ(strips(), 0);
+  Advance(200);
+  uint32_t background = 0;
+  EXPECT_EQ(Status(&background), text);
+  EXPECT_EQ(background, Red());
+  EXPECT_TRUE(WaitForStrip(text));
+  Shot("no_answer");
+  Advance(3 * WAVE_PAGE_SILENCE_MS);
+  EXPECT_EQ(strips(), 1);
+  EXPECT_EQ(Status(), text);  // it stays
+  EXPECT_TRUE(page->running);
+
+  module->set_fault(TYPE_QEL5KA, CODE_READ, {model_fault_t::NONE});
+  ASSERT_TRUE(PumpUntil([&] { return page->rows >= 3; }, 10000));
+  Advance(1000);  // its fade-out
+  EXPECT_EQ(strips(), 0);
+  EXPECT_TRUE(page->running);
+  Shot("answering_again");
+  ClickOn(page->start_btn);
+  EXPECT_FALSE(page->running);
 }
 
 // Quitting as the window manager asks it, with the port open and a page drawing: the port and
