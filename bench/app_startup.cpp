@@ -1,7 +1,9 @@
 // The program under a display (xvfb-run): from the toolkit's start to the first painted main
 // window, against the same start opening the toolkit's small test window; and the processor
 // time the program takes while idle with a port open and nothing arriving, against the toolkit
-// idle with the test window alone.
+// idle with the test window alone and against a bare SDL window of the same size stepped with
+// the same 8 ms pacing and one pass of SDL_PollEvent a step.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <stdlib.h>
@@ -14,6 +16,7 @@
 #include "app/status_strip.h"
 #include "core/log.h"
 #include "core/main_loop.h"
+#include "core/platform.h"
 #include "core/time_now.h"
 #include "core/timer.h"
 #include "framework/startup/toolkit.h"
@@ -68,7 +71,8 @@ double process_cpu_ms(void) {
   return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
-const uint32_t IDLE_WINDOW_MS = 2000;
+const uint32_t IDLE_WINDOW_MS = 30000;
+const uint32_t IDLE_STEP_MS = 8;
 
 ret_t quit_after(const timer_info_t* timer) {
   (void)timer;
@@ -118,5 +122,42 @@ BENCHMARK(BM_IdleWithPortOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 void BM_IdleTestWindowBaseline(benchmark::State& state) { idle_cpu(state, false); }
 BENCHMARK(BM_IdleTestWindowBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The floor: a window of the program's size with the screen's renderer choice and texture,
+// one frame presented, then steps of one event pass and a sleep to the next 8 ms.
+void BM_IdleBareSdlLoopBaseline(benchmark::State& state) {
+  double share = 0;
+  for (auto _ : state) {
+    SDL_Init(SDL_INIT_EVENTS | SDL_INIT_VIDEO);
+    SDL_Window* win = SDL_CreateWindow("baseline", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       PROGRAM_DEFAULT_W, PROGRAM_DEFAULT_H, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* r =
+        SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (r == NULL) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                       PROGRAM_DEFAULT_W, PROGRAM_DEFAULT_H);
+    SDL_RenderCopy(r, t, NULL, NULL);
+    SDL_RenderPresent(r);
+    double cpu0 = process_cpu_ms();
+    uint64_t t0 = time_now_ms();
+    uint64_t last = t0;
+    while (time_now_ms() - t0 < IDLE_WINDOW_MS) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+      }
+      uint64_t elapsed = time_now_ms() - last;
+      if (elapsed < IDLE_STEP_MS) sleep_ms((uint32_t)(IDLE_STEP_MS - elapsed));
+      last = time_now_ms();
+    }
+    share = (process_cpu_ms() - cpu0) / (double)(time_now_ms() - t0);
+    state.SetIterationTime((double)(time_now_ms() - t0) / 1000.0);
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(win);
+    SDL_Quit();
+  }
+  state.counters["cpu_percent_of_a_core"] = share * 100.0;
+}
+BENCHMARK(BM_IdleBareSdlLoopBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
