@@ -396,10 +396,9 @@ struct lcd_mem_instance {
 
 #if defined(__SSE2__)
   // The blend of paint_text_pixel on groups of pixels in 16-bit lanes: every product fits,
-  // since d × (255 − A) + c × A ≤ 255 × 255. Where a group is wide, the columns past the last
-  // whole group go through one more group built lane by lane (a whole load over pixels just
-  // stored would stall); otherwise the scalar walk takes them. A group with a translucent
-  // destination pixel to mix goes to the scalar walk too. Returns the columns done.
+  // since d × (255 − A) + c × A ≤ 255 × 255. The columns past the last whole group go through
+  // one more group loaded and stored piece by piece. A group with a translucent destination
+  // pixel to mix goes to the scalar walk. Returns the columns done.
   template <class G>
   static int32_t paint_groups(uint8_t* p, const uint8_t* coverage, int32_t w,
                               const text_paint_t& k, const G& g) {
@@ -422,7 +421,7 @@ struct lcd_mem_instance {
       }
     }
     int32_t rest = w - col;
-    if (!G::lane_tail || rest == 0) return col;
+    if (rest == 0) return w;
     uint64_t bits = 0;
     for (int32_t i = 0; i < rest; i++) bits |= (uint64_t)coverage[col + i] << (8 * i);
     if (bits == 0) return w;
@@ -443,10 +442,62 @@ struct lcd_mem_instance {
     return _mm_or_si128(_mm_and_si128(select, a), _mm_andnot_si128(select, b));
   }
 
+  // The first B bytes of a group (B even, below 16) in and out of a register in 8-, 4- and
+  // 2-byte pieces, without passing through memory (a wide load after narrow stores stalls).
+  template <int B>
+  static __m128i load_bytes(const uint8_t* p) {
+    constexpr int four_at = B >= 8 ? 8 : 0;
+    constexpr int two_at = four_at + (B - four_at >= 4 ? 4 : 0);
+    __m128i v = _mm_setzero_si128();
+    if constexpr (B >= 8) v = _mm_loadl_epi64((const __m128i*)p);
+    if constexpr (B - four_at >= 4) {
+      uint32_t w;
+      memcpy(&w, p + four_at, 4);
+      v = _mm_or_si128(v, _mm_slli_si128(_mm_cvtsi32_si128((int32_t)w), four_at));
+    }
+    if constexpr (B - two_at >= 2) v = _mm_insert_epi16(v, pixel_load16(p + two_at), two_at / 2);
+    return v;
+  }
+
+  template <int B>
+  static void store_bytes(uint8_t* p, __m128i v) {
+    constexpr int four_at = B >= 8 ? 8 : 0;
+    constexpr int two_at = four_at + (B - four_at >= 4 ? 4 : 0);
+    if constexpr (B >= 8) _mm_storel_epi64((__m128i*)p, v);
+    if constexpr (B - four_at >= 4) {
+      uint32_t w = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(v, four_at));
+      memcpy(p + four_at, &w, 4);
+    }
+    if constexpr (B - two_at >= 2) pixel_store16(p + two_at, (uint16_t)_mm_extract_epi16(v, two_at / 2));
+  }
+
+  static __m128i load_tail(const uint8_t* p, int32_t bytes) {
+    switch (bytes) {
+      case 2: return load_bytes<2>(p);
+      case 4: return load_bytes<4>(p);
+      case 6: return load_bytes<6>(p);
+      case 8: return load_bytes<8>(p);
+      case 10: return load_bytes<10>(p);
+      case 12: return load_bytes<12>(p);
+      default: return load_bytes<14>(p);
+    }
+  }
+
+  static void store_tail(uint8_t* p, __m128i v, int32_t bytes) {
+    switch (bytes) {
+      case 2: return store_bytes<2>(p, v);
+      case 4: return store_bytes<4>(p, v);
+      case 6: return store_bytes<6>(p, v);
+      case 8: return store_bytes<8>(p, v);
+      case 10: return store_bytes<10>(p, v);
+      case 12: return store_bytes<12>(p, v);
+      default: return store_bytes<14>(p, v);
+    }
+  }
+
   // Four 32-bit pixels, each coverage byte spread over its pixel's four bytes.
   struct group32_t {
     static constexpr int32_t n = 4;
-    static constexpr bool lane_tail = false;
     __m128i solid_colour;
     __m128i alpha_mask;
     __m128i colour;
@@ -501,24 +552,13 @@ struct lcd_mem_instance {
       return true;
     }
 
-    static __m128i load_part(const uint8_t* p, int32_t rest) {
-      uint32_t v[3] = {0, 0, 0};
-      for (int32_t i = 0; i < rest; i++) memcpy(v + i, p + 4 * i, 4);
-      return _mm_setr_epi32((int32_t)v[0], (int32_t)v[1], (int32_t)v[2], 0);
-    }
-
-    static void store_part(uint8_t* p, __m128i v, int32_t rest) {
-      for (int32_t i = 0; i < rest; i++, v = _mm_srli_si128(v, 4)) {
-        uint32_t pixel = (uint32_t)_mm_cvtsi128_si32(v);
-        memcpy(p + 4 * i, &pixel, 4);
-      }
-    }
+    static __m128i load_part(const uint8_t* p, int32_t rest) { return load_tail(p, rest * 4); }
+    static void store_part(uint8_t* p, __m128i v, int32_t rest) { store_tail(p, v, rest * 4); }
   };
 
   // Eight 16-bit pixels, one coverage per lane; the fields widen and narrow as the layout's do.
   struct group565_t {
     static constexpr int32_t n = 8;
-    static constexpr bool lane_tail = true;
     __m128i solid_colour;
     __m128i red, green, blue;
     __m128i weight;
@@ -555,18 +595,8 @@ struct lcd_mem_instance {
       return true;
     }
 
-    static __m128i load_part(const uint8_t* p, int32_t rest) {
-      uint16_t v[7] = {0, 0, 0, 0, 0, 0, 0};
-      for (int32_t i = 0; i < rest; i++) v[i] = pixel_load16(p + 2 * i);
-      return _mm_setr_epi16((int16_t)v[0], (int16_t)v[1], (int16_t)v[2], (int16_t)v[3],
-                            (int16_t)v[4], (int16_t)v[5], (int16_t)v[6], 0);
-    }
-
-    static void store_part(uint8_t* p, __m128i v, int32_t rest) {
-      for (int32_t i = 0; i < rest; i++, v = _mm_srli_si128(v, 2)) {
-        pixel_store16(p + 2 * i, (uint16_t)_mm_cvtsi128_si32(v));
-      }
-    }
+    static __m128i load_part(const uint8_t* p, int32_t rest) { return load_tail(p, rest * 2); }
+    static void store_part(uint8_t* p, __m128i v, int32_t rest) { store_tail(p, v, rest * 2); }
   };
 #endif
 
