@@ -65,11 +65,13 @@ BENCHMARK(BM_MainWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_TestWindowToFirstFrameBaseline(benchmark::State& state) { first_frame(state, false); }
 BENCHMARK(BM_TestWindowToFirstFrameBaseline)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-double process_cpu_ms(void) {
+double cpu_ms(clockid_t clock) {
   struct timespec ts;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  clock_gettime(clock, &ts);
   return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
+
+double process_cpu_ms(void) { return cpu_ms(CLOCK_PROCESS_CPUTIME_ID); }
 
 const uint32_t IDLE_WINDOW_MS = 30000;
 const uint32_t IDLE_STEP_MS = 8;
@@ -81,7 +83,8 @@ ret_t quit_after(const timer_info_t* timer) {
 }
 
 // Runs the main loop for the idle window once the first frame is out; reports the processor
-// time of the whole process (UI and reader threads) as a share of one core.
+// time of the whole process (UI and reader threads) as a share of one core, and the UI
+// thread's part of it.
 void idle_cpu(benchmark::State& state, bool application) {
   int master = -1;
   int slave = -1;
@@ -91,6 +94,7 @@ void idle_cpu(benchmark::State& state, bool application) {
     return;
   }
   double share = 0;
+  double ui_share = 0;
   for (auto _ : state) {
     program_start(PROGRAM_DEFAULT_W, PROGRAM_DEFAULT_H, VE_RES_ROOT);
     log_set_level(LOG_LEVEL_ERROR);
@@ -105,14 +109,17 @@ void idle_cpu(benchmark::State& state, bool application) {
     }
     while (!s_bench_presented) main_loop_step(main_loop());
     double cpu0 = process_cpu_ms();
+    double ui0 = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
     uint64_t t0 = time_now_ms();
     timer_add(quit_after, NULL, IDLE_WINDOW_MS);
     ve_run();
     share = (process_cpu_ms() - cpu0) / (double)(time_now_ms() - t0);
+    ui_share = (cpu_ms(CLOCK_THREAD_CPUTIME_ID) - ui0) / (double)(time_now_ms() - t0);
     state.SetIterationTime((double)(time_now_ms() - t0) / 1000.0);
     shut_down(application);
   }
   state.counters["cpu_percent_of_a_core"] = share * 100.0;
+  state.counters["ui_thread_percent"] = ui_share * 100.0;
   close(master);
   close(slave);
 }
