@@ -1,7 +1,9 @@
 // The program under a display (xvfb-run): from the toolkit's start to the first painted main
 // window, against the same start opening the toolkit's small test window; and the processor
 // time the program takes while idle with a port open and nothing arriving, against the toolkit
-// idle with the test window alone.
+// idle with the test window alone and against a bare SDL window of the same size stepped with
+// the same 8 ms pacing and one pass of SDL_PollEvent a step.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <stdlib.h>
@@ -14,6 +16,7 @@
 #include "app/status_strip.h"
 #include "core/log.h"
 #include "core/main_loop.h"
+#include "core/platform.h"
 #include "core/time_now.h"
 #include "core/timer.h"
 #include "framework/startup/toolkit.h"
@@ -62,13 +65,16 @@ BENCHMARK(BM_MainWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_TestWindowToFirstFrameBaseline(benchmark::State& state) { first_frame(state, false); }
 BENCHMARK(BM_TestWindowToFirstFrameBaseline)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-double process_cpu_ms(void) {
+double cpu_ms(clockid_t clock) {
   struct timespec ts;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  clock_gettime(clock, &ts);
   return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
-const uint32_t IDLE_WINDOW_MS = 2000;
+double process_cpu_ms(void) { return cpu_ms(CLOCK_PROCESS_CPUTIME_ID); }
+
+const uint32_t IDLE_WINDOW_MS = 30000;
+const uint32_t IDLE_STEP_MS = 8;
 
 ret_t quit_after(const timer_info_t* timer) {
   (void)timer;
@@ -77,7 +83,8 @@ ret_t quit_after(const timer_info_t* timer) {
 }
 
 // Runs the main loop for the idle window once the first frame is out; reports the processor
-// time of the whole process (UI and reader threads) as a share of one core.
+// time of the whole process (UI and reader threads) as a share of one core, and the UI
+// thread's part of it.
 void idle_cpu(benchmark::State& state, bool application) {
   int master = -1;
   int slave = -1;
@@ -87,6 +94,7 @@ void idle_cpu(benchmark::State& state, bool application) {
     return;
   }
   double share = 0;
+  double ui_share = 0;
   for (auto _ : state) {
     program_start(PROGRAM_DEFAULT_W, PROGRAM_DEFAULT_H, VE_RES_ROOT);
     log_set_level(LOG_LEVEL_ERROR);
@@ -101,14 +109,17 @@ void idle_cpu(benchmark::State& state, bool application) {
     }
     while (!s_bench_presented) main_loop_step(main_loop());
     double cpu0 = process_cpu_ms();
+    double ui0 = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
     uint64_t t0 = time_now_ms();
     timer_add(quit_after, NULL, IDLE_WINDOW_MS);
     ve_run();
     share = (process_cpu_ms() - cpu0) / (double)(time_now_ms() - t0);
+    ui_share = (cpu_ms(CLOCK_THREAD_CPUTIME_ID) - ui0) / (double)(time_now_ms() - t0);
     state.SetIterationTime((double)(time_now_ms() - t0) / 1000.0);
     shut_down(application);
   }
   state.counters["cpu_percent_of_a_core"] = share * 100.0;
+  state.counters["ui_thread_percent"] = ui_share * 100.0;
   close(master);
   close(slave);
 }
@@ -118,5 +129,42 @@ BENCHMARK(BM_IdleWithPortOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 void BM_IdleTestWindowBaseline(benchmark::State& state) { idle_cpu(state, false); }
 BENCHMARK(BM_IdleTestWindowBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The floor: a window of the program's size with the screen's renderer choice and texture,
+// one frame presented, then steps of one event pass and a sleep to the next 8 ms.
+void BM_IdleBareSdlLoopBaseline(benchmark::State& state) {
+  double share = 0;
+  for (auto _ : state) {
+    SDL_Init(SDL_INIT_EVENTS | SDL_INIT_VIDEO);
+    SDL_Window* win = SDL_CreateWindow("baseline", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       PROGRAM_DEFAULT_W, PROGRAM_DEFAULT_H, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* r =
+        SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (r == NULL) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                       PROGRAM_DEFAULT_W, PROGRAM_DEFAULT_H);
+    SDL_RenderCopy(r, t, NULL, NULL);
+    SDL_RenderPresent(r);
+    double cpu0 = process_cpu_ms();
+    uint64_t t0 = time_now_ms();
+    uint64_t last = t0;
+    while (time_now_ms() - t0 < IDLE_WINDOW_MS) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+      }
+      uint64_t elapsed = time_now_ms() - last;
+      if (elapsed < IDLE_STEP_MS) sleep_ms((uint32_t)(IDLE_STEP_MS - elapsed));
+      last = time_now_ms();
+    }
+    share = (process_cpu_ms() - cpu0) / (double)(time_now_ms() - t0);
+    state.SetIterationTime((double)(time_now_ms() - t0) / 1000.0);
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(win);
+    SDL_Quit();
+  }
+  state.counters["cpu_percent_of_a_core"] = share * 100.0;
+}
+BENCHMARK(BM_IdleBareSdlLoopBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,10 +1,14 @@
-// Glyphs of a 1,000-character Chinese paragraph from the font with a cold and a warm glyph
-// cache, and drawn through the canvas into a 1400 × 730 display with a warm cache, beside
-// stb_truetype rasterising the same glyphs uncached; and glyph-cache lookups at 100, 1,000 and
-// 4,096 entries beside a plain walk of the entries.
+// A warm 1,000-character Latin and Chinese paragraph drawn line by line into a 1400 × 730
+// display (the frame-buffer format of the bench screens and the one of the program's window),
+// beside two programs that draw the same pixels without the toolkit: a plain hash map of
+// stb_truetype bitmaps and stb_truetype rasterising every glyph, both blending one pixel at a
+// time. Then the glyphs alone, cold and warm, beside stb_truetype rasterising them, and
+// glyph-cache lookups at 100, 1,000 and 4,096 entries beside a plain walk of the entries.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 #include "core/mem.h"
@@ -15,6 +19,7 @@
 #include "graphics/font/glyph_cache.h"
 #include "io/fs.h"
 #include "pixels/lcd_mem.h"
+#include "pixels/pixel_layout.h"
 
 #include "graphics/font/stb_truetype_static.h"
 
@@ -22,6 +27,9 @@ namespace {
 
 const char* const FONT_PATH = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 const uint32_t PARAGRAPH_LENGTH = 1000;
+const int32_t DISPLAY_W = 1400;
+const int32_t DISPLAY_H = 730;
+const uint32_t MISSING_GLYPH_WIDTH = 4;
 
 const std::vector<uint8_t>& font_data() {
   static std::vector<uint8_t> data;
@@ -34,15 +42,27 @@ const std::vector<uint8_t>& font_data() {
   return data;
 }
 
-// Common ideographs with the repeats of real text: a quarter of the characters come again.
+// Latin words and runs of common ideographs, as mixed text has them: a quarter of the
+// ideographs come again.
 const std::vector<uint32_t>& paragraph() {
   static std::vector<uint32_t> text;
   if (text.empty()) {
     std::mt19937 rng(1);
-    for (uint32_t i = 0; i < PARAGRAPH_LENGTH; i++) {
-      uint32_t code = i % 4 == 3 && i > 0 ? text[rng() % i] : 0x4E00 + rng() % 6000;
-      text.push_back(code);
+    std::vector<uint32_t> ideographs;
+    while (text.size() < PARAGRAPH_LENGTH) {
+      for (uint32_t n = 2 + rng() % 8; n > 0; n--) {
+        text.push_back((rng() % 5 == 0 ? 'A' : 'a') + rng() % 26);
+      }
+      text.push_back(' ');
+      for (uint32_t n = 1 + rng() % 6; n > 0; n--) {
+        bool again = !ideographs.empty() && rng() % 4 == 0;
+        uint32_t code = again ? ideographs[rng() % ideographs.size()] : 0x4E00 + rng() % 6000;
+        ideographs.push_back(code);
+        text.push_back(code);
+      }
+      text.push_back(' ');
     }
+    text.resize(PARAGRAPH_LENGTH);
   }
   return text;
 }
@@ -52,6 +72,246 @@ font_t* make_font() {
   return font_truetype_create("bench", data.data(), (uint32_t)data.size());
 }
 
+// The paragraph broken into lines as every drawing benchmark places them.
+struct line_t {
+  uint32_t first, count;
+  int32_t y;
+};
+
+std::vector<line_t> lines_of(uint16_t size) {
+  const uint32_t per_line = (uint32_t)(DISPLAY_W / (size + 1));
+  const int32_t rows = DISPLAY_H / (size + 2);
+  std::vector<line_t> lines;
+  for (uint32_t i = 0, row = 0; i < PARAGRAPH_LENGTH; i += per_line, row++) {
+    uint32_t n = PARAGRAPH_LENGTH - i < per_line ? PARAGRAPH_LENGTH - i : per_line;
+    lines.push_back({i, n, (int32_t)(row % rows) * (size + 2)});
+  }
+  return lines;
+}
+
+const color_t TEXT_COLOR = color_init(20, 20, 20, 255);
+
+// The toolkit: canvas, font manager and glyph cache over a display of the given format.
+struct toolkit_text {
+  lcd_t* lcd;
+  font_manager_t fm;
+  canvas_t c;
+  std::vector<wchar16_t> text;
+
+  toolkit_text(lcd_t* (*create)(uint32_t, uint32_t, bool), uint16_t size)
+      : text(paragraph().begin(), paragraph().end()) {
+    lcd = create(DISPLAY_W, DISPLAY_H, true);
+    font_manager_init(&fm, NULL);
+    font_manager_add_font(&fm, make_font());
+    canvas_init(&c, lcd, &fm);
+    canvas_set_font(&c, "bench", size);
+    canvas_set_text_color(&c, TEXT_COLOR);
+  }
+  ~toolkit_text() {
+    canvas_deinit(&c);
+    font_manager_deinit(&fm);
+    lcd_destroy(lcd);
+  }
+  uint8_t* frame() { return ((lcd_mem_t*)lcd)->draw_fb; }
+  void draw(const std::vector<line_t>& lines) {
+    for (const line_t& l : lines) canvas_draw_text(&c, text.data() + l.first, l.count, 0, l.y);
+  }
+};
+
+// An stb_truetype bitmap with its placement, as the baselines keep it.
+struct stb_glyph {
+  unsigned char* bitmap;
+  int w, h, x, y, advance;
+};
+
+// Text drawn straight from stb_truetype into a frame of layout L: each glyph placed, clipped
+// to the frame and blended pixel by pixel with the display's arithmetic (the effective alpha,
+// nothing below 2, the plain colour from 250, a mix over opaque pixels, a composite over
+// translucent ones), so that the frame comes out byte for byte as the toolkit's.
+template <class L>
+struct stb_text {
+  stbtt_fontinfo info;
+  float scale;
+  int32_t ascent;
+  std::vector<uint8_t> fb;
+  uint32_t weight;
+
+  explicit stb_text(uint16_t size) : fb((size_t)DISPLAY_W * DISPLAY_H * L::bpp) {
+    const std::vector<uint8_t>& data = font_data();
+    stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0));
+    scale = stbtt_ScaleForPixelHeight(&info, (float)size);
+    int a, d, g;
+    stbtt_GetFontVMetrics(&info, &a, &d, &g);
+    ascent = (int16_t)(a * scale);
+    weight = ((uint32_t)TEXT_COLOR.rgba.a * 255) >> 8;
+  }
+
+  stb_glyph rasterise(uint32_t code) {
+    stb_glyph g;
+    int lsb;
+    g.bitmap = stbtt_GetCodepointBitmap(&info, 0, scale, (int)code, &g.w, &g.h, &g.x, &g.y);
+    stbtt_GetCodepointHMetrics(&info, (int)code, &g.advance, &lsb);
+    g.advance = (int)(g.advance * scale);
+    return g;
+  }
+
+  void blend_pixel(uint8_t* p, uint32_t coverage) {
+    uint32_t a = (coverage * weight) >> 8;
+    if (a < 2) return;
+    const color_t c = TEXT_COLOR;
+    if (a >= 250) {
+      L::write(p, c.rgba.r, c.rgba.g, c.rgba.b, 255);
+      return;
+    }
+    pixel_rgba_t d = L::read(p);
+    if (d.a > 244) {
+      uint32_t k = 255 - a;
+      L::write(p, (d.r * k + c.rgba.r * a) >> 8, (d.g * k + c.rgba.g * a) >> 8,
+               (d.b * k + c.rgba.b * a) >> 8, 255);
+      return;
+    }
+    uint32_t out_a = a + d.a - ((a * d.a) >> 8);
+    uint32_t k = (d.a * (255 - a)) >> 8;
+    L::write(p, (c.rgba.r * a + d.r * k) / out_a, (c.rgba.g * a + d.g * k) / out_a,
+             (c.rgba.b * a + d.b * k) / out_a, out_a > 255 ? 255 : out_a);
+  }
+
+  void blend(const stb_glyph& g, int32_t x, int32_t y) {
+    int32_t x0 = x < 0 ? -x : 0, y0 = y < 0 ? -y : 0;
+    int32_t x1 = x + g.w > DISPLAY_W ? DISPLAY_W - x : g.w;
+    int32_t y1 = y + g.h > DISPLAY_H ? DISPLAY_H - y : g.h;
+    for (int32_t r = y0; r < y1; r++) {
+      const unsigned char* line = g.bitmap + r * g.w;
+      uint8_t* p = fb.data() + ((size_t)(y + r) * DISPLAY_W + x) * L::bpp;
+      for (int32_t col = x0; col < x1; col++) blend_pixel(p + col * L::bpp, line[col]);
+    }
+  }
+
+  template <class Lookup>
+  void draw(const std::vector<line_t>& lines, Lookup&& glyph_of) {
+    const std::vector<uint32_t>& text = paragraph();
+    for (const line_t& l : lines) {
+      int32_t pen = 0;
+      for (uint32_t i = l.first; i < l.first + l.count; i++) {
+        const stb_glyph& g = glyph_of(text[i]);
+        if (g.bitmap == NULL && text[i] != ' ') {
+          pen += MISSING_GLYPH_WIDTH;
+        } else {
+          if (g.bitmap != NULL) blend(g, pen + g.x, l.y + g.y + ascent);
+          pen += g.advance + 1;
+        }
+      }
+    }
+  }
+};
+
+// Every benchmark starts from the same white frame; the first drawing must match the toolkit's.
+template <class L>
+bool same_first_frame(uint16_t size, lcd_t* (*create)(uint32_t, uint32_t, bool),
+                      stb_text<L>& plain, const std::vector<line_t>& lines) {
+  toolkit_text t(create, size);
+  memset(t.frame(), 0xFF, plain.fb.size());
+  t.draw(lines);
+  return memcmp(t.frame(), plain.fb.data(), plain.fb.size()) == 0;
+}
+
+template <class L>
+void draw_toolkit(benchmark::State& state, lcd_t* (*create)(uint32_t, uint32_t, bool)) {
+  const uint16_t size = (uint16_t)state.range(0);
+  system_info_init(2, "bench", NULL);
+  {
+    std::vector<line_t> lines = lines_of(size);
+    toolkit_text t(create, size);
+    memset(t.frame(), 0xFF, (size_t)DISPLAY_W * DISPLAY_H * L::bpp);
+    t.draw(lines);
+    for (auto _ : state) {
+      t.draw(lines);
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed((int64_t)state.iterations() * PARAGRAPH_LENGTH);
+  system_info_deinit();
+}
+
+// The plain cache: an unordered_map from the code to the bitmap, filled by one drawing.
+template <class L>
+void draw_plain_cache(benchmark::State& state, lcd_t* (*create)(uint32_t, uint32_t, bool)) {
+  const uint16_t size = (uint16_t)state.range(0);
+  system_info_init(2, "bench", NULL);
+  std::vector<line_t> lines = lines_of(size);
+  stb_text<L> s(size);
+  memset(s.fb.data(), 0xFF, s.fb.size());
+  std::unordered_map<uint32_t, stb_glyph> cache;
+  auto lookup = [&](uint32_t code) -> const stb_glyph& {
+    auto it = cache.find(code);
+    if (it == cache.end()) it = cache.emplace(code, s.rasterise(code)).first;
+    return it->second;
+  };
+  s.draw(lines, lookup);
+  if (!same_first_frame(size, create, s, lines)) state.SkipWithError("frames differ");
+  for (auto _ : state) {
+    s.draw(lines, lookup);
+    benchmark::ClobberMemory();
+  }
+  for (auto& e : cache) stbtt_FreeBitmap(e.second.bitmap, NULL);
+  state.SetItemsProcessed((int64_t)state.iterations() * PARAGRAPH_LENGTH);
+  system_info_deinit();
+}
+
+// No cache: every glyph rasterised as it is drawn.
+template <class L>
+void draw_stb_uncached(benchmark::State& state, lcd_t* (*create)(uint32_t, uint32_t, bool)) {
+  const uint16_t size = (uint16_t)state.range(0);
+  system_info_init(2, "bench", NULL);
+  std::vector<line_t> lines = lines_of(size);
+  stb_text<L> s(size);
+  memset(s.fb.data(), 0xFF, s.fb.size());
+  stb_glyph last = {};
+  auto rasterise = [&](uint32_t code) -> const stb_glyph& {
+    stbtt_FreeBitmap(last.bitmap, NULL);
+    last = s.rasterise(code);
+    return last;
+  };
+  s.draw(lines, rasterise);
+  if (!same_first_frame(size, create, s, lines)) state.SkipWithError("frames differ");
+  for (auto _ : state) {
+    s.draw(lines, rasterise);
+    benchmark::ClobberMemory();
+  }
+  stbtt_FreeBitmap(last.bitmap, NULL);
+  state.SetItemsProcessed((int64_t)state.iterations() * PARAGRAPH_LENGTH);
+  system_info_deinit();
+}
+
+void BM_draw_text_warm(benchmark::State& state) {
+  draw_toolkit<layout_bgra8888>(state, lcd_mem_bgra8888_create);
+}
+void BM_draw_text_plain_cache_baseline(benchmark::State& state) {
+  draw_plain_cache<layout_bgra8888>(state, lcd_mem_bgra8888_create);
+}
+void BM_draw_text_stb_uncached_baseline(benchmark::State& state) {
+  draw_stb_uncached<layout_bgra8888>(state, lcd_mem_bgra8888_create);
+}
+void BM_draw_text_warm_565(benchmark::State& state) {
+  draw_toolkit<layout_bgr565>(state, lcd_mem_bgr565_create);
+}
+void BM_draw_text_plain_cache_baseline_565(benchmark::State& state) {
+  draw_plain_cache<layout_bgr565>(state, lcd_mem_bgr565_create);
+}
+void BM_draw_text_stb_uncached_baseline_565(benchmark::State& state) {
+  draw_stb_uncached<layout_bgr565>(state, lcd_mem_bgr565_create);
+}
+
+#define DRAW_SIZES ->Arg(12)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_draw_text_warm) DRAW_SIZES;
+BENCHMARK(BM_draw_text_plain_cache_baseline) DRAW_SIZES;
+BENCHMARK(BM_draw_text_stb_uncached_baseline) DRAW_SIZES;
+BENCHMARK(BM_draw_text_warm_565) DRAW_SIZES;
+BENCHMARK(BM_draw_text_plain_cache_baseline_565) DRAW_SIZES;
+BENCHMARK(BM_draw_text_stb_uncached_baseline_565) DRAW_SIZES;
+
+// The glyphs alone: the font's rasterisation with an empty cache beside stb_truetype's own, and
+// the warm cache's answer.
 void BM_stb_rasterise_uncached(benchmark::State& state) {
   const std::vector<uint8_t>& data = font_data();
   stbtt_fontinfo info;
@@ -96,45 +356,9 @@ void BM_font_glyphs_warm(benchmark::State& state) {
   font_destroy(font);
 }
 
-// The paragraph drawn line by line through the canvas (glyph lookup, clipping and blending),
-// after one pass has filled the cache.
-void BM_canvas_draw_text_warm(benchmark::State& state) {
-  const uint16_t size = (uint16_t)state.range(0);
-  const int32_t w = 1400, h = 730;
-  system_info_init(2, "bench", NULL);
-  lcd_t* lcd = lcd_mem_bgra8888_create(w, h, true);
-  font_manager_t fm;
-  font_manager_init(&fm, NULL);
-  font_manager_add_font(&fm, make_font());
-  canvas_t c;
-  canvas_init(&c, lcd, &fm);
-  canvas_set_font(&c, "bench", size);
-  canvas_set_text_color(&c, color_init(20, 20, 20, 255));
-  std::vector<wchar16_t> text(paragraph().begin(), paragraph().end());
-  const uint32_t per_line = (uint32_t)(w / (size + 1));
-  const int32_t rows = h / (size + 2);
-  auto draw = [&]() {
-    for (uint32_t i = 0, row = 0; i < text.size(); i += per_line, row++) {
-      uint32_t n = (uint32_t)text.size() - i < per_line ? (uint32_t)text.size() - i : per_line;
-      canvas_draw_text(&c, text.data() + i, n, 0, (int32_t)(row % rows) * (size + 2));
-    }
-  };
-  draw();
-  for (auto _ : state) {
-    draw();
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed((int64_t)state.iterations() * PARAGRAPH_LENGTH);
-  canvas_deinit(&c);
-  font_manager_deinit(&fm);
-  lcd_destroy(lcd);
-  system_info_deinit();
-}
-
-BENCHMARK(BM_stb_rasterise_uncached)->Arg(12)->Arg(16)->Arg(18)->Arg(32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_font_glyphs_cold)->Arg(12)->Arg(16)->Arg(18)->Arg(32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_font_glyphs_warm)->Arg(12)->Arg(16)->Arg(18)->Arg(32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_canvas_draw_text_warm)->Arg(12)->Arg(16)->Arg(18)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_stb_rasterise_uncached)->Arg(12)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_font_glyphs_cold)->Arg(12)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_font_glyphs_warm)->Arg(12)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 ret_t destroy_nothing(glyph_t* g) { return glyph_destroy(g); }
 

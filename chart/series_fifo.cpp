@@ -50,10 +50,19 @@ uint32_t buffer_bytes(uint32_t capacity, uint32_t unit_size) {
 
 // --- default kind ---
 
+// The buffer, zero-filled first when that is still owed.
+uint8_t* buffer_of(series_fifo_default_t* f) {
+  if (f->zero_pending && f->buffer != NULL) {
+    memset(f->buffer, 0, (size_t)f->capacity * f->unit_size);
+    f->zero_pending = 0;
+  }
+  return f->buffer;
+}
+
 void* default_get(series_fifo_t* fifo, uint32_t slot) {
   series_fifo_default_t* f = self(fifo);
   if (f->buffer == NULL || slot >= f->capacity) return NULL;
-  return f->buffer + (size_t)slot * f->unit_size;
+  return buffer_of(f) + (size_t)slot * f->unit_size;
 }
 
 void write_units(series_fifo_default_t* f, uint32_t slot, const uint8_t* data, uint32_t count) {
@@ -69,6 +78,7 @@ void write_units(series_fifo_default_t* f, uint32_t slot, const uint8_t* data, u
 ret_t default_set(series_fifo_t* fifo, uint32_t slot, const void* data, uint32_t count) {
   series_fifo_default_t* f = self(fifo);
   return_value_if_fail(f->buffer != NULL && slot < f->capacity, RET_BAD_PARAMS);
+  buffer_of(f);
   const uint8_t* src = (const uint8_t*)data;
   if (count > f->capacity) {
     // Only the newest capacity units of an oversized write can be kept.
@@ -94,6 +104,7 @@ series_fifo_t* default_part(series_fifo_t* fifo, uint32_t start, uint32_t count)
   series_fifo_t* part = series_fifo_default_create(count, f->unit_size);
   return_value_if_fail(part != NULL, NULL);
   series_fifo_default_t* p = self(part);
+  buffer_of(p);
   for (uint32_t i = 0; i < count; i++) {
     const void* unit = series_fifo_get(fifo, start + i);
     if (unit != NULL) memcpy(p->buffer + (size_t)i * p->unit_size, unit, p->unit_size);
@@ -110,7 +121,8 @@ ret_t default_set_capacity(series_fifo_t* fifo, uint32_t capacity) {
   f->size = 0;
   f->cursor = 0;
   uint32_t bytes = buffer_bytes(capacity, f->unit_size);
-  if (bytes != 0) f->buffer = (uint8_t*)ve_mem_calloc(1, bytes, __func__, __LINE__);
+  if (bytes != 0) f->buffer = (uint8_t*)ve_mem_alloc(bytes, __func__, __LINE__);
+  f->zero_pending = 1;
   // Without a buffer the capacity reads 0, so the generic layer refuses every access.
   f->capacity = f->buffer != NULL ? capacity : 0;
   return f->buffer != NULL ? RET_OK : RET_OOM;
@@ -243,7 +255,8 @@ series_fifo_t* series_fifo_default_create(uint32_t capacity, uint32_t unit_size)
   f->fifo.vt = &s_series_fifo_default_table;
   f->capacity = capacity;
   f->unit_size = unit_size;
-  f->buffer = (uint8_t*)ve_mem_calloc(1, bytes, __func__, __LINE__);
+  f->buffer = (uint8_t*)ve_mem_alloc(bytes, __func__, __LINE__);
+  f->zero_pending = 1;
   if (f->buffer == NULL) {
     ve_object_unref(obj);
     return NULL;
@@ -370,7 +383,7 @@ void* series_fifo_get(series_fifo_t* fifo, uint32_t index) {
                                            : f->capacity - f->size % f->capacity;
     uint64_t slot = (uint64_t)f->cursor + 1 + back + index;
     if (slot >= f->capacity) slot = slot < 2 * (uint64_t)f->capacity ? slot - f->capacity : slot % f->capacity;
-    return f->buffer + (size_t)slot * f->unit_size;
+    return buffer_of(f) + (size_t)slot * f->unit_size;
   }
   if (fifo->vt->get == NULL || !series_fifo_is_index_valid(fifo, index)) return NULL;
   if (series_fifo_get_capacity(fifo) == 0) return NULL;

@@ -29,6 +29,9 @@ typedef struct _series_fifo_default_t {
   uint32_t cursor;
   uint32_t unit_size;
   uint8_t* buffer;  // capacity * unit_size bytes; NULL after a failed capacity change
+  // The buffer is zero-filled at its first use rather than when it is allocated: a series on
+  // a page never shown costs no pass over its memory.
+  uint8_t zero_pending;
 } series_fifo_default_t;
 
 #define SERIES_FIFO(obj) ((series_fifo_t*)(obj))

@@ -66,11 +66,18 @@ static void mem_std_count(mem_allocator_std_t* std, int32_t nr_delta, int64_t si
   atomic_raise(std->max_used_size, size);
 }
 
+// Set by ve_mem_calloc around its allocation: the C heap then zeroes the block itself, which
+// leaves pages fresh from the system (already zero) untouched until they are used, and names
+// the block it zeroed so that ve_mem_calloc need not fill it again.
+static thread_local bool t_zero_wanted = false;
+static thread_local void* t_zeroed_block = NULL;
+
 static void* mem_std_alloc(mem_allocator_t* allocator, uint32_t size, const char*, uint32_t) {
   uint32_t rounded = 0;
   if (!mem_round_size(size, &rounded)) return NULL;
-  void* p = malloc(rounded);
+  void* p = t_zero_wanted ? calloc(1, rounded) : malloc(rounded);
   if (p != NULL) {
+    if (t_zero_wanted) t_zeroed_block = p;
     mem_std_count((mem_allocator_std_t*)allocator, 1, (int64_t)malloc_usable_size(p));
   }
   return p;
@@ -230,8 +237,17 @@ void* ve_mem_calloc(uint32_t nmemb, uint32_t size, const char* func, uint32_t li
   uint64_t total = (uint64_t)nmemb * size;
   // A product beyond 32 bits fails like any impossible request, never as a short block.
   uint32_t asked = total > 0xFFFFFFFFu ? MEM_IMPOSSIBLE_SIZE : (uint32_t)total;
+  // An out-of-memory handler may allocate meanwhile, zeroed or not: the outer request is
+  // restored after, and only the very block returned counts as zeroed by the heap.
+  bool outer_wanted = t_zero_wanted;
+  void* outer_block = t_zeroed_block;
+  t_zero_wanted = true;
+  t_zeroed_block = NULL;
   void* p = ve_mem_alloc(asked, func, line);
-  if (p != NULL) memset(p, 0, asked);
+  bool zeroed = p != NULL && p == t_zeroed_block;
+  t_zero_wanted = outer_wanted;
+  t_zeroed_block = outer_block;
+  if (p != NULL && !zeroed) memset(p, 0, asked);
   return p;
 }
 

@@ -1,11 +1,16 @@
 #include "pixels/lcd_mem.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "core/mem.h"
 #include "core/system_info.h"
 #include "pixels/g2d.h"
 #include "pixels/pixel_layout.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -369,9 +374,13 @@ struct lcd_mem_instance {
   }
 
   // One coverage byte per pixel. Text is mostly empty space, so eight blank columns are
-  // passed over at once.
-  static void paint_row8(uint8_t* p, const uint8_t* coverage, int32_t w, const text_paint_t& k) {
-    int32_t col = 0;
+  // passed over at once; where the processor has vectors, whole groups of pixels are blended
+  // together first and the scalar walk takes the rest of the row.
+  template <class G>
+  static void paint_row8(uint8_t* p, const uint8_t* coverage, int32_t w, const text_paint_t& k,
+                         const G& g) {
+    int32_t col = paint_groups(p, coverage, w, k, g);
+    p += col * P::bpp;
     while (col < w) {
       uint64_t eight;
       if (w - col >= 8 && (memcpy(&eight, coverage + col, 8), eight == 0)) {
@@ -384,6 +393,229 @@ struct lcd_mem_instance {
       p += P::bpp;
     }
   }
+
+#if defined(__SSE2__)
+  // The blend of paint_text_pixel on groups of pixels in 16-bit lanes: every product fits,
+  // since d × (255 − A) + c × A ≤ 255 × 255. The columns past the last whole group go through
+  // one more group loaded and stored piece by piece. A group with a translucent destination
+  // pixel to mix goes to the scalar walk. Returns the columns done.
+  template <class G>
+  static int32_t paint_groups(uint8_t* p, const uint8_t* coverage, int32_t w,
+                              const text_paint_t& k, const G& g) {
+    int32_t col = 0;
+    for (; col + G::n <= w; col += G::n, p += G::n * P::bpp) {
+      uint64_t bits = 0;
+      memcpy(&bits, coverage + col, G::n);
+      if (bits == 0) continue;
+      __m128i cov = g.spread(bits);
+      __m128i solid = g.solid(cov);
+      if (_mm_movemask_epi8(solid) == 0xFFFF) {
+        _mm_storeu_si128((__m128i*)p, g.solid_colour);
+        continue;
+      }
+      __m128i out;
+      if (g.paint(cov, solid, _mm_loadu_si128((const __m128i*)p), &out)) {
+        _mm_storeu_si128((__m128i*)p, out);
+      } else {
+        for (int32_t i = 0; i < G::n; i++) paint_text_pixel(p + i * P::bpp, coverage[col + i], k);
+      }
+    }
+    int32_t rest = w - col;
+    if (rest == 0) return w;
+    uint64_t bits = 0;
+    for (int32_t i = 0; i < rest; i++) bits |= (uint64_t)coverage[col + i] << (8 * i);
+    if (bits == 0) return w;
+    __m128i cov = g.spread(bits);
+    __m128i out;
+    if (!g.paint(cov, g.solid(cov), G::load_part(p, rest), &out)) return col;
+    G::store_part(p, out, rest);
+    return w;
+  }
+
+  static __m128i mix_lanes(__m128i d, __m128i c, __m128i alpha) {
+    __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, keep), _mm_mullo_epi16(c, alpha)), 8);
+  }
+
+  // Lanes where `select` is set take a, the others b.
+  static __m128i pick(__m128i select, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(select, a), _mm_andnot_si128(select, b));
+  }
+
+  // The first B bytes of a group (B even, below 16) in and out of a register in 8-, 4- and
+  // 2-byte pieces, without passing through memory (a wide load after narrow stores stalls).
+  template <int B>
+  static __m128i load_bytes(const uint8_t* p) {
+    constexpr int four_at = B >= 8 ? 8 : 0;
+    constexpr int two_at = four_at + (B - four_at >= 4 ? 4 : 0);
+    __m128i v = _mm_setzero_si128();
+    if constexpr (B >= 8) v = _mm_loadl_epi64((const __m128i*)p);
+    if constexpr (B - four_at >= 4) {
+      uint32_t w;
+      memcpy(&w, p + four_at, 4);
+      v = _mm_or_si128(v, _mm_slli_si128(_mm_cvtsi32_si128((int32_t)w), four_at));
+    }
+    if constexpr (B - two_at >= 2) v = _mm_insert_epi16(v, pixel_load16(p + two_at), two_at / 2);
+    return v;
+  }
+
+  template <int B>
+  static void store_bytes(uint8_t* p, __m128i v) {
+    constexpr int four_at = B >= 8 ? 8 : 0;
+    constexpr int two_at = four_at + (B - four_at >= 4 ? 4 : 0);
+    if constexpr (B >= 8) _mm_storel_epi64((__m128i*)p, v);
+    if constexpr (B - four_at >= 4) {
+      uint32_t w = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(v, four_at));
+      memcpy(p + four_at, &w, 4);
+    }
+    if constexpr (B - two_at >= 2) pixel_store16(p + two_at, (uint16_t)_mm_extract_epi16(v, two_at / 2));
+  }
+
+  static __m128i load_tail(const uint8_t* p, int32_t bytes) {
+    switch (bytes) {
+      case 2: return load_bytes<2>(p);
+      case 4: return load_bytes<4>(p);
+      case 6: return load_bytes<6>(p);
+      case 8: return load_bytes<8>(p);
+      case 10: return load_bytes<10>(p);
+      case 12: return load_bytes<12>(p);
+      default: return load_bytes<14>(p);
+    }
+  }
+
+  static void store_tail(uint8_t* p, __m128i v, int32_t bytes) {
+    switch (bytes) {
+      case 2: return store_bytes<2>(p, v);
+      case 4: return store_bytes<4>(p, v);
+      case 6: return store_bytes<6>(p, v);
+      case 8: return store_bytes<8>(p, v);
+      case 10: return store_bytes<10>(p, v);
+      case 12: return store_bytes<12>(p, v);
+      default: return store_bytes<14>(p, v);
+    }
+  }
+
+  // Four 32-bit pixels, each coverage byte spread over its pixel's four bytes.
+  struct group32_t {
+    static constexpr int32_t n = 4;
+    __m128i solid_colour;
+    __m128i alpha_mask;
+    __m128i colour;
+    __m128i weight;
+    __m128i visible_bound, solid_bound;
+    __m128i can_be_solid;  // a bound of 256 holds for no coverage byte
+
+    explicit group32_t(const text_paint_t& k) {
+      uint8_t solid_bytes[4] = {0, 0, 0, 0};
+      uint8_t alpha_bytes[4] = {0, 0, 0, 0};
+      L::write(solid_bytes, k.r, k.g, k.b, 0xFF);
+      if constexpr (L::has_alpha) L::write(alpha_bytes, 0, 0, 0, 0xFF);
+      uint32_t solid_pixel, alpha_pixel;
+      memcpy(&solid_pixel, solid_bytes, 4);
+      memcpy(&alpha_pixel, alpha_bytes, 4);
+      solid_colour = _mm_set1_epi32((int32_t)solid_pixel);
+      alpha_mask = _mm_set1_epi32((int32_t)alpha_pixel);
+      colour = _mm_unpacklo_epi8(solid_colour, _mm_setzero_si128());
+      weight = _mm_set1_epi16((int16_t)k.weight);
+      visible_bound = _mm_set1_epi8((char)k.visible);
+      solid_bound = _mm_set1_epi8((char)k.solid);
+      can_be_solid = _mm_set1_epi8(k.solid > 255 ? 0 : -1);
+    }
+
+    __m128i spread(uint64_t bits) const {
+      __m128i cov = _mm_cvtsi32_si128((int32_t)(uint32_t)bits);
+      cov = _mm_unpacklo_epi8(cov, cov);
+      return _mm_unpacklo_epi16(cov, cov);
+    }
+
+    static __m128i at_least(__m128i cov, __m128i bound) {
+      return _mm_cmpeq_epi8(_mm_max_epu8(cov, bound), cov);
+    }
+    __m128i visible(__m128i cov) const { return at_least(cov, visible_bound); }
+    __m128i solid(__m128i cov) const { return _mm_and_si128(at_least(cov, solid_bound), can_be_solid); }
+
+    bool paint(__m128i cov, __m128i solid, __m128i d, __m128i* out) const {
+      const __m128i zero = _mm_setzero_si128();
+      __m128i seen = visible(cov);
+      if constexpr (L::has_alpha) {
+        __m128i opaque_bound = _mm_set1_epi8((char)245);
+        __m128i opaque = _mm_cmpeq_epi8(_mm_max_epu8(d, opaque_bound), d);
+        __m128i composite = _mm_andnot_si128(_mm_or_si128(opaque, solid), seen);
+        if (_mm_movemask_epi8(_mm_and_si128(composite, alpha_mask)) != 0) return false;
+      }
+      __m128i alpha_lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(cov, zero), weight), 8);
+      __m128i alpha_hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(cov, zero), weight), 8);
+      __m128i mixed = _mm_packus_epi16(mix_lanes(_mm_unpacklo_epi8(d, zero), colour, alpha_lo),
+                                       mix_lanes(_mm_unpackhi_epi8(d, zero), colour, alpha_hi));
+      __m128i painted = _mm_or_si128(pick(solid, solid_colour, mixed), alpha_mask);
+      *out = pick(seen, painted, d);
+      return true;
+    }
+
+    static __m128i load_part(const uint8_t* p, int32_t rest) { return load_tail(p, rest * 4); }
+    static void store_part(uint8_t* p, __m128i v, int32_t rest) { store_tail(p, v, rest * 4); }
+  };
+
+  // Eight 16-bit pixels, one coverage per lane; the fields widen and narrow as the layout's do.
+  struct group565_t {
+    static constexpr int32_t n = 8;
+    __m128i solid_colour;
+    __m128i red, green, blue;
+    __m128i weight;
+    __m128i below_visible, below_solid;
+
+    explicit group565_t(const text_paint_t& k)
+        : solid_colour(_mm_set1_epi16((int16_t)L::pack(k.r, k.g, k.b))),
+          red(_mm_set1_epi16((int16_t)k.r)),
+          green(_mm_set1_epi16((int16_t)k.g)),
+          blue(_mm_set1_epi16((int16_t)k.b)),
+          weight(_mm_set1_epi16((int16_t)k.weight)),
+          below_visible(_mm_set1_epi16((int16_t)(k.visible - 1))),
+          below_solid(_mm_set1_epi16((int16_t)(k.solid - 1))) {}
+
+    __m128i spread(uint64_t bits) const {
+      return _mm_unpacklo_epi8(_mm_cvtsi64_si128((long long)bits), _mm_setzero_si128());
+    }
+
+    __m128i visible(__m128i cov) const { return _mm_cmpgt_epi16(cov, below_visible); }
+    __m128i solid(__m128i cov) const { return _mm_cmpgt_epi16(cov, below_solid); }
+
+    bool paint(__m128i cov, __m128i solid, __m128i d, __m128i* out) const {
+      const __m128i five = _mm_set1_epi16(31);
+      const __m128i six = _mm_set1_epi16(63);
+      __m128i alpha = _mm_srli_epi16(_mm_mullo_epi16(cov, weight), 8);
+      __m128i r = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(d, L::red_shift), five), 3);
+      __m128i g = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), six), 2);
+      __m128i b = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(d, L::blue_shift), five), 3);
+      r = _mm_slli_epi16(_mm_srli_epi16(mix_lanes(r, red, alpha), 3), L::red_shift);
+      g = _mm_slli_epi16(_mm_srli_epi16(mix_lanes(g, green, alpha), 2), 5);
+      b = _mm_slli_epi16(_mm_srli_epi16(mix_lanes(b, blue, alpha), 3), L::blue_shift);
+      __m128i mixed = _mm_or_si128(_mm_or_si128(r, g), b);
+      *out = pick(visible(cov), pick(solid, solid_colour, mixed), d);
+      return true;
+    }
+
+    static __m128i load_part(const uint8_t* p, int32_t rest) { return load_tail(p, rest * 2); }
+    static void store_part(uint8_t* p, __m128i v, int32_t rest) { store_tail(p, v, rest * 2); }
+  };
+#endif
+
+  // Formats blended one pixel at a time.
+  struct no_groups_t {
+    explicit no_groups_t(const text_paint_t&) {}
+  };
+
+  static int32_t paint_groups(uint8_t*, const uint8_t*, int32_t, const text_paint_t&,
+                              const no_groups_t&) {
+    return 0;
+  }
+
+#if defined(__SSE2__)
+  using groups_t = std::conditional_t<P::bpp == 4, group32_t,
+                                      std::conditional_t<L::is_565, group565_t, no_groups_t>>;
+#else
+  using groups_t = no_groups_t;
+#endif
 
   // Two pixels per byte, the even column in the low nibble; a nibble n covers n << 4.
   static void paint_row4(uint8_t* p, const uint8_t* line, int32_t first, int32_t w,
@@ -403,6 +635,7 @@ struct lcd_mem_instance {
     return_value_if_fail(t.fb != nullptr && glyph->data != nullptr, RET_FAIL);
     const text_paint_t k = text_paint_of(lcd);
     if (k.visible > 255) return RET_OK;
+    const groups_t g(k);
     bool nibbles = glyph->format == GLYPH_FMT_ALPHA4;
     uint32_t pitch = nibbles ? glyph->pitch : glyph->w;
     const uint8_t* line = glyph->data + (intptr_t)src->y * pitch;
@@ -411,7 +644,7 @@ struct lcd_mem_instance {
       if (nibbles) {
         paint_row4(row, line, src->x, src->w, k);
       } else {
-        paint_row8(row, line + src->x, src->w, k);
+        paint_row8(row, line + src->x, src->w, k, g);
       }
     }
     return RET_OK;

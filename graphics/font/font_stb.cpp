@@ -134,8 +134,8 @@ void font_stb_cache_glyph(font_stb_t* font, uint32_t code, uint16_t font_size, g
 
 ret_t font_stb_get_glyph(font_t* f, uint32_t code, uint16_t font_size, glyph_t* glyph) {
   font_stb_t* font = (font_stb_t*)f;
-  float scale = font_stb_scale(font, font_size);
   if (glyph_cache_lookup(&font->cache, code, font_size, glyph) == RET_OK) return RET_OK;
+  float scale = font_stb_scale(font, font_size);
 
   int w = 0, h = 0, xoff = 0, yoff = 0, advance = 0, lsb = 0;
   uint8_t* bitmap =

@@ -199,6 +199,31 @@ TEST(SeriesFifo, Properties) {
   EXPECT_EQ(ve_object_get_prop(o, "nope", &v), RET_NOT_FOUND);
 }
 
+// A new buffer reads as zeros wherever it is reached first: through a slot, through sizes
+// written as properties, through a part, after a capacity change over old samples; and
+// samples written before the first read are kept.
+TEST(SeriesFifo, BuffersReadAsZerosUntilWritten) {
+  const uint32_t capacity = 50000;
+  FifoPtr f = make_fifo(capacity);
+  std::vector<int32_t> samples(capacity, 7);
+  series_fifo_push(f.get(), samples.data(), capacity);
+  ASSERT_EQ(series_fifo_set_capacity(f.get(), capacity), RET_OK);
+  EXPECT_EQ(*(const int32_t*)f->vt->get(f.get(), capacity - 1), 0);
+  ASSERT_EQ(series_fifo_set_capacity(f.get(), capacity), RET_OK);
+  ve_object_set_prop_uint32(VE_OBJECT(f.get()), "size", 3);
+  ve_object_set_prop_uint32(VE_OBJECT(f.get()), "cursor", 2);
+  EXPECT_EQ(contents(f.get()), (std::vector<int32_t>{0, 0, 0}));
+  FifoPtr part(series_fifo_part(f.get(), 0, 3));
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(contents(part.get()), (std::vector<int32_t>{0, 0, 0}));
+
+  FifoPtr g = make_fifo(4);
+  int32_t v = 5;
+  series_fifo_push_one(g.get(), &v);
+  EXPECT_EQ(contents(g.get()), (std::vector<int32_t>{5}));
+  EXPECT_EQ(*(const int32_t*)g->vt->get(g.get(), 3), 0);
+}
+
 TEST(SeriesFifo, CapacitiesZeroAndHuge) {
   EXPECT_EQ(series_fifo_default_create(0, 4), nullptr);
   EXPECT_EQ(series_fifo_default_create(4, 0), nullptr);

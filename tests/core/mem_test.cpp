@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/log.h"
@@ -110,6 +111,25 @@ TEST(Mem, CallocZeroesAndDefaultAllocatorIsStable) {
   EXPECT_EQ(ve_mem_init(), RET_OK);
   EXPECT_FALSE(ve_mem_is_valid_addr((void*)0x10000));
   EXPECT_TRUE(ve_mem_is_valid_addr((void*)0x10001));
+}
+
+// The heap hands back blocks it used before, small and large: each must come out of
+// ve_mem_calloc all zeros, and a plain allocation right after must not be taken for zeroed.
+TEST(Mem, CallocZeroesBlocksTheHeapUsedBefore) {
+  for (uint32_t size : {24u, 4096u, 300000u, 4u << 20}) {
+    for (int round = 0; round < 3; round++) {
+      uint8_t* dirty = (uint8_t*)ve_mem_alloc(size, __func__, __LINE__);
+      ASSERT_NE(dirty, nullptr);
+      memset(dirty, 0xAB, size);
+      ve_mem_free(dirty);
+      uint8_t* p = (uint8_t*)ve_mem_calloc(1, size, __func__, __LINE__);
+      ASSERT_NE(p, nullptr);
+      std::vector<uint8_t> zeros(size, 0);
+      EXPECT_EQ(memcmp(p, zeros.data(), size), 0) << size;
+      memset(p, 0xCD, size);
+      ve_mem_free(p);
+    }
+  }
 }
 
 TEST(Mem, DispatchOnMissingSlots) {

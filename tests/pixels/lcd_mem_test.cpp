@@ -341,6 +341,64 @@ TEST_F(LcdMem, GlyphBlendMatchesTheReferenceEverywhere) {
   }
 }
 
+// Glyph rows are blended several pixels at a time with shortcuts for blank, fully covered and
+// opaque groups. Rows of every width up to 27 at every start column mix coverage 0, partial and
+// 255 inside one group over destinations of alpha 0, partial and 255 (alone and mixed), for
+// colours of alpha 0, partial and 255: every pixel must be the reference pixel.
+TEST_F(LcdMem, GlyphRowsMatchThePixelByPixelReference) {
+  const uint32_t fw = 32, fh = 4;
+  const uint8_t coverages[] = {0, 1, 3, 128, 200, 251, 252, 255};
+  struct Pattern {
+    const char* name;
+    uint8_t (*coverage)(uint32_t col, const uint8_t* values);
+  } patterns[] = {
+      {"mixed", [](uint32_t col, const uint8_t* v) { return v[(col * 5 + 3) % 8]; }},
+      {"full", [](uint32_t, const uint8_t*) { return (uint8_t)255; }},
+      {"blank then full", [](uint32_t col, const uint8_t*) { return (uint8_t)(col < 8 ? 0 : 255); }},
+      {"one partial", [](uint32_t col, const uint8_t*) { return (uint8_t)(col == 9 ? 128 : 255); }},
+  };
+  const Rgba colours[] = {{200, 100, 50, 255}, {30, 220, 140, 128}, {90, 40, 10, 0}};
+  // Destination alphas by column: all opaque, all clear, all partial, or mixed.
+  const uint8_t dst_alpha_sets[][3] = {{255, 255, 255}, {0, 0, 0}, {100, 100, 100}, {255, 0, 130}};
+
+  for (const FormatBytes& f : kFormats) {
+    for (const Pattern& pattern : patterns) {
+      for (Rgba colour : colours) {
+        for (const uint8_t* dst_alphas : dst_alpha_sets) {
+          std::vector<uint8_t> fb;
+          lcd_t* lcd = single_fb(f.format, fw, fh, fb);
+          ASSERT_NE(lcd, nullptr);
+          lcd_set_text_color(lcd, color_init(colour.r, colour.g, colour.b, colour.a));
+          for (uint32_t w = 1; w <= 27; w++) {
+            for (uint32_t x = 0; x + w <= fw; x += 1 + w / 4) {
+              std::vector<uint8_t> coverage(w);
+              for (uint32_t i = 0; i < w; i++) coverage[i] = pattern.coverage(i, coverages);
+              for (uint32_t i = 0; i < fw * fh; i++) {
+                Rgba d = {(uint8_t)(i * 7 + w), (uint8_t)(i * 13 + 5), (uint8_t)(i * 31 + x),
+                          dst_alphas[i % 3]};
+                encode(f, fb.data() + i * f.bpp, d);
+              }
+              std::vector<uint8_t> expected = fb;
+              for (uint32_t i = 0; i < w; i++) {
+                uint8_t* p = expected.data() + (fw + x + i) * f.bpp;
+                encode(f, p, glyph_pixel(decode(f, p), colour, coverage[i], 255));
+              }
+              glyph_t glyph = {0, 0, (uint16_t)w, 1, (uint16_t)w, GLYPH_FMT_ALPHA, 0,
+                               coverage.data()};
+              rect_t src = rect_init(0, 0, (int32_t)w, 1);
+              ASSERT_EQ(lcd_draw_glyph(lcd, &glyph, &src, (int32_t)x, 1), RET_OK);
+              ASSERT_EQ(fb, expected) << "format " << f.format << " " << pattern.name
+                                      << " colour " << colour << " dst alpha "
+                                      << int(dst_alphas[2]) << " width " << w << " at " << x;
+            }
+          }
+          lcd_destroy(lcd);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(LcdMem, FrameCopiesDirtyAreaToTheShownBuffer) {
   const uint32_t w = 8, h = 4;
   std::vector<uint16_t> show(w * h, 0), draw(w * h, 0);
