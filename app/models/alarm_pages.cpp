@@ -311,14 +311,13 @@ void set_label_number(widget_t* label, float value) {
 
 ret_t place_lines(const alarm_page_model_t* m) {
   alarm_lights_t* lights = m->lights;
-  wave_page_t* page = lights->page;
-  widget_t* y_axis = page != NULL ? widget_lookup(page->chart, "y0", true) : NULL;
+  widget_t* y_axis = lights->chart != NULL ? widget_lookup(lights->chart, "y0", true) : NULL;
   if (!lights->lines_shown || y_axis == NULL || lights->up_view == NULL ||
       lights->down_view == NULL) {
     return RET_OK;
   }
   rect_t plot;
-  if (!plot_rect_in(page->chart, lights->up_view->parent, &plot)) return RET_OK;
+  if (!plot_rect_in(lights->chart, lights->up_view->parent, &plot)) return RET_OK;
   float min = AXIS(y_axis)->min;
   float max = AXIS(y_axis)->max;
   alarm_config_t* config = m->config_get();
@@ -336,7 +335,7 @@ ret_t on_lines_holder_paint(void* ctx, event_t* e) {
 
 ret_t alarm_alert_lines_follow(const alarm_page_model_t* m, wave_page_t* page) {
   alarm_lights_t* lights = m->lights;
-  lights->page = page;
+  lights->chart = page != NULL ? page->chart : NULL;
   widget_t* holder = lights->up_view != NULL ? lights->up_view->parent : NULL;
   if (holder == NULL) return RET_OK;
   widget_on(holder, EVT_BEFORE_PAINT, on_lines_holder_paint, (void*)m);
@@ -357,7 +356,7 @@ ret_t alarm_alert_lines_update(const alarm_page_model_t* m, wave_page_t* page, b
   alarm_config_t* config = m->config_get();
   set_label_number(lights->up_label, config->alert_temperature_up);
   set_label_number(lights->down_label, config->alert_temperature_down);
-  lights->page = page;
+  lights->chart = page != NULL ? page->chart : NULL;
   return place_lines(m);
 }
 

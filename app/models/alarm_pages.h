@@ -21,7 +21,9 @@ typedef struct _alarm_lights_t {
   widget_t* down_view;
   widget_t* down_label;
   bool lines_shown;    // the threshold lines follow the value axis while set
-  wave_page_t* page;   // the test tab whose chart the lines follow
+  // The chart the lines follow: a widget of the same window as the lines, so it lives as long as
+  // they do, unlike the wave page record, which quitting frees before the last paint.
+  widget_t* chart;
 } alarm_lights_t;
 
 typedef struct _alarm_page_model_t {
