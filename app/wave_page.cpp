@@ -63,7 +63,8 @@ wave_pages_state_t s_pages = {};
 // The time axis parameters each model sets at every start. The sampling interval is only where
 // the labels start from: a streamed model's comes from its configured rate, a polled one's is
 // measured from the replies, as either module may run at another rate than a fixed figure.
-// A streamed model's live span is its last second of samples, labelled every second.
+// A streamed model's live span is its last second of samples, labelled every second; a polled
+// model's 100 samples span 8 to 17 s, labelled every 2 s so that any such span shows several.
 struct axis_params_t {
   const char* model;
   float sampling_rate;
@@ -73,9 +74,9 @@ struct axis_params_t {
   bool streamed;
 };
 const axis_params_t s_axis_params[] = {
-    {"qel7mb", 161.0f, 10000, 48000, 30, false},  {"qel5ka", 171.0f, 10000, 48000, 30, false},
-    {"vor3535", 170.0f, 10000, 48000, 30, false}, {"vor3939", 170.0f, 10000, 48000, 30, false},
-    {"vor3737", 170.0f, 10000, 48000, 30, false}, {"vor2323", 1.0f, 1000, 10000, 2000, true},
+    {"qel7mb", 161.0f, 2000, 48000, 30, false},  {"qel5ka", 171.0f, 2000, 48000, 30, false},
+    {"vor3535", 170.0f, 2000, 48000, 30, false}, {"vor3939", 170.0f, 2000, 48000, 30, false},
+    {"vor3737", 170.0f, 2000, 48000, 30, false}, {"vor2323", 1.0f, 1000, 10000, 2000, true},
     {"vor1313", 161.0f, 1000, 48000, 30, true},
 };
 const float LIVE_SPAN_MIN = 5.0f;
