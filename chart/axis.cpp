@@ -377,7 +377,30 @@ ret_t axis_update_data(widget_t* widget, axis_default_positions_t default_positi
   return ret;
 }
 
-ret_t axis_time_data_generator(widget_t* widget, uint32_t last_index, uint32_t,
+namespace {
+
+// Labels the times from from_ms (up to, not including, to_ms) at every multiple of div, placed
+// at (time - origin_ms) / interval samples.
+ret_t push_time_labels(widget_t* widget, double origin_ms, double from_ms, double to_ms,
+                       double interval, uint64_t high, uint64_t div, float step, darray_t* data) {
+  uint64_t label_ms = from_ms <= 0 ? 0 : (uint64_t)std::ceil(from_ms / (double)div) * div;
+  char text[TIME_LABEL_SIZE];
+  for (; (double)label_ms < to_ms; label_ms += div) {
+    double pos = ((double)label_ms - origin_ms) / interval;
+    axis_format_time(widget, text, sizeof(text), high * TIME_SPLIT + label_ms / 1000);
+    axis_data_t* label = axis_data_create((float)(pos * step), text);
+    if (label == NULL) return RET_OOM;
+    if (darray_push(data, label) != RET_OK) {
+      axis_data_destroy(label);
+      return RET_OOM;
+    }
+  }
+  return RET_OK;
+}
+
+}  // namespace
+
+ret_t axis_time_data_generator(widget_t* widget, uint32_t last_index, uint32_t first,
                                uint32_t last_visible, uint32_t period_start, float step,
                                darray_t* data, void*) {
   axis_t* axis = axis_of(widget);
@@ -391,22 +414,16 @@ ret_t axis_time_data_generator(widget_t* widget, uint32_t last_index, uint32_t,
   uint64_t high = axis->time.recent_time / TIME_SPLIT;
   uint64_t t = (axis->time.recent_time % TIME_SPLIT) * 1000 + axis->time.recent_ms % 1000;
   double t0 = (double)t - (double)(last_index - period_start) * interval;
-  uint64_t label_ms = t0 <= 0 ? 0 : (uint64_t)std::ceil(t0 / (double)div) * div;
   double limit = (double)last_visible - period_start + 1;
-
-  char text[TIME_LABEL_SIZE];
-  for (;; label_ms += div) {
-    double pos = ((double)label_ms - t0) / interval;
-    if (pos >= limit) break;
-    axis_format_time(widget, text, sizeof(text), high * TIME_SPLIT + label_ms / 1000);
-    axis_data_t* label = axis_data_create((float)(pos * step), text);
-    if (label == NULL) return RET_OOM;
-    if (darray_push(data, label) != RET_OK) {
-      axis_data_destroy(label);
-      return RET_OOM;
-    }
-  }
-  return RET_OK;
+  ret_t ret = push_time_labels(widget, t0, t0, t0 + limit * interval, interval, high, div, step,
+                               data);
+  // In cover mode the previous sweep stays shown ahead of the cursor: the n positions of the axis
+  // hold it from the current sweep's end on, each sample n positions after its own time.
+  if (ret != RET_OK || first >= period_start) return ret;
+  double n = (double)last_visible - first + 1;
+  double prev_origin = t0 - n * interval;
+  return push_time_labels(widget, prev_origin, prev_origin + limit * interval, t0, interval, high,
+                          div, step, data);
 }
 
 ret_t axis_format_time(widget_t* widget, char* buf, uint32_t size, uint64_t seconds) {

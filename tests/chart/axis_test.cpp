@@ -255,6 +255,19 @@ TEST_F(AxisTest, TimeLabelsStayOnTheirSamplesAtAFractionalRate) {
   EXPECT_EQ(texts(x), (std::vector<std::string>{"16:38", "16:39", "16:40"}));
 }
 
+// Cover mode: an axis of 50 positions, the current sweep samples 70..79 (the newest, 79, at
+// 1000 s) at positions 0..9 and the previous sweep's samples 30..69 ahead of it at 10..49, at
+// 100 ms a sample. The current sweep holds 1000 s (sample 79, position 9); the previous one 996
+// to 999 s (samples 39, 49, 59, 69 at positions 19, 29, 39, 49). Step 2.
+TEST_F(AxisTest, CoverModeLabelsThePreviousSweepAheadOfTheCursor) {
+  widget_set_prop_str(x, "time", "{recent_time:1000,recent_ms:0,div:1000,sampling_rate:100}");
+  widget_set_prop_str(x, "time:format", "mm:ss");
+  darray_t* d = AXIS(x)->data;
+  EXPECT_EQ(axis_time_data_generator(x, 79, 30, 79, 70, 2.0f, d, x), RET_OK);
+  EXPECT_EQ(values(x), (std::vector<float>{18, 38, 58, 78, 98}));
+  EXPECT_EQ(texts(x), (std::vector<std::string>{"16:40", "16:36", "16:37", "16:38", "16:39"}));
+}
+
 TEST_F(AxisTest, TimeGeneratorRefusesSettingsItCannotWorkFrom) {
   struct Case {
     const char* time;
