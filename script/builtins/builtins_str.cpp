@@ -50,16 +50,21 @@ ret_t concat(vscript_t* vscript, vscript_args_t* args, value_t* result) {
   return RET_OK;
 }
 
+// Plain pointers and the counted ones that hold the bytes they point to.
+bool is_pointer(const value_t* v) {
+  return v->type == VALUE_TYPE_POINTER || v->type == VALUE_TYPE_POINTER_REF;
+}
+
 // str(pointer, true): the bytes up to a NUL, read only inside a block the engine handed out.
 bool pointer_text(const value_t* v, value_t* result) {
   uint32_t available = 0;
-  if (v->type != VALUE_TYPE_POINTER || !vscript_block_find(v->value.ptr, &available)) return false;
-  const char* p = (const char*)v->value.ptr;
+  const char* p = (const char*)value_pointer(v);
+  if (!vscript_block_find(p, &available)) return false;
   return value_dup_str_with_len(result, p, ve_strnlen(p, available)) != NULL;
 }
 
 bool raw_text(const value_t* v, value_t* result) {
-  if (v->type == VALUE_TYPE_POINTER) return pointer_text(v, result);
+  if (is_pointer(v)) return pointer_text(v, result);
   if (v->type != VALUE_TYPE_BINARY) return false;
   const binary_data_t* data = &v->value.binary_data;
   char* text = (char*)ve_mem_alloc(data->size + 1, "func_str", __LINE__);
@@ -88,9 +93,10 @@ bool binary_source(const value_t* v, const void** data, uint32_t* size, bool* sc
       *size = 1;
       return true;
     case VALUE_TYPE_POINTER:
-      *data = v->value.ptr;
+    case VALUE_TYPE_POINTER_REF:
+      *data = value_pointer(v);
       *size = 0;
-      return vscript_block_find(v->value.ptr, size);
+      return vscript_block_find(*data, size);
     case VALUE_TYPE_STRING:
       *data = v->value.str;
       *size = ve_strlen(v->value.str);
