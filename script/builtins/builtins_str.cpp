@@ -77,7 +77,7 @@ bool raw_text(const value_t* v, value_t* result) {
 }
 
 // The bytes binary() reads from a value: scalars their own bytes (copied), pointers only
-// inside a block the engine handed out.
+// inside a block the engine handed out (size: the bytes from the pointer to the block's end).
 bool binary_source(const value_t* v, const void** data, uint32_t* size, bool* scalar) {
   *scalar = false;
   if (v->type >= VALUE_TYPE_INT8 && v->type <= VALUE_TYPE_DOUBLE && v->type != VALUE_TYPE_POINTER) {
@@ -212,7 +212,14 @@ VSCRIPT_BUILTIN(func_binary) {
     value_set_binary(result, NULL, 0);
     return RET_OK;
   }
-  if (args->size > 1 && data != NULL) {
+  if (is_pointer(v)) {
+    // A pointer's bytes are as many as asked for (none without a size), and all of them must
+    // lie inside its block: a size past it is refused, not cut to the block.
+    const uint32_t wanted = args->size > 1 ? value_uint32(args->args + 1) : 0;
+    const bool inside_block = wanted <= size;
+    VSCRIPT_FUNC_CHECK(inside_block, "func_binary");
+    size = wanted;
+  } else if (args->size > 1 && data != NULL) {
     uint32_t wanted = value_uint32(args->args + 1);
     if (wanted > size) {
       log_debug("size is too large, use default\n");

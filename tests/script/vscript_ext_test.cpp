@@ -192,6 +192,7 @@ TEST_F(ExtDataTest, TheBinaryDataPointerIsReadWithinItsBlock) {
   EXPECT_EQ(error_code(), 0u);
 
   const std::string past[] = {
+      held + "binary(p, 10)",
       held + "crc32(p, 10)",
       held + "rbuffer_create(p, 10)",
       held + "file_write(file, p, 10)",
