@@ -10,6 +10,10 @@
 #include "graphics/font/glyph_cache.h"
 #include "graphics/font/sfnt_check.h"
 
+// stb_truetype's own asserts check what a damaged font can break (a rasterised edge starting a
+// hair above its scanline, which the rasteriser then handles): such a font must not end a debug
+// build of the program, and release builds drop them anyway. What stb reads is checked before.
+#define STBTT_assert(x) ((void)0)
 #define STBTT_malloc(size, user) ((void)(user), ve_mem_alloc((uint32_t)(size), "stbtt", __LINE__))
 #define STBTT_free(ptr, user) ((void)(user), ve_mem_free(ptr))
 #include "graphics/font/stb_truetype_static.h"
