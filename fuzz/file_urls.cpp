@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/log.h"
@@ -24,7 +25,12 @@ void check(bool ok) {
 
 std::string g_root;
 
-void remove_root() { fs_remove_dir_r(os_fs(), g_root.c_str()); }
+// Inputs may leave names the toolkit's own removal cannot build a path for (a name as long as
+// the system allows, in a folder): the scratch folder is emptied without it.
+void remove_root() {
+  std::error_code ignored;
+  std::filesystem::remove_all(g_root, ignored);
+}
 
 // The scratch path for a relative path without "..", else "".
 std::string inside(const char* path) {
@@ -51,7 +57,7 @@ void put(const char* rel, const char* text) {
 
 // The same few files before every input: earlier inputs may have written over them.
 void lay_out_files() {
-  fs_remove_dir_r(os_fs(), g_root.c_str());
+  remove_root();
   check(fs_create_dir_r(os_fs(), (g_root + "/sub").c_str()) == RET_OK);
   put("a.txt", "0123456789");
   put("empty", "");
