@@ -48,7 +48,8 @@ uint32_t u32(const uint8_t* p) {
 
 bool fits(uint64_t offset, uint64_t length, uint64_t end) { return offset + length <= end; }
 
-// The first directory entry with tag, as stb_truetype looks tables up.
+// The first directory entry with tag, as stb_truetype looks tables up: a table at offset 0 is
+// one it takes as missing.
 bool find_table(const uint8_t* data, uint32_t font_offset, const char* tag, sfnt_table_t* t) {
   uint32_t n = u16(data + font_offset + 4);
   for (uint32_t i = 0; i < n; i++) {
@@ -56,7 +57,7 @@ bool find_table(const uint8_t* data, uint32_t font_offset, const char* tag, sfnt
     if (memcmp(entry, tag, 4) == 0) {
       t->offset = u32(entry + 8);
       t->length = u32(entry + 12);
-      return true;
+      return t->offset != 0;
     }
   }
   return false;

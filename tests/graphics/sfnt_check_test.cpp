@@ -125,6 +125,13 @@ TEST(SfntCheckTest, FontsWithTablesPastTheirDataAreRefused) {
       {"no long horizontal metrics", [](Font& f) { put16(f, table(f, "hhea") + 34, 0); }},
       {"more glyphs than loca holds", [](Font& f) { put16(f, table(f, "maxp") + 4, 9); }},
       {"a loca format of 2", [](Font& f) { put16(f, table(f, "head") + 50, 2); }},
+      // stb takes a table at offset 0 as missing, and then counts 65535 glyphs
+      {"maxp at offset 0",
+       [](Font& f) {
+         const uint32_t maxp_entry = 12 + 16 * 6;
+         put16(f, maxp_entry + 8, 0);
+         put16(f, maxp_entry + 10, 0);
+       }},
   };
   for (const Damage& d : damages) {
     Font f = tiny();
