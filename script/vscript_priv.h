@@ -66,6 +66,13 @@ const char* vscript_id_path(const value_t* id);
 
 ret_t vscript_blocks_deinit(void);
 
+#ifdef VSCRIPT_FUZZ_LOOP_ROUNDS
+// Fuzz builds only: every loop round of every script takes one from a shared budget, which the
+// fuzz target renews for each input; once it is spent, loops end. A loop with no call in it
+// meets no call budget, and this keeps it from spinning forever.
+void vscript_fuzz_renew_loop_rounds(void);
+#endif
+
 // The arithmetic shortcut a call node takes, found on its first run.
 typedef enum _fast_op_t {
   FAST_UNKNOWN = 0,  // not classified yet

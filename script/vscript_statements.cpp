@@ -11,6 +11,10 @@ namespace {
 // Locals of a user function live in its caller's frame up to this many.
 const uint32_t FRAME_LOCALS = 8;
 
+#ifdef VSCRIPT_FUZZ_LOOP_ROUNDS
+uint32_t s_loop_rounds_left = VSCRIPT_FUZZ_LOOP_ROUNDS;
+#endif
+
 typedef enum _round_t { ROUND_NEXT, ROUND_END_LOOP } round_t;
 
 inline void release(value_t* v) {
@@ -19,6 +23,10 @@ inline void release(value_t* v) {
 
 // One round of a loop body: the arguments from `from` on, each into result.
 round_t run_body(vscript_t* vscript, vscript_func_call_t* call, uint32_t from, value_t* result) {
+#ifdef VSCRIPT_FUZZ_LOOP_ROUNDS
+  if (s_loop_rounds_left == 0) return ROUND_END_LOOP;
+  s_loop_rounds_left--;
+#endif
   for (uint32_t j = from; j < call->args.size; j++) {
     release(result);
     vscript_eval_arg_fast(vscript, call, j, result);
@@ -215,6 +223,10 @@ ret_t exec_loop(vscript_t* vscript, vscript_func_call_t* call, value_t* result) 
 }
 
 }  // namespace
+
+#ifdef VSCRIPT_FUZZ_LOOP_ROUNDS
+void vscript_fuzz_renew_loop_rounds(void) { s_loop_rounds_left = VSCRIPT_FUZZ_LOOP_ROUNDS; }
+#endif
 
 ret_t vscript_exec_statement(vscript_t* vscript, vscript_func_call_t* call, value_t* result) {
   if (call->kind == VSCRIPT_CALL_IF) return exec_if(vscript, call, result);

@@ -130,14 +130,6 @@ ret_t pinyin_reset_input(input_engine_t*) {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// The system decoder library frees some of its new[] blocks with plain delete while it loads a
-// dictionary, and keeps parts of every dictionary it opened; under AddressSanitizer either would
-// fail every program that types pinyin. Only that library's leaks are let pass.
-extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:libgooglepinyin.so\n"; }
-#endif
-
 input_engine_t* input_engine_create(input_method_t* im) {
   input_engine_t* engine = VE_ZALLOC(input_engine_t);
   if (engine == NULL) return NULL;

@@ -18,8 +18,8 @@ window_manager_t* wm_of(widget_t* widget) { return WINDOW_MANAGER(widget); }
 
 // Only a record that really is a window manager has the fields and the table to read.
 bool has_table(widget_t* wm) {
-  return wm != nullptr && wm->vt != nullptr && wm->vt->size >= sizeof(window_manager_t) &&
-         wm_of(wm)->vt != nullptr;
+  return wm != nullptr && wm->vt != nullptr && widget_is_window_manager(wm) &&
+         wm->vt->size >= sizeof(window_manager_t) && wm_of(wm)->vt != nullptr;
 }
 
 const window_manager_vtable_t* vt_of(widget_t* wm) { return wm_of(wm)->vt; }

@@ -1,8 +1,8 @@
 #pragma once
 // Runs arbitrary scripts so that every input ends quickly whatever it asks for: sleep_ms does
-// not sleep, a run stops after a budget of calls, loops that could spin without any call are
-// skipped, and memory is capped. Shared by the script fuzz targets, which differ only in the
-// modules they register.
+// not sleep, a run stops after a budget of calls, loops end after the engine's budget of
+// rounds (a fuzz build's own), and memory is capped. Shared by the script fuzz targets, which
+// differ in the modules they register.
 #include <cstring>
 #include <string>
 
@@ -52,19 +52,6 @@ inline mem_allocator_t s_capped = {&s_capped_vtable};
 
 inline ret_t quiet_out_of_memory(void*, uint32_t, uint32_t) { return RET_OK; }
 
-inline bool is_loop(uint8_t kind) {
-  return kind >= VSCRIPT_CALL_WHILE && kind <= VSCRIPT_CALL_REPEAT_TIMES;
-}
-
-// A loop none of whose statements is a call never meets the budget.
-inline bool may_spin(const vscript_func_call_t* call) {
-  if (!is_loop(call->kind)) return false;
-  for (uint32_t i = 1; i < call->args.size; i++) {
-    if (call->args.args[i].type == VALUE_TYPE_FUNC) return false;
-  }
-  return true;
-}
-
 // Calls resolved only when they run are checked by the name they will get.
 inline const vscript_builtin_t* late_builtin(const vscript_func_call_t* call) {
   if (call->kind != VSCRIPT_CALL_UNRESOLVED || call->name == NULL) return NULL;
@@ -79,12 +66,11 @@ inline ret_t bounded_exec_func(vscript_t* vscript, const char*, vscript_func_cal
     return RET_FAIL;
   }
   const vscript_builtin_t* late = late_builtin(call);
-  if (late != NULL && (late->func == s_sleep || is_loop(late->kind))) return RET_OK;
+  if (late != NULL && late->func == s_sleep) return RET_OK;
   if (call->func == s_sleep && call->kind == VSCRIPT_CALL_ORDINARY) {
     value_set_bool(result, true);
     return RET_OK;
   }
-  if (may_spin(call)) return RET_OK;
   return RET_NOT_IMPL;
 }
 
@@ -106,6 +92,12 @@ inline bool setup_once() {
   return true;
 }
 
+// A new budget of calls and loop rounds, before each run of a script.
+inline void renew_budgets() {
+  s_calls = 0;
+  vscript_fuzz_renew_loop_rounds();
+}
+
 inline int run(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   std::string code((const char*)data, size);
@@ -113,7 +105,7 @@ inline int run(const uint8_t* data, size_t size) {
   vscript_t* script = vscript_create(obj, code.c_str());
   if (script != NULL) {
     for (int round = 0; round < 2; round++) {  // the second run meets calls bound at the first
-      s_calls = 0;
+      renew_budgets();
       value_t v;
       vscript_exec(script, &v);
       value_reset(&v);

@@ -8,7 +8,12 @@
 #include "core/mem.h"
 #include "core/utils.h"
 #include "graphics/font/glyph_cache.h"
+#include "graphics/font/sfnt_check.h"
 
+// stb_truetype's own asserts check what a damaged font can break (a rasterised edge starting a
+// hair above its scanline, which the rasteriser then handles): such a font must not end a debug
+// build of the program, and release builds drop them anyway. What stb reads is checked before.
+#define STBTT_assert(x) ((void)0)
 #define STBTT_malloc(size, user) ((void)(user), ve_mem_alloc((uint32_t)(size), "stbtt", __LINE__))
 #define STBTT_free(ptr, user) ((void)(user), ve_mem_free(ptr))
 #include "graphics/font/stb_truetype_static.h"
@@ -19,13 +24,21 @@ const uint32_t GLYPH_CACHE_CAPACITY = 4096;
 const uint32_t CODE_SPACE = 32;
 // The size at which a font without vertical metrics is measured to find its units per em.
 const float EM_PROBE_SIZE = 18.0f;
-// Bytes of a font file's head and of one entry of its table directory.
+// Bytes of a font file's head.
 const uint32_t SFNT_HEAD_SIZE = 12;
-const uint32_t SFNT_TABLE_ENTRY_SIZE = 16;
+// Pixels per font unit beyond which a font's metrics are taken as damaged: real fonts at any
+// size the toolkit draws stay far below, and it keeps scaled 16-bit coordinates inside int.
+const float MAX_SCALE = 64.0f;
+// A glyph bitmap's largest side (a one-bit glyph's row must fit its 8-bit pitch).
+const int MAX_GLYPH_SIDE = 2032;
+const uint32_t MAX_CODE = 0x10FFFF;
+// How far stb_truetype's rasteriser may stray from a curve, in pixels (its own choice).
+const float RASTER_FLATNESS = 0.35f;
 
 typedef struct _font_stb_t {
   font_t base;
   stbtt_fontinfo stb_font;
+  sfnt_font_t sfnt;  // what stb_truetype may read of the font
   glyph_cache_t cache;
   int32_t ascent;
   int32_t descent;
@@ -50,31 +63,14 @@ uint32_t mono_threshold(uint16_t font_size) {
   return s_mono_thresholds[ARRAY_SIZE(s_mono_thresholds) - 1].threshold;
 }
 
-uint32_t read_u32_be(const uint8_t* p) {
-  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
-
-uint16_t read_u16_be(const uint8_t* p) { return (uint16_t)(p[0] << 8 | p[1]); }
-
-// stb_truetype trusts the offsets it reads: a file cut short would be read past its end.
-bool table_directory_fits(const uint8_t* data, uint32_t size, uint32_t offset) {
-  if ((uint64_t)offset + SFNT_HEAD_SIZE > size) return false;
-  uint32_t tables = read_u16_be(data + offset + 4);
-  uint64_t dir_end = (uint64_t)offset + SFNT_HEAD_SIZE + (uint64_t)tables * SFNT_TABLE_ENTRY_SIZE;
-  if (dir_end > size) return false;
-  for (uint32_t i = 0; i < tables; i++) {
-    const uint8_t* entry = data + offset + SFNT_HEAD_SIZE + i * SFNT_TABLE_ENTRY_SIZE;
-    if ((uint64_t)read_u32_be(entry + 8) + read_u32_be(entry + 12) > size) return false;
-  }
-  return true;
-}
-
+// stb_truetype trusts the offsets it reads: what it will read is checked first.
 bool font_stb_open(font_stb_t* font, const uint8_t* data, uint32_t size) {
   // A collection starts with its own head of at least 16 bytes before the first font's offset.
   if (size < SFNT_HEAD_SIZE + 4) return false;
   int offset = stbtt_GetFontOffsetForIndex(data, 0);
-  if (offset < 0 || !table_directory_fits(data, size, (uint32_t)offset)) return false;
+  if (offset < 0 || !sfnt_check_font(data, size, (uint32_t)offset, &font->sfnt)) return false;
   if (!stbtt_InitFont(&font->stb_font, data, offset)) return false;
+  if (!sfnt_check_cmap(&font->sfnt, (uint32_t)font->stb_font.index_map)) return false;
   stbtt_GetFontVMetrics(&font->stb_font, &font->ascent, &font->descent, &font->line_gap);
   if (font->ascent == 0 && font->descent == 0) {
     font->ascent = (int32_t)(EM_PROBE_SIZE /
@@ -84,12 +80,103 @@ bool font_stb_open(font_stb_t* font, const uint8_t* data, uint32_t size) {
   return true;
 }
 
+// 0 when the font's metrics give no usable scale: such a font draws nothing.
 float font_stb_scale(font_stb_t* font, uint16_t font_size) {
   float scale = stbtt_ScaleForPixelHeight(&font->stb_font, font_size);
   if (std::isinf(scale) && scale > 0) {
     scale = stbtt_ScaleForMappingEmToPixels(&font->stb_font, font_size);
   }
-  return scale;
+  return std::isfinite(scale) && scale > 0 && scale <= MAX_SCALE ? scale : 0;
+}
+
+// The font's glyph for code; -1 for a code past Unicode or a glyph past the font's count.
+int font_stb_glyph_of(font_stb_t* font, uint32_t code) {
+  if (code > MAX_CODE) return -1;
+  int glyph = stbtt_FindGlyphIndex(&font->stb_font, (int)code);
+  return glyph >= 0 && (uint32_t)glyph < font->sfnt.glyphs ? glyph : -1;
+}
+
+// The glyph stb may draw for code, or -1: one whose outline or bitmap box the checks refuse is
+// not drawn.
+int font_stb_drawable_glyph(font_stb_t* font, uint32_t code, float scale) {
+  int glyph = font_stb_glyph_of(font, code);
+  if (scale <= 0 || glyph < 0 || !sfnt_check_glyph(&font->sfnt, (uint32_t)glyph)) return -1;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&font->stb_font, glyph, scale, scale, &x0, &y0, &x1, &y1);
+  bool fits = x1 >= x0 && y1 >= y0 && x1 - x0 <= MAX_GLYPH_SIDE && y1 - y0 <= MAX_GLYPH_SIDE;
+  return fits ? glyph : -1;
+}
+
+int font_stb_shape(font_stb_t* font, uint32_t glyph, stbtt_vertex** out);
+
+typedef struct _shape_t {
+  font_stb_t* font;
+  stbtt_vertex* vertices;
+  int count;
+} shape_t;
+
+stbtt_vertex_type place(const float* m, float scale, float a, float b, float offset) {
+  return (stbtt_vertex_type)(scale * (m[0] * a + m[1] * b + offset));
+}
+
+// Appends one component's outline, moved and scaled, to the shape.
+bool add_part(void* ctx, const sfnt_part_t* part) {
+  shape_t* shape = (shape_t*)ctx;
+  stbtt_vertex* verts = NULL;
+  int n = font_stb_shape(shape->font, part->glyph, &verts);
+  uint32_t bytes = (uint32_t)((shape->count + n) * sizeof(stbtt_vertex));
+  stbtt_vertex* all =
+      n > 0 ? (stbtt_vertex*)ve_mem_realloc(shape->vertices, bytes, "stbtt", __LINE__) : NULL;
+  if (all != NULL) {
+    const float* m = part->m;
+    const float mx = std::sqrt(m[0] * m[0] + m[1] * m[1]);
+    const float my = std::sqrt(m[2] * m[2] + m[3] * m[3]);
+    const float row_x[2] = {m[0], m[2]};
+    const float row_y[2] = {m[1], m[3]};
+    for (int i = 0; i < n; i++) {
+      stbtt_vertex v = verts[i];
+      v.x = place(row_x, mx, verts[i].x, verts[i].y, part->dx);
+      v.y = place(row_y, my, verts[i].x, verts[i].y, part->dy);
+      v.cx = place(row_x, mx, verts[i].cx, verts[i].cy, part->dx);
+      v.cy = place(row_y, my, verts[i].cx, verts[i].cy, part->dy);
+      all[shape->count + i] = v;
+    }
+    shape->vertices = all;
+    shape->count += n;
+  }
+  ve_mem_free(verts);
+  return true;
+}
+
+// stb_truetype reads the glyph number of a compound glyph's part as a signed value, so a part
+// past glyph 32767 (the CJK fonts have them) would be looked up before the glyph table: compound
+// glyphs are put together here from their parts' outlines, as stb puts them together.
+int font_stb_shape(font_stb_t* font, uint32_t glyph, stbtt_vertex** out) {
+  shape_t shape = {font, NULL, 0};
+  if (sfnt_glyph_parts(&font->sfnt, glyph, add_part, &shape)) {
+    *out = shape.vertices;
+    return shape.count;
+  }
+  return stbtt_GetGlyphShape(&font->stb_font, (int)glyph, out);
+}
+
+// The coverage of a checked glyph, as stbtt_GetGlyphBitmap draws it from the shape above.
+uint8_t* font_stb_render(font_stb_t* font, int glyph, float scale, int* w, int* h, int* x,
+                         int* y) {
+  stbtt_vertex* vertices = NULL;
+  int n = font_stb_shape(font, (uint32_t)glyph, &vertices);
+  stbtt_GetGlyphBitmapBoxSubpixel(&font->stb_font, glyph, scale, scale, 0, 0, x, y, w, h);
+  stbtt__bitmap bitmap = {*w - *x, *h - *y, *w - *x, NULL};
+  *w = bitmap.w;
+  *h = bitmap.h;
+  if (bitmap.w > 0 && bitmap.h > 0) {
+    bitmap.pixels = (uint8_t*)ve_mem_alloc((uint32_t)(bitmap.w * bitmap.h), "stbtt", __LINE__);
+    if (bitmap.pixels != NULL) {
+      stbtt_Rasterize(&bitmap, RASTER_FLATNESS, vertices, n, scale, scale, 0, 0, *x, *y, 1, NULL);
+    }
+  }
+  ve_mem_free(vertices);
+  return bitmap.pixels;
 }
 
 bool font_stb_match(font_t* font, const char* name, uint16_t font_size) {
@@ -101,8 +188,8 @@ font_vmetrics_t font_stb_get_vmetrics(font_t* f, uint16_t font_size) {
   font_stb_t* font = (font_stb_t*)f;
   float scale = font_stb_scale(font, font_size);
   font_vmetrics_t m;
-  m.ascent = (int16_t)(font->ascent * scale);
-  m.descent = (int16_t)(font->descent * scale);
+  m.ascent = (int16_t)(int32_t)(font->ascent * scale);
+  m.descent = (int16_t)(int32_t)(font->descent * scale);
   m.line_gap = (int32_t)(font->line_gap * scale);
   return m;
 }
@@ -138,9 +225,11 @@ ret_t font_stb_get_glyph(font_t* f, uint32_t code, uint16_t font_size, glyph_t* 
   float scale = font_stb_scale(font, font_size);
 
   int w = 0, h = 0, xoff = 0, yoff = 0, advance = 0, lsb = 0;
-  uint8_t* bitmap =
-      stbtt_GetCodepointBitmap(&font->stb_font, 0, scale, (int)code, &w, &h, &xoff, &yoff);
-  stbtt_GetCodepointHMetrics(&font->stb_font, (int)code, &advance, &lsb);
+  int drawn = font_stb_drawable_glyph(font, code, scale);
+  uint8_t* bitmap = drawn >= 0 ? font_stb_render(font, drawn, scale, &w, &h, &xoff, &yoff) : NULL;
+  // A code without a glyph of the font advances as its first glyph does.
+  int measured = font_stb_glyph_of(font, code);
+  stbtt_GetGlyphHMetrics(&font->stb_font, measured >= 0 ? measured : 0, &advance, &lsb);
   memset(glyph, 0, sizeof(*glyph));
   glyph->x = (int16_t)xoff;
   glyph->y = (int16_t)yoff;

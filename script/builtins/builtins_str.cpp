@@ -50,16 +50,21 @@ ret_t concat(vscript_t* vscript, vscript_args_t* args, value_t* result) {
   return RET_OK;
 }
 
+// Plain pointers and the counted ones that hold the bytes they point to.
+bool is_pointer(const value_t* v) {
+  return v->type == VALUE_TYPE_POINTER || v->type == VALUE_TYPE_POINTER_REF;
+}
+
 // str(pointer, true): the bytes up to a NUL, read only inside a block the engine handed out.
 bool pointer_text(const value_t* v, value_t* result) {
   uint32_t available = 0;
-  if (v->type != VALUE_TYPE_POINTER || !vscript_block_find(v->value.ptr, &available)) return false;
-  const char* p = (const char*)v->value.ptr;
+  const char* p = (const char*)value_pointer(v);
+  if (!vscript_block_find(p, &available)) return false;
   return value_dup_str_with_len(result, p, ve_strnlen(p, available)) != NULL;
 }
 
 bool raw_text(const value_t* v, value_t* result) {
-  if (v->type == VALUE_TYPE_POINTER) return pointer_text(v, result);
+  if (is_pointer(v)) return pointer_text(v, result);
   if (v->type != VALUE_TYPE_BINARY) return false;
   const binary_data_t* data = &v->value.binary_data;
   char* text = (char*)ve_mem_alloc(data->size + 1, "func_str", __LINE__);
@@ -72,7 +77,7 @@ bool raw_text(const value_t* v, value_t* result) {
 }
 
 // The bytes binary() reads from a value: scalars their own bytes (copied), pointers only
-// inside a block the engine handed out.
+// inside a block the engine handed out (size: the bytes from the pointer to the block's end).
 bool binary_source(const value_t* v, const void** data, uint32_t* size, bool* scalar) {
   *scalar = false;
   if (v->type >= VALUE_TYPE_INT8 && v->type <= VALUE_TYPE_DOUBLE && v->type != VALUE_TYPE_POINTER) {
@@ -88,9 +93,10 @@ bool binary_source(const value_t* v, const void** data, uint32_t* size, bool* sc
       *size = 1;
       return true;
     case VALUE_TYPE_POINTER:
-      *data = v->value.ptr;
+    case VALUE_TYPE_POINTER_REF:
+      *data = value_pointer(v);
       *size = 0;
-      return vscript_block_find(v->value.ptr, size);
+      return vscript_block_find(*data, size);
     case VALUE_TYPE_STRING:
       *data = v->value.str;
       *size = ve_strlen(v->value.str);
@@ -206,7 +212,14 @@ VSCRIPT_BUILTIN(func_binary) {
     value_set_binary(result, NULL, 0);
     return RET_OK;
   }
-  if (args->size > 1 && data != NULL) {
+  if (is_pointer(v)) {
+    // A pointer's bytes are as many as asked for (none without a size), and all of them must
+    // lie inside its block: a size past it is refused, not cut to the block.
+    const uint32_t wanted = args->size > 1 ? value_uint32(args->args + 1) : 0;
+    const bool inside_block = wanted <= size;
+    VSCRIPT_FUNC_CHECK(inside_block, "func_binary");
+    size = wanted;
+  } else if (args->size > 1 && data != NULL) {
     uint32_t wanted = value_uint32(args->args + 1);
     if (wanted > size) {
       log_debug("size is too large, use default\n");

@@ -15,6 +15,7 @@
 #include "script/ext/vscript_date_time.h"
 #include "script/ext/vscript_endian.h"
 #include "script/ext/vscript_fs.h"
+#include "script/ext/vscript_held_bytes.h"
 #include "script/ext/vscript_iostream.h"
 #include "script/ext/vscript_iostream_file.h"
 #include "script/ext/vscript_iostream_inet.h"
@@ -247,14 +248,21 @@ ret_t func_value_get_binary_size(vscript_t* vscript, vscript_args_t* args, value
   return RET_OK;
 }
 
-// The address is handed out, not made a block: the binary may be freed while it is held, so
-// reads and writes through it are refused.
+// The binary may be freed while its address is held, so the address handed out is that of a
+// copy of its bytes which the pointer value keeps: a block scripts read and write within,
+// taken back with the last value that holds the pointer.
 ret_t func_value_get_binary_data(vscript_t* vscript, vscript_args_t* args, value_t* result) {
   VSCRIPT_FUNC_CHECK(args->size == 1, "func_value_get_binary_data");
   if (args->args->type != VALUE_TYPE_BINARY) return RET_FAIL;
-  void* bin = args->args->value.binary_data.data;
+  const uint8_t* bin = (const uint8_t*)args->args->value.binary_data.data;
   VSCRIPT_FUNC_CHECK(bin != NULL, "func_value_get_binary_data");
-  value_set_pointer(result, bin);
+  const uint32_t size = args->args->value.binary_data.size;
+  uint8_t* bytes = held_bytes_copy(bin, size, size);
+  return_value_if_fail(bytes != NULL, RET_OOM);
+  if (value_set_pointer_ex(result, bytes, held_bytes_destroy) == NULL) {
+    held_bytes_free(bytes);
+    return RET_OOM;
+  }
   return RET_OK;
 }
 

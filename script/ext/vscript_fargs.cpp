@@ -33,13 +33,14 @@ ret_t fargs_get_data_and_size(vscript_args_t* args, const uint8_t** data, uint32
       *data = (const uint8_t*)v->value.str;
       *size = clamp_to_payload(n, (uint32_t)strlen(v->value.str), size_given);
       return RET_OK;
-    case VALUE_TYPE_POINTER: {
-      *data = (const uint8_t*)v->value.ptr;
+    case VALUE_TYPE_POINTER:
+    case VALUE_TYPE_POINTER_REF: {
+      *data = (const uint8_t*)value_pointer(v);
       *size = n < 0 ? 0 : (uint32_t)n;
       if (*size == 0) return RET_OK;
       uint32_t available = 0;
-      return vscript_block_find(v->value.ptr, &available) && *size <= available ? RET_OK
-                                                                                : RET_BAD_PARAMS;
+      return vscript_block_find(*data, &available) && *size <= available ? RET_OK
+                                                                         : RET_BAD_PARAMS;
     }
     default:
       return RET_OK;

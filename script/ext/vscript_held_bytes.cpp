@@ -38,3 +38,8 @@ void held_bytes_free(uint8_t* bytes) {
   vscript_block_remove(bytes);
   ve_mem_free(bytes);
 }
+
+ret_t held_bytes_destroy(void* bytes) {
+  held_bytes_free((uint8_t*)bytes);
+  return RET_OK;
+}

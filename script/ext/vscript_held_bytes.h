@@ -11,3 +11,5 @@ uint8_t* held_bytes_copy(const uint8_t* data, uint32_t size, uint32_t room);
 // Without memory for that they are freed at once and FAIL answers.
 ret_t held_bytes_give(ve_object_t* obj, uint8_t* bytes);
 void held_bytes_free(uint8_t* bytes);
+// held_bytes_free as a destroy function, for a counted pointer value that owns the bytes.
+ret_t held_bytes_destroy(void* bytes);

@@ -119,3 +119,23 @@ TEST_F(WindowManagerTest, FrontEndsWithoutOperations) {
 }
 
 }  // namespace
+
+// A window asked to open on a widget that is no window manager (a UI description can nest a
+// dialog inside pages) is refused, even when that widget's record is as large as a window
+// manager's: its bytes are never read as a window manager's table.
+TEST_F(WindowManagerTest, AWindowOnAWidgetThatIsNoWindowManagerIsRefused) {
+  static const widget_vtable_t s_large_vt = {
+      .size = sizeof(window_manager_t) + 64,
+      .type = "large",
+  };
+  widget_t* large = widget_create(NULL, &s_large_vt, 0, 0, 100, 100);
+  ASSERT_NE(large, nullptr);
+  uint8_t* own = (uint8_t*)large + sizeof(widget_t);
+  const size_t own_size = s_large_vt.size - sizeof(widget_t);
+  memset(own, 0xA5, own_size);  // what a window manager's table pointer would be read from
+  EXPECT_EQ(dialog_create(large, 0, 0, 50, 50), nullptr);
+  EXPECT_EQ(window_create(large, 0, 0, 50, 50), nullptr);
+  EXPECT_EQ(window_manager_open_window(large, wm), RET_BAD_PARAMS);
+  memset(own, 0, own_size);
+  widget_destroy_sync(large);
+}

@@ -301,13 +301,39 @@ TEST_F(ScriptTest, RawStringReadsOnlyKnownBlocks) {
   ve_object_set_prop_pointer(obj_, "p", block + 2);
   run("str(p, true)");
   EXPECT_EQ(text(), "cd");
-  run("len(binary(p, 100))");
-  EXPECT_EQ(text(), "2");
   EXPECT_EQ(vscript_block_remove(block), RET_OK);
   run("len(binary(p, 4))");
   EXPECT_EQ(text(), "0");
   run("str(123456, true)");
   EXPECT_EQ(text(), "123456");
+}
+
+// A pointer gives as many bytes as its size asks for, all inside its block; a size that
+// reaches past the block is refused rather than cut to it.
+TEST_F(ScriptTest, BinaryOfAPointerStaysInsideItsBlock) {
+  static char block[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+  ASSERT_EQ(vscript_block_add(block, 4), RET_OK);
+  ve_object_set_prop_pointer(obj_, "p", block + 2);
+  const Case inside[] = {
+      {"str(binary(p, 2), true)", VALUE_TYPE_STRING, "cd"},
+      {"str(binary(p, 1, true), true)", VALUE_TYPE_STRING, "c"},
+      {"len(binary(p))", VALUE_TYPE_UINT32, "0"},
+      {"len(binary(p, 0))", VALUE_TYPE_UINT32, "0"},
+  };
+  for (const Case& c : inside) {
+    const value_t& v = run(c.code);
+    EXPECT_EQ(v.type, c.type) << c.code;
+    EXPECT_EQ(text(), c.text) << c.code;
+    EXPECT_EQ(error_code(), 0u) << c.code;
+  }
+  const char* const past[] = {"binary(p, 3)", "binary(p, 100)", "binary(p, -1)"};
+  for (const char* code : past) {
+    const value_t& v = run(code);
+    EXPECT_NE(v.type, VALUE_TYPE_BINARY) << code;
+    EXPECT_EQ(error_code(), (uint32_t)RET_BAD_PARAMS) << code;
+    EXPECT_EQ(error_message(), "inside_block not satisfied.") << code;
+  }
+  EXPECT_EQ(vscript_block_remove(block), RET_OK);
 }
 
 TEST_F(ScriptTest, BinaryTakesTheBytesOfEachKind) {

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include "script/support/script_data_fixture.h"
 #include "script/support/script_fixture.h"
 
 namespace {
@@ -12,6 +13,16 @@ class ExtTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
+    ASSERT_EQ(vscript_ext_init(), RET_OK);
+  }
+};
+
+// With the data schemes and a scratch folder, for the functions that read and write through
+// them.
+class ExtDataTest : public ScriptDataTest {
+ protected:
+  void SetUp() override {
+    ScriptDataTest::SetUp();
     ASSERT_EQ(vscript_ext_init(), RET_OK);
   }
 };
@@ -147,6 +158,52 @@ TEST_F(ExtTest, ValueInspection) {
   run("value_get_binary_size('abc')");  // no binary: FAIL, no record
   EXPECT_EQ(text(), "0");
   EXPECT_EQ(error_code(), 0u);
+}
+
+// The address of a binary's bytes is a block of the binary's size that lives as long as the
+// pointer does: the readers of raw bytes take it, and refuse a size that reaches past it.
+TEST_F(ExtDataTest, TheBinaryDataPointerIsReadWithinItsBlock) {
+  const std::string file = root_ + "/out.bin";
+  ve_object_set_prop_str(obj_, "file", file.c_str());
+  const std::string held = "var b = binary('123456789'); var p = value_get_binary_data(b); ";
+  const std::string json = "var p = value_get_binary_data(binary('{\"a\":2}')); ";
+  const ExtCase cases[] = {
+      {"str(binary(value_get_binary_data(binary('hello')), 5), true)", "hello"},
+      {"str(value_get_binary_data(binary('hello')), true)", "hello"},
+      {"len(binary(value_get_binary_data(binary('hello')), 3))", "3"},
+      // the check value of CRC-32 over the nine digits
+      {"crc32(value_get_binary_data(binary('123456789')), 9)", "3421780262"},
+      {"rbuffer_read_uint8(rbuffer_create(value_get_binary_data(binary('hi')), 2))", "104"},
+      {"file_write(file, value_get_binary_data(binary('hello')), 5)", "true"},
+      {"file_read_text(file)", "hello"},
+      // the pointer outlives the binary it was taken from
+      {"var q = value_get_binary_data(binary('abc')); var r = q; q = 0; str(r, true)", "abc"},
+      {"var p = value_get_binary_data(binary('hello')); value_is_null(p)", "false"},
+  };
+  for (const ExtCase& c : cases) {
+    run(c.code);
+    EXPECT_EQ(text(), c.expected) << c.code;
+    EXPECT_EQ(error_code(), 0u) << c.code;
+  }
+  run((held + "crc32(p, 9) == crc32(b)").c_str());
+  EXPECT_EQ(text(), "true");
+  run((json + "object_get(json_load(p, 7), 'a')").c_str());
+  EXPECT_EQ(text(), "2");
+  EXPECT_EQ(error_code(), 0u);
+
+  const std::string past[] = {
+      held + "binary(p, 10)",
+      held + "crc32(p, 10)",
+      held + "rbuffer_create(p, 10)",
+      held + "file_write(file, p, 10)",
+      json + "json_load(p, 8)",
+  };
+  for (const std::string& code : past) {
+    run(code.c_str());
+    EXPECT_EQ(error_code(), (uint32_t)RET_BAD_PARAMS) << code;
+  }
+  run("file_read_text(file)");
+  EXPECT_EQ(text(), "hello");
 }
 
 TEST_F(ExtTest, FlowVariablesAreTwoPartProperties) {

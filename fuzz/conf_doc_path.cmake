@@ -1,0 +1,1 @@
+ve_add_fuzz(conf_doc_path io)

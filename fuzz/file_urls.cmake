@@ -1,0 +1,1 @@
+ve_add_fuzz(file_urls io)

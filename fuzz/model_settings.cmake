@@ -1,0 +1,1 @@
+ve_add_fuzz(model_settings module_link)
