@@ -111,8 +111,12 @@ TEST_F(FailureTest, SilenceEndsTheWaitAfterThreeSeconds) {
   // already moved the clock past that point).
   while (Now() - applied < 2950) Advance(10);
   if (Now() - applied < 3000) EXPECT_EQ(Status().rfind("正在配置", 0), 0u) << Status();
-  // The waiting strip fades out under the new one: the text comes within 10 s of the clock.
-  for (int i = 0; i < 1000 && Status() != "功能配置：等待超时"; i++) Advance(10);
+  // The module link's events are due 1 ms of real time after they are posted, however far the
+  // test moves the clock: each step lets that much pass. The text comes within 10 s of the clock.
+  for (int i = 0; i < 1000 && Status() != "功能配置：等待超时"; i++) {
+    Advance(10);
+    app_window_test_sleep_ms(1);
+  }
   EXPECT_GE(Now() - applied, 3000u);
   uint32_t background = 0;
   EXPECT_EQ(Status(&background), "功能配置：等待超时");
