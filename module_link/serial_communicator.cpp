@@ -52,6 +52,11 @@ uint32_t s_wait_timer_done_id = 0;
 
 slist_t* s_parsers = NULL;
 
+// What reply time-outs and periods go by; tests drive one of their own.
+std::atomic<serial_clock_t> s_clock{time_now_ms};
+
+uint64_t clock_ms(void) { return s_clock.load()(); }
+
 uint8_t s_read_buffer[SERIAL_RECV_BUFFER_SIZE];
 uint8_t s_recv_buffer[SERIAL_RECV_BUFFER_SIZE];
 uint32_t s_recv_length = 0;
@@ -360,6 +365,10 @@ serial_handle_t* serial_communicator_open_port(const char* port_name, int32_t ba
   return port;
 }
 
+void serial_communicator_set_clock(serial_clock_t now) {
+  s_clock.store(now != NULL ? now : time_now_ms);
+}
+
 void serial_communicator_close_port(void) {
   scoped_lock lock(s_port_lock);
   close_port_locked();
@@ -468,7 +477,7 @@ void serial_communicator_process_queue(void) {
   scoped_lock queue(s_queue_lock);
   serial_cmd_t* cmd = send_queue_head();
   if (cmd == NULL) return;
-  uint64_t now = time_now_ms();
+  uint64_t now = clock_ms();
 
   switch (cmd->state) {
     case SERIAL_CMD_STATE_WAIT:
@@ -663,13 +672,13 @@ void serial_communicator_clear_queue(void) {
 void serial_cmd_arm(serial_cmd_t* cmd) {
   return_if_fail(cmd != NULL);
   if (cmd->mode == SERIAL_CMD_MODE_ONCE || cmd->mode == SERIAL_CMD_MODE_WAIT_ALL) {
-    cmd->time = time_now_ms();
+    cmd->time = clock_ms();
     cmd->state = SERIAL_CMD_STATE_WAIT;
     cmd->period = 0;
     cmd->send_times = 1;
     cmd->wait_all = cmd->mode == SERIAL_CMD_MODE_WAIT_ALL;
   } else if (cmd->mode == SERIAL_CMD_MODE_PERIODIC) {
-    cmd->time = time_now_ms();
+    cmd->time = clock_ms();
     cmd->state = SERIAL_CMD_STATE_WAIT;
     cmd->send_times = -1;
     cmd->wait_all = 0;

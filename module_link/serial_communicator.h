@@ -82,6 +82,11 @@ void serial_communicator_add_reply_parser(cmd_reply_parse_func_t parser);
 // RET_FAIL when the thread cannot start; later calls answer RET_OK at once.
 ret_t serial_communicator_start_reader(void);
 
+// The clock in milliseconds that reply time-outs and periods go by, read on the reader thread:
+// time_now_ms, or one a test drives (NULL restores time_now_ms).
+typedef uint64_t (*serial_clock_t)(void);
+void serial_communicator_set_clock(serial_clock_t now);
+
 // NULL when the port cannot be opened or configured (8 data bits, 1 stop bit, no flow control,
 // no parity). An open port is closed first.
 serial_handle_t* serial_communicator_open_port(const char* port_name, int32_t baud_rate);

@@ -12,6 +12,7 @@
 #include "framework/startup/toolkit.h"
 #include "framework/window_manager/window_manager.h"
 #include "graphics/canvas/canvas.h"
+#include "graphics/canvas/canvas_offline.h"
 #include "graphics/font/font_manager.h"
 #include "graphics/image/image_manager.h"
 
@@ -25,6 +26,8 @@ ve_semaphore_t* s_clear_cache = NULL;
 uint32_t s_held_level = 0;  // UI thread only: the highest level asked for during a frame
 
 bool frame_in_progress(void) {
+  // An off-screen paint (a window snapshot) may run outside the screen's frame.
+  if (canvas_offline_count() > 0) return true;
   widget_t* wm = window_manager();
   if (wm == NULL) return false;
   native_window_t* nw = NATIVE_WINDOW(widget_get_prop_pointer(wm, "native_window"));

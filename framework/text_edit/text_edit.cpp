@@ -626,6 +626,7 @@ text_edit_t* text_edit_create(widget_t* widget, bool single_line) {
 
 ret_t text_edit_destroy(text_edit_t* te) {
   return_value_if_fail(te != NULL, RET_BAD_PARAMS);
+  text_edit_close_edit_menu(te);
   wstr_reset(&te->tips);
   wstr_reset(&te->laid.text);
   ve_mem_free(te->laid.font_name);

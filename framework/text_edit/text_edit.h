@@ -132,6 +132,7 @@ typedef struct _text_edit_t {
   text_edit_on_state_changed_t on_state_changed;
   uint32_t inserted;  // characters the last insertion really added
   text_edit_laid_t laid;
+  widget_t* menu;  // the open edit menu, whose items reach this record; closed with it
 } text_edit_t;
 
 /* model, layout and painting */
@@ -181,6 +182,8 @@ ret_t text_edit_preedit_confirm(text_edit_t* text_edit);
 ret_t text_edit_preedit_clear(text_edit_t* text_edit);
 ret_t text_edit_preedit_abort(text_edit_t* text_edit);
 ret_t text_edit_show_edit_menu(text_edit_t* text_edit, int32_t x, int32_t y);
+// Closes the edit menu when one is open: its items reach the text edit no more.
+ret_t text_edit_close_edit_menu(text_edit_t* text_edit);
 ret_t text_edit_set_lock_offset(text_edit_t* text_edit, bool lock_offset);
 
 /* shared by the two halves of the engine */

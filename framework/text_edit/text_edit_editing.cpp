@@ -280,6 +280,17 @@ ret_t on_menu_select_all(void* ctx, event_t* e) {
   return RET_OK;
 }
 
+ret_t on_edit_menu_destroy(void* ctx, event_t* e) {
+  text_edit_t* te = (text_edit_t*)ctx;
+  if (te->menu == WIDGET(e->target)) te->menu = NULL;
+  return RET_REMOVE;
+}
+
+ret_t unbind_menu_widget(void* ctx, widget_t* widget) {
+  widget_off_by_ctx(widget, ctx);
+  return RET_OK;
+}
+
 void bind_menu_item(widget_t* item, bool enabled, event_handler_t on_click, void* ctx) {
   if (item == NULL) return;
   if (enabled) {
@@ -566,6 +577,7 @@ ret_t text_edit_preedit_abort(text_edit_t* te) {
 
 ret_t text_edit_show_edit_menu(text_edit_t* te, int32_t x, int32_t y) {
   return_value_if_fail(te != NULL && te->widget != NULL, RET_BAD_PARAMS);
+  text_edit_close_edit_menu(te);  // one menu at a time, so that the edit can close it
   widget_t* menu = ui_loader_load_widget("edit_menu");
   if (menu == NULL) return RET_OK;
   widget_t* wm = window_manager();
@@ -582,7 +594,23 @@ ret_t text_edit_show_edit_menu(text_edit_t* te, int32_t x, int32_t y) {
                  te);
   widget_move(menu, x, y);
   widget_set_prop_bool(menu, "is_keyboard", true);
+  te->menu = menu;
+  widget_on(menu, EVT_DESTROY, on_edit_menu_destroy, te);
   return RET_OK;
+}
+
+ret_t text_edit_close_edit_menu(text_edit_t* te) {
+  return_value_if_fail(te != NULL, RET_BAD_PARAMS);
+  widget_t* menu = te->menu;
+  if (menu == NULL) return RET_OK;
+  te->menu = NULL;
+  // The items' handlers and the menu's own listener all carry te.
+  widget_foreach(menu, unbind_menu_widget, te);
+  if (menu->parent != NULL && widget_is_window_manager(menu->parent) &&
+      window_manager_close_window_force(menu->parent, menu) == RET_OK) {
+    return RET_OK;
+  }
+  return widget_destroy(menu);
 }
 
 ret_t text_edit_set_lock_offset(text_edit_t* te, bool lock_offset) {

@@ -237,6 +237,9 @@ ret_t widget_destroy_async(widget_t* widget) {
 
 ret_t widget_destroy_sync(widget_t* widget) {
   return_value_if_fail(widget != NULL && widget->vt != NULL, RET_BAD_PARAMS);
+  // A child still attached leaves its parent first: the parent's list, target, grab and focus
+  // must not keep the freed record.
+  if (widget->parent != NULL) widget_remove_child(widget->parent, widget);
   event_t e = event_init(EVT_DESTROY, widget);
   widget_destroy_animator(widget, NULL);
   widget->destroying = 1;

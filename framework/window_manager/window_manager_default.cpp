@@ -466,7 +466,9 @@ ret_t normal_paint(widget_t* wm, canvas_t* c) {
   window_manager_default_t* d = wmd(wm);
   uint64_t now = time_now_ms();
   uint32_t max_fps = WINDOW_MANAGER(wm)->max_fps;
-  if (max_fps != 0) {
+  // The clock starts near 0 with the process: before the first paint there is no previous one
+  // to keep a period from, and the first frame would otherwise wait out the first period.
+  if (max_fps != 0 && d->last_paint_time != 0) {
     uint32_t period = 1000 / max_fps;
     uint32_t since = (uint32_t)(now - d->last_paint_time) + d->last_paint_cost;
     if (since < period) {

@@ -12,6 +12,7 @@
 namespace {
 
 canvas_offline_host_t s_host;
+uint32_t s_count = 0;
 
 canvas_offline_t* offline_of(canvas_t* c) { return (canvas_offline_t*)c; }
 
@@ -85,8 +86,11 @@ canvas_t* canvas_offline_create(uint32_t w, uint32_t h, bitmap_format_t format) 
   canvas_begin_frame(c, nullptr, LCD_DRAW_OFFLINE);
   c->end_frame_hook = canvas_offline_end_draw;
   c->begin_frame_hook = begin_frame_hook;
+  s_count++;
   return c;
 }
+
+uint32_t canvas_offline_count(void) { return s_count; }
 
 ret_t canvas_offline_begin_draw(canvas_t* canvas) {
   return_value_if_fail(canvas != nullptr, RET_BAD_PARAMS);
@@ -162,5 +166,6 @@ ret_t canvas_offline_destroy(canvas_t* canvas) {
   canvas_deinit(canvas);
   if (lcd != nullptr) lcd_destroy(lcd);
   ve_mem_free(o);
+  s_count--;
   return RET_OK;
 }

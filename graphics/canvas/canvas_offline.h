@@ -30,3 +30,6 @@ ret_t canvas_offline_flush_bitmap(canvas_t* canvas);
 // Hands the bitmap with its pixels to out; the canvas keeps drawing into the same pixels.
 ret_t canvas_offline_move_bitmap(canvas_t* canvas, bitmap_t* out);
 ret_t canvas_offline_destroy(canvas_t* canvas);
+// The offline canvases that exist now (UI thread). Each is made for one off-screen paint and
+// destroyed after it, so while any exists a paint may hold plain pointers to glyphs and images.
+uint32_t canvas_offline_count(void);

@@ -120,7 +120,8 @@ TEST_F(WebLinkOpenTest, TheAddressIsOneArgumentAndTheChildIsReaped) {
             (std::vector<std::string>{"1", "https://www.example.com/a b;touch pwned"}));
   EXPECT_NE(access("pwned", F_OK), 0);
   int left = zombies();
-  for (int i = 0; i < 200 && left > 0; i++, left = zombies()) usleep(10000);
+  // Reaping is waited for, up to a minute: a loaded machine only makes it later.
+  for (int i = 0; i < 6000 && left > 0; i++, left = zombies()) usleep(10000);
   EXPECT_EQ(left, 0);
 }
 

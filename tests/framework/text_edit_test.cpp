@@ -621,6 +621,31 @@ TEST_F(TextEditTest, EditMenuStaysOnScreenAndOffersOnlyWhatApplies) {
   widget_destroy(menu);
   run_idles();
 
+  // The edit goes while its menu is open: the menu closes, and its items reach nothing (under
+  // AddressSanitizer a click would read the freed edit).
+  EXPECT_EQ(text_edit_show_edit_menu(te, 0, 0), RET_OK);
+  menu = widget_lookup(wm, "edit_menu", false);
+  ASSERT_NE(menu, nullptr);
+  widget_t* select_all = widget_lookup(menu, "select_all", true);
+  int destroyed = 0;
+  widget_on(menu, EVT_DESTROY, [](void* ctx, event_t*) { return ++*(int*)ctx, RET_OK; },
+            &destroyed);
+  text_edit_destroy(te);
+  te = NULL;
+  EXPECT_EQ(widget_lookup(wm, "edit_menu", false), nullptr);
+  if (destroyed == 0) widget_dispatch_simple_event(select_all, EVT_CLICK);
+  run_idles();
+  EXPECT_EQ(destroyed, 1);
+
+  // A menu closed first leaves the edit nothing to close.
+  make(true, "abc");
+  EXPECT_EQ(text_edit_show_edit_menu(te, 0, 0), RET_OK);
+  menu = widget_lookup(wm, "edit_menu", false);
+  ASSERT_NE(menu, nullptr);
+  widget_destroy(menu);
+  run_idles();
+  EXPECT_EQ(te->menu, nullptr);
+
   assets_manager_set(NULL);
   assets_manager_destroy(am);
   widget_factory_set(NULL);

@@ -27,9 +27,13 @@
 #include "framework/native_window/native_window.h"
 #include "framework/style/theme.h"
 #include "framework/widget/widget_factory.h"
+#include "framework/widget/widget_paint.h"
+#include "framework/widget/widget_resources.h"
+#include "framework/window/dialog.h"
 #include "framework/window/window.h"
 #include "framework/window_manager/window_manager.h"
 #include "graphics/canvas/canvas.h"
+#include "graphics/canvas/canvas_offline.h"
 #include "graphics/font/font_manager.h"
 #include "graphics/image/image_manager.h"
 #include "graphics/vgcanvas_asset_manager.h"
@@ -124,6 +128,54 @@ TEST_F(ToolkitTest, StartsEveryServiceInOrderAndShutsThemDown) {
   Start();
   ASSERT_NE(data_reader_factory(), nullptr);
   EXPECT_EQ(data_reader_factory()->creators.size, 3u);
+}
+
+// A widget that draws an image of the resource tree and lets it go when destroyed.
+ret_t paint_image(widget_t* widget, canvas_t* c) {
+  bitmap_t img;
+  if (widget_load_image(widget, "serial_status_off", &img) != RET_OK) return RET_FAIL;
+  return canvas_draw_image_at(c, &img, 0, 0);
+}
+
+ret_t unload_image_on_destroy(widget_t* widget) {
+  bitmap_t img;
+  if (widget_load_image(widget, "serial_status_off", &img) == RET_OK) {
+    widget_unload_image(widget, &img);
+  }
+  return RET_OK;
+}
+
+const widget_vtable_t s_image_widget_vtable = {
+    .size = sizeof(widget_t),
+    .type = "image_painter",
+    .parent = widget_base_vt(),
+    .get_parent_vt = widget_base_vt,
+    .on_paint_self = paint_image,
+    .on_destroy = unload_image_on_destroy,
+};
+
+// The shut-down takes the image manager before the windows and the input method after them:
+// windows with images drawn, an edit served by the input method with its soft keyboard, and a
+// dialog over them all go without reading what went before them (under AddressSanitizer).
+TEST_F(ToolkitTest, ShutDownWithWindowsImagesAndAServedInputLeavesNothingDangling) {
+  const int32_t APP_TYPE_MOBILE = 0;
+  ASSERT_EQ(ve_init(320, 240, APP_TYPE_MOBILE, "toolkit test", VE_RES_ROOT), RET_OK);
+  ASSERT_EQ(assets_manager_preload(assets_manager(), ASSET_TYPE_FONT, "default"), RET_OK);
+  ve_init_assets();
+  widget_t* win = window_create(NULL, 0, 0, 320, 240);
+  widget_create(win, &s_image_widget_vtable, 0, 0, 32, 32);
+  widget_t* input = widget_create(win, widget_base_vt(), 0, 100, 100, 30);
+  Step(5);
+  input_method_request(input_method(), input);
+  Step(5);
+  EXPECT_EQ(input_method()->widget, input);
+  widget_t* dlg = dialog_create(NULL, 20, 20, 100, 80);
+  widget_set_prop_str(dlg, "highlight", "default(alpha=80)");
+  Step(5);
+  ASSERT_EQ(ve_exit(), RET_OK);
+  EXPECT_EQ(window_manager(), nullptr);
+  EXPECT_EQ(input_method(), nullptr);
+  EXPECT_EQ(image_manager(), nullptr);
 }
 
 TEST_F(ToolkitTest, AFailedStepTakesBackWhatWasInstalledBeforeIt) {
@@ -256,6 +308,31 @@ TEST_F(ToolkitTest, CachesAreClearedBetweenFramesNotDuringOne) {
   ve_init_assets();
   ASSERT_EQ(font_manager()->fonts.size, 1u);
   EXPECT_EQ(ve_clear_cache(3), RET_OK);
+  EXPECT_EQ(font_manager()->fonts.size, 0u);
+}
+
+TEST_F(ToolkitTest, CachesAreNotClearedDuringAnOffScreenPaint) {
+  Start();
+  ASSERT_EQ(assets_manager_preload(assets_manager(), ASSET_TYPE_FONT, "default"), RET_OK);
+  ve_init_assets();
+  ASSERT_EQ(font_manager()->fonts.size, 1u);
+  std::vector<uint32_t> during;
+  g_fonts_during_paint = &during;
+  // A snapshot's paint, outside the screen's frame, runs out of memory and draws on with its
+  // font (under AddressSanitizer a font freed at once would be read).
+  widget_t* oom = widget_create(NULL, &s_oom_widget_vtable, 0, 0, 100, 40);
+  canvas_t* oc = canvas_offline_create(100, 40, BITMAP_FMT_RGBA8888);
+  ASSERT_NE(oc, nullptr);
+  canvas_offline_begin_draw(oc);
+  widget_paint(oom, oc);
+  canvas_offline_end_draw(oc);
+  canvas_offline_destroy(oc);
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_EQ(during[0], 1u);
+  EXPECT_EQ(font_manager()->fonts.size, 1u);  // held until the next frame
+  g_fonts_during_paint = NULL;
+  widget_destroy_sync(oom);
+  Step(3);
   EXPECT_EQ(font_manager()->fonts.size, 0u);
 }
 

@@ -293,6 +293,23 @@ TEST_F(WidgetTree, DirectDestructionDropsAQueuedOne) {
   run_idles();
 }
 
+TEST_F(WidgetTree, DestroyingAnAttachedChildAtOnceTakesItFromItsParent) {
+  widget_t* parent = make(NULL);
+  widget_t* child = make(parent, "child");
+  widget_t* sibling = make(parent, "sibling");
+  parent->target = child;
+  parent->grab_widget = child;
+  parent->grab_widget_count = 1;
+  EXPECT_EQ(widget_destroy_sync(child), RET_OK);
+  EXPECT_EQ(names_of_children(parent), (std::vector<std::string>{"sibling"}));
+  EXPECT_EQ(parent->target, nullptr);
+  EXPECT_EQ(parent->grab_widget, nullptr);
+  // Under AddressSanitizer these would read the freed child.
+  EXPECT_EQ(widget_lookup(parent, "child", true), nullptr);
+  EXPECT_EQ(widget_find_target(parent, 1, 1), sibling);
+  widget_destroy_sync(parent);
+}
+
 TEST_F(WidgetTree, UnrefOfTheLastReferenceDestroysAtOnce) {
   widget_t* w = make(NULL);
   event_log_t log;

@@ -237,13 +237,20 @@ TEST_F(WindowAnimatorTest, AClosingDialogsAnimatorOutlivesItsHighlighter) {
   idle_dispatch();
   dialog_highlighter_t* h = window_manager_get_dialog_highlighter(wm);
   ASSERT_NE(h, nullptr);
+  // The new highlighter may take the freed one's address: its going is told by its event.
+  int gone = 0;
+  emitter_on(&h->emitter, EVT_DESTROY, [](void* ctx, event_t*) { return ++*(int*)ctx, RET_OK; },
+             &gone);
   window_animator_t* wa = window_animator_create_for_close("popup(duration=1000)", canvas(), curr, dlg);
   ASSERT_NE(wa, nullptr);
   ASSERT_EQ(wa->dialog_highlighter, h);
   widget_t* next = dialog_create(NULL, 20, 20, 100, 80);
   widget_set_prop_str(next, "highlight", "default(alpha=40)");
   idle_dispatch();
-  ASSERT_NE(window_manager_get_dialog_highlighter(wm), h);
+  ASSERT_EQ(gone, 1);
+  dialog_highlighter_t* now = window_manager_get_dialog_highlighter(wm);
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->dialog, next);
   EXPECT_EQ(wa->dialog_highlighter, nullptr);
   window_animator_begin_frame(wa);
   EXPECT_EQ(window_animator_update(wa, 1000), RET_OK);

@@ -199,15 +199,18 @@ TEST_F(WindowManagerDefaultTest, EmptyStackPaintsWhiteAndPacingWaits) {
   EXPECT_EQ(pixel(5, 5), 0xFFFFFFFFu);
   EXPECT_EQ(mem->native_window.dirty_rects.count, 0u);
 
-  // max_fps 60: a paint that took 5 ms and ended just now waits for the rest of the period.
-  WINDOW_MANAGER(wm)->max_fps = 60;
-  d()->last_paint_time = time_now_ms();
+  // max_fps 1: a paint that took 5 ms and ended just now waits for the rest of the period, less
+  // the time the test itself took (a whole second only on a machine that stalls).
+  WINDOW_MANAGER(wm)->max_fps = 1;
+  uint64_t before = time_now_ms();
+  d()->last_paint_time = before;
   d()->last_paint_cost = 5;
   widget_invalidate(wm, &all);
   EXPECT_EQ(window_manager_paint(wm), RET_OK);
+  int32_t taken = (int32_t)(time_now_ms() - before);
   int32_t sleep = window_manager_get_curr_expected_sleep_time(wm);
-  EXPECT_GE(sleep, 1);
-  EXPECT_LE(sleep, 11);
+  EXPECT_LE(sleep, 995);
+  EXPECT_GE(sleep, 995 - taken);
   EXPECT_EQ(mem->native_window.dirty_rects.count, 1u);  // kept for a later step
 }
 

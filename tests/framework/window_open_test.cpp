@@ -131,4 +131,28 @@ TEST_F(WindowOpenTest, TheOldWindowClosesWhenTheNewOneHasOpened) {
   EXPECT_EQ(Names(), "a,a");
 }
 
+TEST_F(WindowOpenTest, EitherWindowMayGoBeforeTheNewOneOpens) {
+  // The window to close goes first: the new one opens and closes nothing (under
+  // AddressSanitizer its handler would read the freed window).
+  widget_t* a = window_open("a");
+  run_idles();
+  ASSERT_NE(window_open_ex("b", a), nullptr);
+  widget_destroy_sync(a);
+  run_idles();
+  EXPECT_EQ(Names(), "b");
+  window_manager_close_all(wm);
+  run_idles();
+
+  // The new window goes first: the one to close stays, and its own going later is quiet.
+  a = window_open("a");
+  run_idles();
+  widget_t* b = window_open_ex("b", a);
+  ASSERT_NE(b, nullptr);
+  widget_destroy_sync(b);
+  run_idles();
+  EXPECT_EQ(Names(), "a");
+  widget_destroy_sync(a);
+  EXPECT_EQ(Names(), "");
+}
+
 }  // namespace

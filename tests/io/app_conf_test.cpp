@@ -64,6 +64,32 @@ TEST_F(AppConf, TypedSettersAndGettersGoThroughTheProxy) {
   EXPECT_EQ(app_conf_get_int("a.n", 0), 3);
 }
 
+TEST_F(AppConf, AfterDeinitEveryCallAnswersAsWithoutAnInstance) {
+  Init("d.json", "{\"n\":1}");
+  int calls = 0;
+  event_handler_t handler = [](void* ctx, event_t*) {
+    (*(int*)ctx)++;
+    return RET_OK;
+  };
+  uint32_t id = app_conf_on_changed(handler, &calls);
+  ASSERT_NE(id, 0u);
+  // A holder of its own keeps the settings object past the deinit.
+  ve_object_t* held = ve_object_ref(app_conf_get_instance());
+  app_conf_deinit();
+  EXPECT_EQ(app_conf_get_instance(), nullptr);
+  EXPECT_EQ(app_conf_get_int("n", 7), 7);
+  EXPECT_NE(app_conf_set_int("n", 2), RET_OK);
+  EXPECT_FALSE(app_conf_exist("n"));
+  EXPECT_NE(app_conf_save(), RET_OK);
+  EXPECT_NE(app_conf_reload(), RET_OK);
+  EXPECT_EQ(app_conf_off_changed(id), RET_BAD_PARAMS);
+  EXPECT_EQ(app_conf_off_changed_by_ctx(&calls), RET_BAD_PARAMS);
+  EXPECT_EQ(ve_object_get_prop_int(held, "n", 0), 1);
+  EXPECT_EQ(ve_object_set_prop_int(held, "n", 3), RET_OK);
+  EXPECT_EQ(calls, 1);
+  ve_object_unref(held);
+}
+
 TEST_F(AppConf, ChangeHandlersSubscribeAndUnsubscribe) {
   Init("h.json", "{}");
   int calls = 0;

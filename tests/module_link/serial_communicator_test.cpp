@@ -104,15 +104,37 @@ void on_wait_timeout(int32_t id, void*) {
   seen(WAIT_TIMEOUT, id, {});
 }
 
+// Waits for an event give up only after a minute: far past anything a loaded machine takes, and
+// short of the test's own time-out. No test depends on an event coming sooner.
+const uint32_t WAIT_MS = 60000;
+// The reply time-out of commands that are to be answered: an answer never comes too late.
+const uint32_t ANSWERED_MS = 60000;
+
+// The UI thread's clock (timers, the wait-all watchdog among them) and the reader thread's (reply
+// time-outs and periods): real time, unless a test holds one at a value of its own.
+std::atomic<int64_t> g_ui_held{-1};
+std::atomic<int64_t> g_link_held{-1};
+
+uint64_t ui_now() {
+  int64_t held = g_ui_held;
+  return held >= 0 ? (uint64_t)held : time_now_ms();
+}
+
+uint64_t link_now() {
+  int64_t held = g_link_held;
+  return held >= 0 ? (uint64_t)held : time_now_ms();
+}
+
 // The whole program's start-up, once per process; the test thread plays the UI thread.
 void start_up_once() {
   static bool done = false;
   if (done) return;
   done = true;
   platform_prepare();
-  timer_prepare(time_now_ms);
+  timer_prepare(ui_now);
   serial_communicator_ui_queue_init();
   serial_communicator_init();
+  serial_communicator_set_clock(link_now);
   serial_communicator_set_cmd_reply_handler(on_reply);
   serial_communicator_set_cmd_err_handler(on_err);
   serial_communicator_set_cmd_timeout_handler(on_timeout);
@@ -122,11 +144,13 @@ void start_up_once() {
   ASSERT_EQ(serial_communicator_start_reader(), RET_OK);
 }
 
-// Runs the UI thread's timers until pred holds or ms pass; answers pred.
+// Runs the UI thread's timers until pred holds or ms pass; answers pred. While the UI clock is
+// held no timer comes due, so the module link's events are delivered by a pass of its own.
 bool pump_until(const std::function<bool()>& pred, uint32_t ms) {
   uint64_t end = time_now_ms() + ms;
   for (;;) {
     timer_dispatch();
+    if (g_ui_held >= 0) serial_communicator_on_ui_timer(NULL);
     if (pred()) return true;
     if (time_now_ms() > end) return false;
     sleep_ms(2);
@@ -150,6 +174,25 @@ const seen_t* first(kind_t kind) {
   return NULL;
 }
 
+// The size of the reader's receive trace: it grows with every read, before the bytes are handled.
+off_t trace_size() {
+  struct stat st;
+  return stat("tmp_read.txt", &st) == 0 ? st.st_size : 0;
+}
+
+// The bytes the reader traced past offset from of its trace.
+size_t traced_bytes(off_t from) {
+  std::ifstream trace("tmp_read.txt");
+  trace.seekg(from);
+  size_t total = 0;
+  std::string line;
+  while (std::getline(trace, line)) {
+    size_t at = line.rfind("/*");
+    if (at != std::string::npos) total += strtoul(line.c_str() + at + 2, NULL, 10);
+  }
+  return total;
+}
+
 // A command frame of the shape the model senders build.
 bytes_t command_frame(uint8_t type, uint8_t code, const bytes_t& params = {}) {
   bytes_t f = module_sim_t::frame(type, code, 0, params);
@@ -168,7 +211,7 @@ struct cmd_spec_t {
   uint8_t type;
   uint8_t code;
   int32_t mode = SERIAL_CMD_MODE_ONCE;
-  uint32_t reply_timeout = 300;
+  uint32_t reply_timeout = ANSWERED_MS;
   uint32_t period = 0;
   uint8_t streamed = 0;
   uint8_t channel_count = 0;
@@ -190,7 +233,7 @@ void send(const cmd_spec_t& c) {
 
 // qel5ka's channel-data read and vor2323's streamed read: (type, code) pairs with routing rows.
 const cmd_spec_t READ_QEL5KA = {6, 0, 0x10};
-const cmd_spec_t STREAM_VOR2323 = {34, 2, 0x11, SERIAL_CMD_MODE_ONCE, 300, 0, 1};
+const cmd_spec_t STREAM_VOR2323 = {34, 2, 0x11, SERIAL_CMD_MODE_ONCE, ANSWERED_MS, 0, 1};
 
 class SerialCommunicator : public ::testing::Test {
  protected:
@@ -220,6 +263,9 @@ class SerialCommunicator : public ::testing::Test {
   }
   void TearDown() override {
     serial_communicator_close_port();
+    // Only now, with no command left whose time a held clock set, may the clocks run again.
+    g_link_held = -1;
+    g_ui_held = -1;
     pump_for(20);
     g_seen.clear();
   }
@@ -229,16 +275,22 @@ class SerialCommunicator : public ::testing::Test {
 TEST_F(SerialCommunicator, OneShotReplyIsDeliveredOnceAndTheCommandLeaves) {
   sim_.answer(0, 0x10, {0, {0x00, 0x01, 0x02, 0x03}});
   send(READ_QEL5KA);
-  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 3000));
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, WAIT_MS));
   EXPECT_EQ(g_seen[0].id, 6);
   EXPECT_EQ(g_seen[0].data, (bytes_t{0x00, 0x01, 0x02, 0x03}));
 
-  // A duplicate after the command left the queue finds no current command.
+  // A duplicate after the command left the queue finds no current command. Once the reader has
+  // read it, a second command is sent: its reply comes after anything the duplicate caused.
+  off_t traced = trace_size();
   sim_.write(module_sim_t::frame(0, 0x10, 0, {0x09}));
-  pump_for(400);
-  EXPECT_EQ(count(REPLY), 1u);
+  ASSERT_TRUE(pump_until([&] { return trace_size() > traced; }, WAIT_MS));
+  sim_.answer(3, 0x10, {0, {0x02}});
+  send({12, 3, 0x10});
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 2; }, WAIT_MS));
+  EXPECT_EQ(g_seen[1].id, 12);
+  EXPECT_EQ(g_seen[1].data, bytes_t{0x02});
   EXPECT_EQ(count(TIMEOUT), 0u);
-  EXPECT_EQ(sim_.commands().size(), 1u);
+  EXPECT_EQ(sim_.commands().size(), 2u);
 
   std::ifstream trace("tmp_read.txt");
   std::string line;
@@ -247,25 +299,33 @@ TEST_F(SerialCommunicator, OneShotReplyIsDeliveredOnceAndTheCommandLeaves) {
 }
 
 TEST_F(SerialCommunicator, OneShotWithoutReplyTimesOutOnceWithACopyOfItsFrame) {
+  // The reader's clock stands still: 100 ms of it pass only when the test moves it.
+  g_link_held = (int64_t)time_now_ms();
   send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 100});
-  ASSERT_TRUE(pump_until([] { return count(TIMEOUT) == 1; }, 3000));
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, WAIT_MS));
+  g_link_held += 100;
+  pump_for(200);
+  EXPECT_EQ(count(TIMEOUT), 0u) << "times out only past 100 ms";
+  g_link_held += 1;
+  ASSERT_TRUE(pump_until([] { return count(TIMEOUT) == 1; }, WAIT_MS));
+  g_link_held += 1000;
   pump_for(300);
   ASSERT_EQ(count(TIMEOUT), 1u);
   std::vector<sim_command_t> written = sim_.commands();
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(first(TIMEOUT)->id, 6);
   EXPECT_EQ(first(TIMEOUT)->data, written[0].frame);
-  EXPECT_GE(first(TIMEOUT)->at_ms, written[0].at_ms + 100);
 }
 
 TEST_F(SerialCommunicator, PeriodicCommandIsRewrittenEveryPeriodAndStopsWithThePort) {
+  uint64_t sent = time_now_ms();
   send({6, 0, 0x10, SERIAL_CMD_MODE_PERIODIC, 25, 80});
-  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() >= 5; }, 5000));
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() >= 5; }, WAIT_MS));
   std::vector<sim_command_t> written = sim_.commands();
-  // Read times carry the simulator's own delays: under load the first read can come late by most
-  // of a period, so one period of slack; a rewrite at the 25 ms reply time-out would still fail.
-  uint64_t span = written.back().at_ms - written.front().at_ms;
-  EXPECT_GE(span + 80, 80u * (written.size() - 1));
+  uint64_t elapsed = time_now_ms() - sent;
+  // Writes at least a period apart fit no more than this many into the time since the send, however
+  // late each one came; rewrites at the 25 ms reply time-out would not.
+  EXPECT_LE(written.size(), elapsed / 80 + 1) << elapsed;
   EXPECT_GE(count(TIMEOUT), 3u);
 
   // Closing while a write waits for its reply: nothing more follows.
@@ -309,7 +369,7 @@ TEST_F(SerialCommunicator, SecondCommandWaitsUntilTheFirstIsAnswered) {
   sim_.answer(3, 0x10, {0, {0x02}});
   send(READ_QEL5KA);
   send({12, 3, 0x10});
-  ASSERT_TRUE(pump_until([] { return count(REPLY) == 2; }, 3000));
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 2; }, WAIT_MS));
   std::vector<sim_command_t> written = sim_.commands();
   ASSERT_EQ(written.size(), 2u);
   EXPECT_GE(written[1].at_ms - written[0].at_ms, 200u);
@@ -331,8 +391,8 @@ TEST_F(SerialCommunicator, ErrorStatusesGiveAnErrorEventAndEndTheCommand) {
     SCOPED_TRACE(status);
     g_seen.clear();
     sim_.answer(0, 0x10, {status, {0x00, 0x00, 0x00, 0x05}});
-    send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 150});
-    ASSERT_TRUE(pump_until([] { return count(ERR) == 1; }, 3000));
+    send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, ANSWERED_MS});
+    ASSERT_TRUE(pump_until([] { return count(ERR) == 1; }, WAIT_MS));
     pump_for(300);
     EXPECT_EQ(g_seen.size(), 1u);
     EXPECT_EQ(first(ERR)->id, 6);
@@ -343,18 +403,18 @@ TEST_F(SerialCommunicator, ErrorStatusesGiveAnErrorEventAndEndTheCommand) {
 TEST_F(SerialCommunicator, IgnoredStatusLeavesTheCommandToTimeOut) {
   sim_.answer(0, 0x10, {0xE2, {0x01}});
   send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 150});
-  ASSERT_TRUE(pump_until([] { return count(TIMEOUT) == 1; }, 3000));
+  ASSERT_TRUE(pump_until([] { return count(TIMEOUT) == 1; }, WAIT_MS));
   EXPECT_EQ(g_seen.size(), 1u);
 }
 
 TEST_F(SerialCommunicator, ReplyWithoutRoutingRowMakesNoReplyEvent) {
-  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 3000});
-  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, 3000));
+  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, ANSWERED_MS});
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, WAIT_MS));
   // Type 4 has no busy row: both frames route to -1.
   sim_.write(module_sim_t::frame(4, 0xE5, 0, {0x01}));
   sim_.write(module_sim_t::frame(4, 0xE5, 1, {0, 0, 0, 9}));
   sim_.write(module_sim_t::frame(0, 0x10, 0, {0x02}));
-  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 3000));
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, WAIT_MS));
   pump_for(100);
   ASSERT_EQ(count(ERR), 1u);
   EXPECT_EQ(first(ERR)->id, -1);
@@ -374,15 +434,20 @@ TEST_F(SerialCommunicator, WaitAllGroupEndsInOneOfItsTwoEvents) {
     sim_.answer(0, 0x21, {0, {}});
     sim_.answer(0, 0x22, row.one_times_out ? sim_answer_t{0, {}, 0, true} : sim_answer_t{0, {}});
     uint64_t added = time_now_ms();
+    // While all four are answered, the watchdog's clock stands still: however slowly the
+    // answers come, the group cannot time out first.
+    if (!row.one_times_out) g_ui_held = (int64_t)added;
     serial_communicator_add_wait_cmds(4);
-    send({1, 0, 0x20, SERIAL_CMD_MODE_WAIT_ALL, 100});
-    send({2, 0, 0x24, SERIAL_CMD_MODE_WAIT_ALL, 100});
-    send({3, 0, 0x21, SERIAL_CMD_MODE_WAIT_ALL, 100});
-    send({5, 0, 0x22, SERIAL_CMD_MODE_WAIT_ALL, 100});
-    ASSERT_TRUE(pump_until([&] { return count(row.expected) == 1; }, 4500));
+    send({1, 0, 0x20, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
+    send({2, 0, 0x24, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
+    send({3, 0, 0x21, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
+    send({5, 0, 0x22, SERIAL_CMD_MODE_WAIT_ALL, row.one_times_out ? 100 : ANSWERED_MS});
+    ASSERT_TRUE(pump_until([&] { return count(row.expected) == 1; }, WAIT_MS));
     if (row.expected == WAIT_TIMEOUT) {
       EXPECT_GE(first(WAIT_TIMEOUT)->at_ms, added + 3000);
     }
+    // The watchdog's time passes: nothing more follows.
+    g_ui_held = -1;
     pump_for(row.expected == ALL_RECEIVED ? 3300 : 200);
     EXPECT_EQ(count(ALL_RECEIVED) + count(WAIT_TIMEOUT), 1u);
     EXPECT_EQ(count(REPLY), row.one_times_out ? 3u : 4u);
@@ -393,13 +458,13 @@ TEST_F(SerialCommunicator, DroppedGroupStillEndsInTheWaitTimeOut) {
   sim_.answer(0, 0x10, {0, {0x01}});
   uint64_t added = time_now_ms();
   serial_communicator_add_wait_cmds(2);
-  send({1, 0, 0x20, SERIAL_CMD_MODE_WAIT_ALL, 2000});
-  send({2, 0, 0x24, SERIAL_CMD_MODE_WAIT_ALL, 2000});
-  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 2000});
-  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, 3000));
+  send({1, 0, 0x20, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
+  send({2, 0, 0x24, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
+  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, ANSWERED_MS});
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, WAIT_MS));
   // The group failed: its commands go, the one in flight included; the other stays.
   serial_communicator_drop_wait_cmds();
-  ASSERT_TRUE(pump_until([] { return count(WAIT_TIMEOUT) == 1; }, 4500));
+  ASSERT_TRUE(pump_until([] { return count(WAIT_TIMEOUT) == 1; }, WAIT_MS));
   EXPECT_GE(first(WAIT_TIMEOUT)->at_ms, added + 3000);
   std::vector<sim_command_t> written = sim_.commands();
   ASSERT_EQ(written.size(), 2u);
@@ -435,8 +500,8 @@ TEST_F(SerialCommunicator, StreamedRecordsAreDeliveredAsOneBatch) {
     SCOPED_TRACE(row.streamed);
     g_seen.clear();
     size_t written = sim_.commands().size();
-    send({34, 2, 0x11, SERIAL_CMD_MODE_ONCE, 5000, 0, 1});
-    ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > written; }, 3000));
+    send({34, 2, 0x11, SERIAL_CMD_MODE_ONCE, ANSWERED_MS, 0, 1});
+    ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > written; }, WAIT_MS));
     bytes_t stream;
     for (uint32_t k = 0; k < row.streamed; k++) {
       bytes_t f = module_sim_t::frame(2, 0x11, 2, streamed_record((uint8_t)k));
@@ -447,7 +512,7 @@ TEST_F(SerialCommunicator, StreamedRecordsAreDeliveredAsOneBatch) {
       stream.insert(stream.end(), f.begin(), f.end());
     }
     sim_.write(stream);
-    ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 5000));
+    ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, WAIT_MS));
     EXPECT_EQ(first(REPLY)->id, 34);
     expect_batch(*first(REPLY), row.delivered);
     serial_communicator_clear();
@@ -467,22 +532,22 @@ bytes_t streamed_frames(uint32_t from, uint32_t to) {
 // stream of the first: the first batch is parsed with the first command's channel count,
 // the next with the count of the command it answers.
 TEST_F(SerialCommunicator, StreamedReadSentAgainDuringItsStreamKeepsEachCount) {
-  cmd_spec_t first_read = {34, 2, 0x11, SERIAL_CMD_MODE_ONCE, 5000, 0, 1, 1};
+  cmd_spec_t first_read = {34, 2, 0x11, SERIAL_CMD_MODE_ONCE, ANSWERED_MS, 0, 1, 1};
   cmd_spec_t second_read = first_read;
   second_read.channel_count = 7;
   g_batch_channel_count = -1;
   send(first_read);
-  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, 3000));
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, WAIT_MS));
   sim_.write(streamed_frames(0, 100));
   send(second_read);
   sim_.write(streamed_frames(100, 250));
-  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 5000));
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, WAIT_MS));
   EXPECT_EQ(g_batch_channel_count, 1);
   expect_batch(*first(REPLY), 250);
 
-  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 2; }, 3000));
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 2; }, WAIT_MS));
   sim_.write(streamed_frames(0, 250));
-  ASSERT_TRUE(pump_until([] { return count(REPLY) == 2; }, 5000));
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 2; }, WAIT_MS));
   EXPECT_EQ(g_batch_channel_count, 7);
 }
 
@@ -502,18 +567,13 @@ std::vector<uint8_t> delivered_records() {
 // the periodic read is written again reach the application too, and none is lost.
 TEST_F(SerialCommunicator, StreamGoingOnAfterItsFirstBatchLosesNoRecord) {
   send({34, 2, 0x11, SERIAL_CMD_MODE_PERIODIC, 62, 80, 1});
-  ASSERT_TRUE(pump_until([&] { return !sim_.commands().empty(); }, 3000));
+  ASSERT_TRUE(pump_until([&] { return !sim_.commands().empty(); }, WAIT_MS));
   const uint32_t streamed = 600;
   sim_.write(streamed_frames(0, streamed));
-  pump_until([] { return delivered_records().size() >= streamed; }, 5000);
+  pump_until([] { return delivered_records().size() >= streamed; }, WAIT_MS);
   std::vector<uint8_t> tags = delivered_records();
   ASSERT_EQ(tags.size(), streamed);
   for (uint32_t k = 0; k < streamed; k++) ASSERT_EQ(tags[k], (uint8_t)k) << k;
-}
-
-off_t trace_size() {
-  struct stat st;
-  return stat("tmp_read.txt", &st) == 0 ? st.st_size : 0;
 }
 
 // Records that arrive after the streamed read was cleared (a stop) are not handed to the
@@ -521,21 +581,19 @@ off_t trace_size() {
 TEST_F(SerialCommunicator, RecordsOfAClearedStreamStayOutOfTheNextOne) {
   cmd_spec_t read = {34, 2, 0x11, SERIAL_CMD_MODE_PERIODIC, 62, 80, 1};
   send(read);
-  ASSERT_TRUE(pump_until([&] { return !sim_.commands().empty(); }, 3000));
+  ASSERT_TRUE(pump_until([&] { return !sim_.commands().empty(); }, WAIT_MS));
   serial_communicator_clear();
   off_t traced = trace_size();
-  sim_.write(streamed_frames(0, 100));
-  // The reader has taken the stale records once its receive trace has grown and stays still.
-  ASSERT_TRUE(pump_until([&] { return trace_size() > traced; }, 3000));
-  for (off_t last = -1; last != trace_size();) {
-    last = trace_size();
-    pump_for(200);
-  }
+  bytes_t stale = streamed_frames(0, 100);
+  sim_.write(stale);
+  // The reader has taken the stale records once its receive trace shows all their bytes; it
+  // handles each read before it writes the next command.
+  ASSERT_TRUE(pump_until([&] { return traced_bytes(traced) >= stale.size(); }, WAIT_MS));
   size_t written = sim_.commands().size();
   send(read);
-  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > written; }, 3000));
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > written; }, WAIT_MS));
   sim_.write(streamed_frames(100, 350));
-  pump_until([] { return delivered_records().size() >= 250; }, 5000);
+  pump_until([] { return delivered_records().size() >= 250; }, WAIT_MS);
   pump_for(200);
   std::vector<uint8_t> tags = delivered_records();
   ASSERT_EQ(tags.size(), 250u);
@@ -544,28 +602,38 @@ TEST_F(SerialCommunicator, RecordsOfAClearedStreamStayOutOfTheNextOne) {
 
 TEST_F(SerialCommunicator, BatchAcceptedInPlaceIsDeliveredAtItsRealSize) {
   g_batch_in_place = true;
-  send({34, 2, 0x11, SERIAL_CMD_MODE_ONCE, 5000, 0, 1});
-  ASSERT_TRUE(pump_until([&] { return !sim_.commands().empty(); }, 3000));
+  send({34, 2, 0x11, SERIAL_CMD_MODE_ONCE, ANSWERED_MS, 0, 1});
+  ASSERT_TRUE(pump_until([&] { return !sim_.commands().empty(); }, WAIT_MS));
   bytes_t stream;
   for (uint32_t k = 0; k < 250; k++) {
     bytes_t f = module_sim_t::frame(2, 0x11, 2, streamed_record((uint8_t)k));
     stream.insert(stream.end(), f.begin(), f.end());
   }
   sim_.write(stream);
-  bool delivered = pump_until([] { return count(REPLY) == 1; }, 5000);
+  bool delivered = pump_until([] { return count(REPLY) == 1; }, WAIT_MS);
   g_batch_in_place = false;
   ASSERT_TRUE(delivered);
   expect_batch(*first(REPLY), 250);
 }
 
 TEST_F(SerialCommunicator, PartialBatchIsDeliveredInsteadOfATimeOut) {
+  // The reader's clock stands still until all ten records have been read.
+  g_link_held = (int64_t)time_now_ms();
   send({34, 2, 0x11, SERIAL_CMD_MODE_ONCE, 200, 0, 1});
-  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > 0; }, 3000));
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > 0; }, WAIT_MS));
+  bytes_t stream;
   for (uint8_t k = 0; k < 10; k++) {
-    sim_.write(module_sim_t::frame(2, 0x11, 2, streamed_record(k)));
+    bytes_t f = module_sim_t::frame(2, 0x11, 2, streamed_record(k));
+    stream.insert(stream.end(), f.begin(), f.end());
   }
-  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 3000));
+  off_t traced = trace_size();
+  sim_.write(stream);
+  // One trace line per read, each ending in "/*<bytes>*/"; every byte read shows in one of them.
+  ASSERT_TRUE(pump_until([&] { return traced_bytes(traced) >= stream.size(); }, WAIT_MS));
+  g_link_held += 201;
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, WAIT_MS));
   expect_batch(*first(REPLY), 10);
+  g_link_held += 1000;
   pump_for(300);
   EXPECT_EQ(count(TIMEOUT), 0u);
 }
@@ -575,7 +643,7 @@ TEST_F(SerialCommunicator, LongReplyReachesTheParserWhole) {
   for (size_t i = 0; i < payload.size(); i++) payload[i] = (uint8_t)(i * 7);
   sim_.answer(0, 0x10, {0, payload});
   send(READ_QEL5KA);
-  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 3000));
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, WAIT_MS));
   EXPECT_EQ(first(REPLY)->data, payload);
 }
 
@@ -588,7 +656,7 @@ TEST_F(SerialCommunicator, NoiseAroundAReplyDoesNotHideIt) {
   garbage.insert(garbage.end(), bad.begin(), bad.end());
   sim_.answer(0, 0x10, {0, {0x01, 0x02}, 0, false, true, garbage});
   send(READ_QEL5KA);
-  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 3000));
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, WAIT_MS));
   EXPECT_EQ(first(REPLY)->data, (bytes_t{0x01, 0x02}));
   pump_for(100);
   EXPECT_EQ(g_seen.size(), 1u);
@@ -598,11 +666,11 @@ TEST_F(SerialCommunicator, BurstBeyondTheReceiveBufferIsDiscardedAndReadingGoesO
   // A frame head that announces more than the buffer holds, then filler without markers.
   bytes_t burst = {0xAA, 0x55, 0xFF, 0xFF};
   burst.resize(3 * SERIAL_RECV_BUFFER_SIZE, 0x11);
-  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 5000});
-  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > 0; }, 3000));
+  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, ANSWERED_MS});
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > 0; }, WAIT_MS));
   sim_.write(burst);
   sim_.write(module_sim_t::frame(0, 0x10, 0, {0x42}));
-  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 5000));
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, WAIT_MS));
   EXPECT_EQ(first(REPLY)->data, bytes_t{0x42});
 }
 
@@ -613,9 +681,9 @@ TEST_F(SerialCommunicator, VanishedPortIsClosedAndReportedAndCanBeReplaced) {
   serial_communicator_set_port_lost_handler([](int32_t, void*) { lost++; });
   sim_.answer(0, 0x10, {0, {0x01}});
   send({6, 0, 0x10, SERIAL_CMD_MODE_PERIODIC, 50, 60});
-  ASSERT_TRUE(pump_until([] { return count(REPLY) >= 1; }, 3000));
+  ASSERT_TRUE(pump_until([] { return count(REPLY) >= 1; }, WAIT_MS));
   sim_.vanish();
-  ASSERT_TRUE(pump_until([] { return lost > 0; }, 3000));
+  ASSERT_TRUE(pump_until([] { return lost > 0; }, WAIT_MS));
   EXPECT_FALSE(serial_communicator_is_open());
   pump_until([] { return false; }, 200);
   EXPECT_EQ(lost, 1);
@@ -626,29 +694,44 @@ TEST_F(SerialCommunicator, VanishedPortIsClosedAndReportedAndCanBeReplaced) {
   ASSERT_NE(serial_communicator_open_port(other.port().c_str(), 115200), nullptr);
   g_seen.clear();
   send(READ_QEL5KA);
-  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, 3000));
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, WAIT_MS));
   EXPECT_EQ(first(REPLY)->data, bytes_t{0x02});
   serial_communicator_close_port();
 }
 
 TEST_F(SerialCommunicator, FullEventQueueKeepsAtMost64) {
-  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 5000});
-  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > 0; }, 3000));
+  send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, ANSWERED_MS});
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > 0; }, WAIT_MS));
   // While the UI thread is away, errors of another command pile up.
-  for (int i = 0; i < 70; i++) sim_.write(module_sim_t::frame(4, 0xE5, 1, {0, 0, 0, 1}));
-  sleep_ms(600);
+  off_t traced = trace_size();
+  bytes_t errors;
+  for (int i = 0; i < 70; i++) {
+    bytes_t f = module_sim_t::frame(4, 0xE5, 1, {0, 0, 0, 1});
+    errors.insert(errors.end(), f.begin(), f.end());
+  }
+  sim_.write(errors);
+  auto read_all = [&](size_t bytes) {
+    for (uint64_t end = time_now_ms() + WAIT_MS; time_now_ms() < end; sleep_ms(2)) {
+      if (traced_bytes(traced) >= bytes) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(read_all(errors.size()));
+  // A byte that starts no frame: once it is read too, the reads before it have been handled.
+  sim_.write(bytes_t{0x00});
+  ASSERT_TRUE(read_all(errors.size() + 1));
   pump_for(100);
   EXPECT_EQ(count(ERR), 64u);
 }
 
 TEST_F(SerialCommunicator, ShortFramesCarryNoStatusAndAreDropped) {
   send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, 150});
-  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, 3000));
+  ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, WAIT_MS));
   // A checksum-valid 9-byte frame: markers, length 7, 00, type, code, checksum.
   bytes_t f = {0xAA, 0x55, 0x00, 0x07, 0x00, 0x00, 0x10, 0x00, 0x17};
   serial_communicator_handle_frame(f.data(), (uint32_t)f.size());
   serial_communicator_handle_frame(f.data(), 3);
-  ASSERT_TRUE(pump_until([] { return count(TIMEOUT) == 1; }, 3000));
+  ASSERT_TRUE(pump_until([] { return count(TIMEOUT) == 1; }, WAIT_MS));
   EXPECT_EQ(g_seen.size(), 1u);
 }
 

@@ -1,12 +1,14 @@
 // Starts the toolkit with a resource tree, opens one window by the name of its UI description
 // and runs the main loop: for looking at windows (and their scripts) on a real display.
 //   ui_runner <ui name> [--res <root>] [--size <w>x<h>] [--quit-after <ms>] [--time-first-frame]
-//             [--app-type <n>]
+//             [--app-type <n>] [--report-windows]
 //   ui_runner --choose <open|save|folder> [options]
 // --choose runs one file choosing function over the current folder instead of opening a window
 // and prints "chosen: <path>" ("chosen: (none)" after a cancel).
 // --app-type starts the toolkit as another kind of application (the desktop, 2, by default);
 // other kinds type through the soft keyboards.
+// --report-windows prints "window opened <name>" once a window has opened and takes input (its
+// opening animation is over), so that a driver can wait for a dialog instead of sleeping.
 // --time-first-frame prints the time from start to the first frame handed to the screen and
 // quits. Exit codes: 0 normal end, 1 bad arguments, 2 start-up failed, 3 the window did not open.
 #include <stdio.h>
@@ -21,6 +23,7 @@
 #include "ext_widgets/file_dialog.h"
 #include "core/mem.h"
 #include "core/timer.h"
+#include "framework/events/events.h"
 #include "framework/native_window/native_window.h"
 #include "framework/startup/toolkit.h"
 #include "framework/window/window_open.h"
@@ -42,6 +45,7 @@ struct options_t {
   int32_t h = 480;
   uint32_t quit_after_ms = 0;
   bool time_first_frame = false;
+  bool report_windows = false;
   int32_t app_type = APP_TYPE_DESKTOP;
 };
 
@@ -77,6 +81,14 @@ ret_t tap_first_frame(void) {
   return RET_OK;
 }
 
+ret_t report_window_open(void* ctx, event_t* e) {
+  (void)ctx;
+  widget_t* win = ((window_event_t*)e)->window;
+  printf("window opened %s\n", win != NULL && win->name != NULL ? win->name : "");
+  fflush(stdout);
+  return RET_OK;
+}
+
 ret_t quit_on_timer(const timer_info_t* timer) {
   (void)timer;
   ve_quit();
@@ -99,6 +111,8 @@ bool parse(int argc, char** argv, options_t* o) {
       o->choose = argv[++i];
     } else if (strcmp(a, "--time-first-frame") == 0) {
       o->time_first_frame = true;
+    } else if (strcmp(a, "--report-windows") == 0) {
+      o->report_windows = true;
     } else if (a[0] != '-' && o->ui == NULL) {
       o->ui = a;
     } else {
@@ -126,7 +140,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, &o)) {
     fprintf(stderr,
             "usage: %s <ui name> [--res <root>] [--size <w>x<h>] [--quit-after <ms>] "
-            "[--time-first-frame] [--app-type <n>]\n"
+            "[--time-first-frame] [--app-type <n>] [--report-windows]\n"
             "       %s --choose <open|save|folder> [options]\n",
             argv[0], argv[0]);
     return 1;
@@ -146,6 +160,7 @@ int main(int argc, char** argv) {
   ve_init_assets();
   s_stage_ms[1] = ms_since_start();
   int code = 0;
+  if (o.report_windows) widget_on(window_manager(), EVT_WINDOW_OPEN, report_window_open, NULL);
   if (o.choose != NULL) {
     if (o.quit_after_ms > 0) timer_add(quit_on_timer, NULL, o.quit_after_ms);
     choose(o.choose);

@@ -37,3 +37,20 @@ TEST_F(AppConfTest, ScriptsReachAndSaveTheSettings) {
   EXPECT_EQ(app_conf_get_int("volume", 0), 4);
   EXPECT_NE(Read("app.json").find("4"), std::string::npos);
 }
+
+TEST_F(AppConfTest, TheSettingsAScriptHoldsOutliveTheirDeinit) {
+  Write("app.json", "{\"volume\":3}");
+  ve_object_t* conf = conf_json_load(P("app.json").c_str(), false);
+  ASSERT_NE(conf, nullptr);
+  ASSERT_EQ(app_conf_init(conf), RET_OK);
+  ve_object_unref(conf);
+  run("app_conf()");
+  app_conf_deinit();
+  // The script's value still reads the object (under AddressSanitizer a borrowed pointer would
+  // read freed memory), and the settings functions answer as without an instance.
+  EXPECT_NE(text(), "0");
+  run("app_conf()");
+  EXPECT_EQ(text(), "0");
+  run("app_conf_save()");
+  EXPECT_EQ(text(), "false");
+}

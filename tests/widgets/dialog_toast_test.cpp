@@ -81,11 +81,17 @@ TEST_F(DialogToastTest, AClickOnTheToastEndsItAndASecondClickDoesNothing) {
 TEST_F(DialogToastTest, AToastQueuedWhileTheWindowClosesGetsAWindowOfItsOwn) {
   toast("first", 100);
   widget_t* first_window = toast_window();
+  ASSERT_NE(first_window, nullptr);
   ASSERT_TRUE(dialog_toast_manager()->closing);
+  // The second window may take the freed first one's address: the first's going is told by its
+  // event.
+  int first_destroyed = 0;
+  widget_on(first_window, EVT_DESTROY, [](void* ctx, event_t*) { return ++*(int*)ctx, RET_OK; },
+            &first_destroyed);
   toast("second", 200);  // queued while the first window is closing
   EXPECT_NEAR((double)(returns[1].at - returns[0].at), 200, 60);
+  EXPECT_EQ(first_destroyed, 1);
   EXPECT_EQ(widget_count_children(wm), 1);
-  EXPECT_NE(widget_get_child(wm, 0), first_window);
   settle();
   advance(100);
   EXPECT_EQ(widget_count_children(wm), 0);

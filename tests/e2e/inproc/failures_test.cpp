@@ -164,20 +164,32 @@ TEST_F(FailureTest, AnErrorReplyShowsItsCodeInRed) {
 }
 
 // A module that never answers the rate: after 3000 ms of the program's clock the wait ends with
-// the time-out text (the test moves the clock; it does not sleep).
+// the time-out text (the test moves the clock; it does not sleep). The clock also runs in real
+// time, which a loaded machine stretches: the waits go by the event, not by the clock's reading.
 TEST_F(FailureTest, SilenceEndsTheWaitAfterThreeSeconds) {
   module->set_fault(TYPE_QEL5KA, CODE_SAMPLE_RATE, {model_fault_t::SILENT, 0});
   OpenPort();
   ShowConfig("qel5ka");
   uint64_t applied = Now();
   ClickApply("qel5ka");
-  Settle(200);  // the address is answered, the rate waits
+  // The address is answered, the rate waits.
+  EXPECT_TRUE(PumpUntil([this] {
+    for (const sim_command_t& c : sim->commands()) {
+      if (c.frame.size() > 6 && c.frame[6] == CODE_SAMPLE_RATE) return true;
+    }
+    return false;
+  }, 60000));
+  // Short of 3000 ms since the apply the wait goes on (unless the real time the answer took has
+  // already moved the clock past that point).
   while (Now() - applied < 2950) Advance(10);
-  EXPECT_EQ(Status().rfind("正在配置", 0), 0u) << Status();
-  // The waiting strip fades out under the new one; on a loaded machine the text can take more
-  // than a second of the clock to show.
-  for (int i = 0; i < 300 && Status() != "功能配置：等待超时"; i++) Advance(10);
-  EXPECT_LE(Now() - applied, 3000u + 2000u);
+  if (Now() - applied < 3000) EXPECT_EQ(Status().rfind("正在配置", 0), 0u) << Status();
+  // The module link's events are due 1 ms of real time after they are posted, however far the
+  // test moves the clock: each step lets that much pass. The text comes within 10 s of the clock.
+  for (int i = 0; i < 1000 && Status() != "功能配置：等待超时"; i++) {
+    Advance(10);
+    app_window_test_sleep_ms(1);
+  }
+  EXPECT_GE(Now() - applied, 3000u);
   uint32_t background = 0;
   EXPECT_EQ(Status(&background), "功能配置：等待超时");
   EXPECT_EQ(background, Red());

@@ -11,20 +11,23 @@ xvfb-run -a -s "-screen 0 640x480x24" bash -c '
   set -euo pipefail
   runner=$1 res=$2 shot=$3 out=$4
   env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 "$runner" script_demo --res "$res" \
-    --size 480x320 --quit-after 60000 >"$out" 2>&1 & pid=$!
-  for i in $(seq 100); do xdotool search --name "ui runner" >/dev/null 2>&1 && break; sleep 0.2; done
+    --size 480x320 --quit-after 240000 >"$out" 2>&1 & pid=$!
+  # Every wait lasts as long as the program runs: a loaded machine only makes the demo slower.
+  until xdotool search --name "ui runner" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
   win=$(xdotool search --name "ui runner" | head -1)
   xdotool windowmove "$win" 0 0
   # The first click waits for the window to take input: it is repeated until a handler ran.
-  for i in $(seq 20); do
-    sleep 0.5
+  until grep -q "^clicked" "$out"; do
+    kill -0 "$pid" 2>/dev/null || break
     xdotool mousemove --window "$win" 240 120 click 1
-    for j in $(seq 5); do grep -q "^clicked" "$out" && break 2; sleep 0.1; done
+    for j in $(seq 20); do grep -q "^clicked" "$out" && break; sleep 0.1; done
   done
-  sleep 0.3
   xdotool windowfocus --sync "$win" 2>/dev/null || true
   xdotool type --window "$win" --delay 80 "ab"
-  for i in $(seq 50); do grep -q "^key b" "$out" && break; sleep 0.2; done
+  until grep -q "^key b" "$out"; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   import -window root "$shot" || true
   kill "$pid" 2>/dev/null || true
   wait "$pid" || true

@@ -15,37 +15,48 @@ xvfb-run -a -s "-screen 0 640x480x24" bash -c '
   runner=$1 res=$2 shots=$3 out=$4 work=$5
   cd "$work"
   env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 "$runner" script_widget_demo --res "$res" \
-    --size 640x480 --quit-after 90000 >"$out" 2>&1 & pid=$!
-  for i in $(seq 100); do xdotool search --name "ui runner" >/dev/null 2>&1 && break; sleep 0.2; done
+    --size 640x480 --quit-after 240000 --report-windows >"$out" 2>&1 & pid=$!
+  # Every wait is for what the program printed, for as long as it runs: a loaded machine only
+  # makes the demo slower. What did not happen shows in the checks after the run.
+  wait_for() {
+    until grep -q "$1" "$out"; do kill -0 "$pid" 2>/dev/null || return 1; sleep 0.1; done
+  }
+  opened() { grep -c "^window opened" "$out" || true; }
+  wait_opened_after() {
+    until [ "$(opened)" -gt "$1" ]; do kill -0 "$pid" 2>/dev/null || return 1; sleep 0.1; done
+  }
+  until xdotool search --name "ui runner" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
   win=$(xdotool search --name "ui runner" | head -1)
   xdotool windowmove "$win" 0 0
   click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
-  wait_for() { for i in $(seq 100); do grep -q "$1" "$out" && return 0; sleep 0.1; done; return 1; }
-  # The first click waits for the window to take input: it is repeated until a script ran.
-  for i in $(seq 20); do
-    sleep 0.5
+  wait_for "^window opened script_widget_demo" || true
+  # The first click can come before the window takes input: it is repeated until a script ran.
+  until grep -q "^value" "$out"; do
+    kill -0 "$pid" 2>/dev/null || break
     click 120 190
-    grep -q "^value" "$out" && break
+    for i in $(seq 20); do grep -q "^value" "$out" && break; sleep 0.1; done
   done
   click 120 190
   wait_for "^value 50" || true
   import -window root "$shots-1-stepped.png" || true
   # The question: a dialog in the middle of the screen; OK is its left button.
+  before=$(opened)
   click 320 190
-  sleep 1.5
+  wait_opened_after "$before" || true
   import -window root "$shots-2-question.png" || true
   click "${OK_X:-270}" "${OK_Y:-270}"
   wait_for "^reset\|^kept" || true
-  sleep 0.5
   # The chooser: the row under ".." is notes.txt (folders and other kinds are not listed).
+  before=$(opened)
   click 520 190
-  sleep 1.5
+  wait_opened_after "$before" || true
   click 200 131
-  sleep 0.5
   import -window root "$shots-3-chooser.png" || true
   click 450 438
   wait_for "^chosen\|^cancelled" || true
-  sleep 0.5
   import -window root "$shots-4-chosen.png" || true
   kill "$pid" 2>/dev/null || true
   wait "$pid" || true
