@@ -10,13 +10,11 @@
 #include "chart/axis.h"
 #include "framework/animators/widget_animator.h"
 #include "framework/style/style_mutable.h"
-#include "framework/widget/widget_paint.h"
-#include "graphics/font/font_manager.h"
-#include "pixels/lcd_mem.h"
 #include "framework/widget/widget_resources.h"
 #include "module_link/qel5ka_config.h"
 #include "module_link/vor3535_config.h"
 #include "support/model_page_fixture.h"
+#include "support/paint_alone.h"
 #include "widgets/combo_box.h"
 
 namespace {
@@ -350,8 +348,12 @@ TEST_F(AlarmLightsTest, ThresholdLinesSitAtTheirValues) {
     ASSERT_EQ(qel5ka_alert_lines_update(&wave, true), RET_OK);
     EXPECT_EQ(up->visible, c.up_y >= 0) << c.min << " " << c.up;
     EXPECT_EQ(down->visible, c.down_y >= 0) << c.min << " " << c.down;
-    if (c.up_y >= 0) EXPECT_EQ(up->y, c.up_y) << c.min << " " << c.up;
-    if (c.down_y >= 0) EXPECT_EQ(down->y, c.down_y) << c.min << " " << c.down;
+    if (c.up_y >= 0) {
+      EXPECT_EQ(up->y, c.up_y) << c.min << " " << c.up;
+    }
+    if (c.down_y >= 0) {
+      EXPECT_EQ(down->y, c.down_y) << c.min << " " << c.down;
+    }
   }
   EXPECT_EQ(up->x, 60);
   EXPECT_EQ(up->w, 180);
@@ -360,24 +362,6 @@ TEST_F(AlarmLightsTest, ThresholdLinesSitAtTheirValues) {
   widget_get_text_utf8(widget_lookup(qel5ka_page, "alert_down_label_value", true), text,
                        sizeof(text));
   EXPECT_STREQ(text, "-38.00");
-}
-
-// Pixels the holder paints, row by row, in its own coordinates.
-std::vector<color_t> PaintHolder(widget_t* holder) {
-  uint32_t w = (uint32_t)holder->w, h = (uint32_t)holder->h;
-  std::vector<uint32_t> fb(w * h, 0);
-  lcd_t* lcd = lcd_mem_rgba8888_create_single_fb(w, h, (uint8_t*)fb.data());
-  canvas_t canvas;
-  canvas_init(&canvas, lcd, font_manager());
-  canvas_begin_frame(&canvas, NULL, LCD_DRAW_OFFLINE);
-  canvas_translate(&canvas, -holder->x, -holder->y);
-  widget_paint(holder, &canvas);
-  canvas_end_frame(&canvas);
-  canvas_deinit(&canvas);
-  lcd_destroy(lcd);
-  std::vector<color_t> pixels(fb.size());
-  for (size_t i = 0; i < fb.size(); i++) pixels[i].color = fb[i];
-  return pixels;
 }
 
 // The rows holding pixels of exactly that colour, and the columns they span.
@@ -406,8 +390,8 @@ TEST_F(AlarmLightsTest, ThresholdLinesFollowTheAxisOnThePlotOnly) {
   widget_t* y0 = widget_lookup(wave.chart, "y0", true);
   ASSERT_EQ(axis_set_range(y0, -20, 60), RET_OK);
   ASSERT_EQ(qel5ka_wave_page_start(&wave), RET_OK);
-  auto up = [&] { return InkOf(PaintHolder(holder), holder->w, 0xff, 0, 0xff); };
-  auto down = [&] { return InkOf(PaintHolder(holder), holder->w, 0, 0xff, 0xff); };
+  auto up = [&] { return InkOf(paint_alone(holder), holder->w, 0xff, 0, 0xff); };
+  auto down = [&] { return InkOf(paint_alone(holder), holder->w, 0, 0xff, 0xff); };
 
   // Across the plot (x 60 .. 239) and no further: not over the right axis and its margin.
   Ink u = up();

@@ -22,6 +22,7 @@
 #include "module_link/vor3939_config.h"
 #include "pixels/lcd_mem.h"
 #include "support/model_page_fixture.h"
+#include "support/paint_alone.h"
 #include "widgets/combo_box.h"
 #include "widgets/edit.h"
 
@@ -49,24 +50,6 @@ class ResUiTest : public ModelPageTest {
 
   wave_page_t* wave = NULL;
 };
-
-// Pixels a widget paints on a cleared RGBA display of its own size, row by row.
-std::vector<color_t> PaintAlone(widget_t* widget) {
-  uint32_t w = (uint32_t)widget->w, h = (uint32_t)widget->h;
-  std::vector<uint32_t> fb(w * h, 0);
-  lcd_t* lcd = lcd_mem_rgba8888_create_single_fb(w, h, (uint8_t*)fb.data());
-  canvas_t canvas;
-  canvas_init(&canvas, lcd, font_manager());
-  canvas_begin_frame(&canvas, NULL, LCD_DRAW_OFFLINE);
-  canvas_translate(&canvas, -widget->x, -widget->y);
-  widget_paint(widget, &canvas);
-  canvas_end_frame(&canvas);
-  canvas_deinit(&canvas);
-  lcd_destroy(lcd);
-  std::vector<color_t> pixels(fb.size());
-  for (size_t i = 0; i < fb.size(); i++) pixels[i].color = fb[i];
-  return pixels;
-}
 
 // Pixels of the light icons' rims: red (232, 99, 99), grey (206, 206, 206), blue (99, 147, 232).
 int CountRed(const std::vector<color_t>& pixels) {
@@ -97,7 +80,7 @@ TEST_F(ResUiTest, Vor3939LightsAreTheTwoChannelKindAndPaintTheirIcons) {
     ASSERT_NE(light, nullptr) << n;
     EXPECT_STREQ(widget_get_type(light), widget_get_type(two_channel)) << n;
     EXPECT_STREQ(style_get_str(light->style_obj, "icon", ""), "gray_indicate_light") << n;
-    std::vector<color_t> grey = PaintAlone(light);
+    std::vector<color_t> grey = paint_alone(light);
     EXPECT_GT(CountInk(grey), 100) << n;  // the 24 x 24 round icon, not an empty box
     EXPECT_EQ(CountRed(grey), 0) << n;
   }
@@ -105,8 +88,8 @@ TEST_F(ResUiTest, Vor3939LightsAreTheTwoChannelKindAndPaintTheirIcons) {
   // Comparison mode keeps the light opaque, so the red icon must show in the pixels.
   ASSERT_EQ(vor3939_indicate_light_update(3, 1, 1), RET_OK);
   EXPECT_STREQ(style_get_str(Vor3939Light(3)->style_obj, "icon", ""), "red_indicate_light");
-  EXPECT_GT(CountRed(PaintAlone(Vor3939Light(3))), 100);
-  EXPECT_EQ(CountRed(PaintAlone(Vor3939Light(4))), 0);
+  EXPECT_GT(CountRed(paint_alone(Vor3939Light(3))), 100);
+  EXPECT_EQ(CountRed(paint_alone(Vor3939Light(4))), 0);
   // Interrupt mode: red and blinking.
   ASSERT_EQ(vor3939_indicate_light_update(5, 1, 0), RET_OK);
   EXPECT_STREQ(style_get_str(Vor3939Light(5)->style_obj, "icon", ""), "red_indicate_light");
@@ -142,10 +125,10 @@ TEST_F(ResUiTest, Vor3939ThresholdLinesStayOffTheToolbar) {
   widget_t* y0 = widget_lookup(wave->chart, "y0", true);
   ASSERT_EQ(axis_set_range(y0, -10, 10), RET_OK);
   ASSERT_EQ(vor3939_wave_page_start(wave), RET_OK);
-  EXPECT_TRUE(RowsOf(PaintAlone(tab), tab->w, 0xE0, 0x20, 0x20).empty());
+  EXPECT_TRUE(RowsOf(paint_alone(tab), tab->w, 0xE0, 0x20, 0x20).empty());
 
   ASSERT_EQ(axis_set_range(y0, 30, 40), RET_OK);
-  std::vector<int> rows = RowsOf(PaintAlone(tab), tab->w, 0xE0, 0x20, 0x20);
+  std::vector<int> rows = RowsOf(paint_alone(tab), tab->w, 0xE0, 0x20, 0x20);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_GE(rows[0], 112 + 16);
   EXPECT_EQ(rows[1], rows[0] + 1);
@@ -196,7 +179,7 @@ TEST_F(ResUiTest, ComboPopupHasItsOwnThemeAndItsRowsTheDefaultOne) {
 
   EXPECT_NE(widget_get_prop_pointer(popup, "theme_obj"), nullptr);
   ASSERT_EQ(widget_count_children(popup), 4);
-  std::vector<color_t> pixels = PaintAlone(popup);
+  std::vector<color_t> pixels = paint_alone(popup);
   // The list's thin blue frame and white ground, from the popup's own theme.
   const color_t frame = color_init(0x2c, 0x6a, 0xb0, 0xff);
   const color_t ground = color_init(0xff, 0xff, 0xff, 0xff);
@@ -239,15 +222,15 @@ TEST_F(ResUiTest, DisabledControlsLookDisabled) {
   ASSERT_NE(tab, nullptr);
   ASSERT_NE(active, nullptr);
   const int corner = 3 * tab->w + 3;  // (3, 3): ground, clear of the text and the bottom line
-  std::vector<color_t> open = PaintAlone(tab);
+  std::vector<color_t> open = paint_alone(tab);
   EXPECT_EQ(open[corner].color, color_init(0xee, 0xee, 0xee, 0xff).color);
   EXPECT_GT(CountDark(open), 30);
   widget_set_enable(tab, false);
   widget_set_enable(active, false);
-  std::vector<color_t> locked = PaintAlone(tab);
+  std::vector<color_t> locked = paint_alone(tab);
   EXPECT_EQ(locked[corner].color, color_init(0xe0, 0xe0, 0xe0, 0xff).color);
   EXPECT_EQ(CountDark(locked), 0);
-  EXPECT_EQ(PaintAlone(active)[corner].color, color_init(0xf4, 0xf4, 0xf4, 0xff).color);
+  EXPECT_EQ(paint_alone(active)[corner].color, color_init(0xf4, 0xf4, 0xf4, 0xff).color);
 
   for (const char* name :
        {"vor1313_read_config_btn", "vor1313_calibration_apply_config_btn", "vor1313_work_mode_combo",
@@ -256,9 +239,9 @@ TEST_F(ResUiTest, DisabledControlsLookDisabled) {
         "channel_enable_switch", "vor1313_information_link_btn"}) {
     widget_t* widget = Find(name);
     ASSERT_NE(widget, nullptr) << name;
-    std::vector<color_t> enabled = PaintAlone(widget);
+    std::vector<color_t> enabled = paint_alone(widget);
     widget_set_enable(widget, false);
-    EXPECT_GT(CountDiffering(enabled, PaintAlone(widget)), 40) << name;
+    EXPECT_GT(CountDiffering(enabled, paint_alone(widget)), 40) << name;
     widget_set_enable(widget, true);
   }
 }

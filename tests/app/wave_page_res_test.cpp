@@ -15,12 +15,10 @@
 #include "core/wstr.h"
 #include "framework/animators/widget_animator.h"
 #include "framework/events/events.h"
-#include "framework/widget/widget_paint.h"
-#include "graphics/font/font_manager.h"
 #include "module_link/qel7mb_config.h"
 #include "module_link/vor1313_config.h"
-#include "pixels/lcd_mem.h"
 #include "support/model_page_fixture.h"
+#include "support/paint_alone.h"
 
 namespace {
 
@@ -47,22 +45,7 @@ struct picture_t {
 
 // The widget painted alone on an RGBA display of its own size, in its own coordinates.
 picture_t Paint(widget_t* widget) {
-  picture_t p;
-  p.w = widget->w;
-  p.h = widget->h;
-  std::vector<uint32_t> fb((size_t)(p.w * p.h), 0);
-  lcd_t* lcd = lcd_mem_rgba8888_create_single_fb((uint32_t)p.w, (uint32_t)p.h, (uint8_t*)fb.data());
-  canvas_t canvas;
-  canvas_init(&canvas, lcd, font_manager());
-  canvas_begin_frame(&canvas, NULL, LCD_DRAW_OFFLINE);
-  canvas_translate(&canvas, -widget->x, -widget->y);
-  widget_paint(widget, &canvas);
-  canvas_end_frame(&canvas);
-  canvas_deinit(&canvas);
-  lcd_destroy(lcd);
-  p.px.resize(fb.size());
-  for (size_t i = 0; i < fb.size(); i++) p.px[i].color = fb[i];
-  return p;
+  return {widget->w, widget->h, paint_alone(widget)};
 }
 
 class WavePageResTest : public ModelPageTest {
