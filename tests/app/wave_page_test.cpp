@@ -73,8 +73,9 @@ TEST_F(WavePageTest, NonFiniteValuesAreLoggedAndKeepTheValueAxisWithinItsLimits)
   EXPECT_TRUE(lines_match(text, std::string(TIME_FIELD) + "-?nan,inf,\n" + TIME_FIELD +
                                     "-inf,1\\.000000,", 1))
       << text;
-  // From the start's -15 .. 15: the infinite value stops at the upper limit.
-  EXPECT_FLOAT_EQ(AXIS(y0())->min, -30);
+  // From the start's -15 .. 15: the infinite value stops at the upper limit and leaves the
+  // lower bound where it was.
+  EXPECT_FLOAT_EQ(AXIS(y0())->min, -15);
   EXPECT_FLOAT_EQ(AXIS(y0())->max, 10000);
 }
 
