@@ -212,12 +212,20 @@ void record_history(wave_page_t* page, uint32_t k, const std::vector<float>& val
   }
 }
 
-// While paused, each channel's values wait in a FIFO of the series' capacity that keeps the
-// newest of them.
+// The capacity of the FIFO a series draws live. The global view gives the series a summary of
+// its own size to show and sets the live FIFO aside, so the series' capacity is not it then.
+uint32_t live_capacity(widget_t* s) {
+  series_fifo_t* live = (series_fifo_t*)widget_get_prop_pointer(s, LIVE_FIFO_PROP);
+  if (live != NULL) return series_fifo_get_capacity(live);
+  return (uint32_t)widget_get_prop_int(s, "capacity", 0);
+}
+
+// While paused, each channel's values wait in a FIFO of the live curve's capacity that keeps
+// the newest of them.
 void hold_samples(wave_page_t* page, const float* values, uint32_t n, model_config_t* settings) {
   if (page->chart == NULL) return;
   widget_t* s0 = widget_lookup(page->chart, "s0", false);
-  uint32_t capacity = s0 != NULL ? (uint32_t)widget_get_prop_int(s0, "capacity", 0) : 0;
+  uint32_t capacity = s0 != NULL ? live_capacity(s0) : 0;
   uint32_t v = model_config_get_channel_count(settings);
   std::vector<float> buf;
   for (uint32_t k = 0; k < v && k < MAX_CHANNELS; k++) {

@@ -390,6 +390,35 @@ TEST_F(WavePageTest, SamplesArrivingInTheGlobalViewReachTheLiveCurve) {
   EXPECT_EQ(points("s0"), (std::vector<float>{1, 2, 3}));
 }
 
+// A pause in the global view holds what the live curve can take (the 48,000 a series holds from
+// the start on), not what the global view's summary holds: a first sample shown, 10,000 samples
+// held, then one more after continuing; back in the real-time view the live curve has all of
+// them in order.
+TEST_F(WavePageTest, APauseInTheGlobalViewHoldsAsMuchAsTheLiveCurve) {
+  build("qel5ka", 2, 2, 1000);
+  click(page->start_btn);
+  click(page->global_btn);
+  // The global view shows from the first millisecond after the start on.
+  uint64_t started = time_now_ms();
+  while (time_now_ms() == started) usleep(100);
+  const float first[] = {0, 0};
+  wave_page_push_samples(page, first, 2, &settings);
+  ASSERT_EQ(AXIS(x0())->axis_type, AXIS_TYPE_VALUE);
+  click(page->continue_btn);
+  std::vector<float> v(2 * 1000);
+  for (uint32_t b = 0; b < 10; b++) {
+    for (uint32_t j = 0; j < 1000; j++) v[2 * j] = v[2 * j + 1] = (float)(1 + b * 1000 + j);
+    wave_page_push_samples(page, v.data(), (uint32_t)v.size(), &settings);
+  }
+  click(page->continue_btn);
+  const float last[] = {10001, 10001};
+  wave_page_push_samples(page, last, 2, &settings);
+  click(page->rt_btn);
+  std::vector<float> live = points("s0");
+  ASSERT_EQ(live.size(), 10002u);
+  for (uint32_t i = 0; i < live.size(); i++) ASSERT_EQ(live[i], (float)i) << i;
+}
+
 // Back from the global view, the next paint labels the time axis again: 100 samples at the
 // qel5ka's 171 ms span 17 s, so at least one ten-second label falls on them.
 TEST_F(WavePageTest, LeavingTheGlobalViewLabelsTheTimeAxisAtOnce) {
