@@ -476,6 +476,48 @@ int page_model_compare(const void* data, const void* model) {
                 (const char*)model);
 }
 
+template <typename F>
+void for_each_page(F&& f) {
+  if (!s_pages.list_ready) return;
+  for (slist_node_t* n = s_pages.list.first; n != NULL; n = n->next) f((wave_page_t*)n->data);
+}
+
+void show_real_time(wave_page_t* page) {
+  wave_page_show_live(page);
+  widget_t* x0 = x_axis_of(page);
+  x_axis_set_span(x0, page->default_span);
+  axis_set_data_generator(x0, NULL, NULL);
+  widget_set_prop_str(x0, "axis_type", "time");
+  // The model's own label spacing, as at the start: a streamed model's second-long span would
+  // show no label at all at ten seconds a label.
+  const axis_params_t* p = axis_params_of(page->model.str);
+  uint32_t div = p != NULL ? p->div : 10000;
+  widget_set_prop_int(x0, "time:div", (int32_t)div);
+}
+
+// A page's chart and its two buttons show the shared mode: the button of the other mode is the
+// one enabled.
+void show_mode(wave_page_t* page) {
+  if (s_pages.global_mode) {
+    wave_page_apply_global_view(page);
+  } else {
+    show_real_time(page);
+  }
+  widget_set_enable(page->global_btn, !s_pages.global_mode);
+  widget_set_enable(page->rt_btn, s_pages.global_mode);
+}
+
+// The mode is one for every page: a switch on one tab shows on all of them, so that each tab's
+// buttons say how its chart draws, now and at its next start.
+void show_mode_everywhere(wave_page_t* clicked) {
+  bool listed = false;
+  for_each_page([&](wave_page_t* page) {
+    listed = listed || page == clicked;
+    show_mode(page);
+  });
+  if (!listed) show_mode(clicked);
+}
+
 }  // namespace
 
 wave_page_t* wave_page_create(void) {
@@ -593,9 +635,7 @@ ret_t wave_page_on_global_click(void* ctx, event_t* e) {
   wave_page_t* page = (wave_page_t*)ctx;
   return_value_if_fail(page != NULL, RET_BAD_PARAMS);
   s_pages.global_mode = true;
-  wave_page_apply_global_view(page);
-  widget_set_enable(page->global_btn, false);
-  widget_set_enable(page->rt_btn, true);
+  show_mode_everywhere(page);
   return RET_OK;
 }
 
@@ -604,19 +644,7 @@ ret_t wave_page_on_rt_click(void* ctx, event_t* e) {
   wave_page_t* page = (wave_page_t*)ctx;
   return_value_if_fail(page != NULL, RET_BAD_PARAMS);
   s_pages.global_mode = false;
-  wave_page_show_live(page);
-  widget_t* x0 = x_axis_of(page);
-  x_axis_set_span(x0, page->default_span);
-  axis_set_data_generator(x0, NULL, NULL);
-  widget_set_prop_str(x0, "axis_type", "time");
-  // The model's own label spacing, as at the start: a streamed model's second-long span would
-  // show no label at all at ten seconds a label.
-  const axis_params_t* p = axis_params_of(page->model.str);
-  uint32_t div = p != NULL ? p->div : 10000;
-  widget_set_prop_int(x0, "time:div", (int32_t)div);
-  page->recent_period = div / MS_PER_SECOND;
-  widget_set_enable(page->global_btn, true);
-  widget_set_enable(page->rt_btn, false);
+  show_mode_everywhere(page);
   return RET_OK;
 }
 
@@ -818,16 +846,6 @@ wave_page_t* wave_pages_find(const char* model) {
   return (wave_page_t*)slist_find(&s_pages.list, (void*)model);
 }
 
-namespace {
-
-template <typename F>
-void for_each_page(F&& f) {
-  if (!s_pages.list_ready) return;
-  for (slist_node_t* n = s_pages.list.first; n != NULL; n = n->next) f((wave_page_t*)n->data);
-}
-
-}  // namespace
-
 // A page stopped from outside (the port closed) must look stopped too: its button offers to
 // start again and the next click starts instead of stopping a second time.
 ret_t wave_pages_stop_drawing(void) {
@@ -838,9 +856,10 @@ ret_t wave_pages_stop_drawing(void) {
 }
 
 ret_t wave_pages_enable_start(bool enable) {
+  // The global button is offered only where the global view is not already shown.
   for_each_page([enable](wave_page_t* page) {
     widget_set_enable(page->start_btn, enable);
-    widget_set_enable(page->global_btn, enable);
+    widget_set_enable(page->global_btn, enable && !s_pages.global_mode);
   });
   return RET_OK;
 }
