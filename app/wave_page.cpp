@@ -47,7 +47,6 @@ const char* const VOR3737 = "vor3737";
 struct wave_pages_state_t {
   bool global_mode;
   bool exiting;
-  uint32_t total_values;
   uint64_t start_time;
   // The read period of a polled module, measured: samples since the start and the monotonic
   // times of the first and the newest of them.
@@ -375,17 +374,9 @@ void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_co
   }
 }
 
-// The global view spans twice the samples drawn since the start; counting samples (not calls)
-// gives single-sample replies and streamed batches the same extent.
-void update_global_extent(wave_page_t* page, uint32_t n, uint32_t v) {
-  s_pages.total_values += n;
-  // The live span: in the global view the axis counts the summary's points, not samples.
-  float span = page->default_span - 1;
-  if (span * (float)v < (float)s_pages.total_values) {
-    page->global_x_max = (float)(s_pages.total_values / v * 2);
-  }
-  // Twice the time of the newest sample since the start, to the millisecond: the global view's
-  // labels name the times its points were taken at.
+// Twice the time of the newest sample since the start, to the millisecond: the global view's
+// points take the left half of its axis, and its labels name the times they were taken at.
+void update_global_seconds(wave_page_t* page) {
   page->global_seconds = (float)(2 * (s_pages.newest_sample_ms - s_pages.start_time)) / 1000.0f;
 }
 
@@ -410,8 +401,6 @@ ret_t start_drawing(wave_page_t* page) {
     wave_history_reset(&page->history[k]);
   }
   page->live = 1;
-  s_pages.total_values = 0;
-  page->global_x_max = page->default_span;
   page->global_seconds = 0;
   x_axis_set_span(x_axis_of(page), page->default_span);
   widget_set_text_utf8(page->start_btn, "停止");
@@ -709,7 +698,6 @@ ret_t wave_page_setup_axes(wave_page_t* page, model_config_t* settings) {
       widget_set_prop_str(x0, "axis_type", "time");
       widget_set_prop_int(x0, "time:div", (int32_t)p->div);
       widget_set_prop_float(x0, "time:sampling_rate", p->sampling_rate);
-      page->recent_period = p->div / 1000;
     }
     if (is_model(page, VOR2323)) axis_set_range(x0, 0, (float)VOR2323_X_MAX);
     float rate = p->streamed ? streamed_rate_hz(page) : 0.0f;
@@ -770,12 +758,8 @@ ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
   silence_watch_reply(page);
   write_csv_rows(page, values, n, settings);
   count_samples(n / v);
-  update_global_extent(page, n, v);
-  if (s_pages.global_mode) {
-    wave_page_apply_global_view(page);
-  } else {
-    x_axis_set_span(x_axis_of(page), page->default_span);
-  }
+  update_global_seconds(page);
+  if (!s_pages.global_mode) x_axis_set_span(x_axis_of(page), page->default_span);
   if (page->live) {
     stamp_newest_sample(page, x_axis_of(page));
     flush_held(page, settings);
@@ -784,6 +768,8 @@ ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
   } else {
     hold_samples(page, values, n, settings);
   }
+  // Once the samples are in the recording, so that the global view shows them too.
+  if (s_pages.global_mode) wave_page_apply_global_view(page);
   return RET_OK;
 }
 
