@@ -47,7 +47,6 @@ const char* const VOR3737 = "vor3737";
 struct wave_pages_state_t {
   bool global_mode;
   bool exiting;
-  uint32_t total_values;
   uint64_t start_time;
   // The read period of a polled module, measured: samples since the start and the monotonic
   // times of the first and the newest of them.
@@ -212,12 +211,20 @@ void record_history(wave_page_t* page, uint32_t k, const std::vector<float>& val
   }
 }
 
-// While paused, each channel's values wait in a FIFO of the series' capacity that keeps the
-// newest of them.
+// The capacity of the FIFO a series draws live. The global view gives the series a summary of
+// its own size to show and sets the live FIFO aside, so the series' capacity is not it then.
+uint32_t live_capacity(widget_t* s) {
+  series_fifo_t* live = (series_fifo_t*)widget_get_prop_pointer(s, LIVE_FIFO_PROP);
+  if (live != NULL) return series_fifo_get_capacity(live);
+  return (uint32_t)widget_get_prop_int(s, "capacity", 0);
+}
+
+// While paused, each channel's values wait in a FIFO of the live curve's capacity that keeps
+// the newest of them.
 void hold_samples(wave_page_t* page, const float* values, uint32_t n, model_config_t* settings) {
   if (page->chart == NULL) return;
   widget_t* s0 = widget_lookup(page->chart, "s0", false);
-  uint32_t capacity = s0 != NULL ? (uint32_t)widget_get_prop_int(s0, "capacity", 0) : 0;
+  uint32_t capacity = s0 != NULL ? live_capacity(s0) : 0;
   uint32_t v = model_config_get_channel_count(settings);
   std::vector<float> buf;
   for (uint32_t k = 0; k < v && k < MAX_CHANNELS; k++) {
@@ -367,17 +374,9 @@ void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_co
   }
 }
 
-// The global view spans twice the samples drawn since the start; counting samples (not calls)
-// gives single-sample replies and streamed batches the same extent.
-void update_global_extent(wave_page_t* page, uint32_t n, uint32_t v) {
-  s_pages.total_values += n;
-  // The live span: in the global view the axis counts the summary's points, not samples.
-  float span = page->default_span - 1;
-  if (span * (float)v < (float)s_pages.total_values) {
-    page->global_x_max = (float)(s_pages.total_values / v * 2);
-  }
-  // Twice the time of the newest sample since the start, to the millisecond: the global view's
-  // labels name the times its points were taken at.
+// Twice the time of the newest sample since the start, to the millisecond: the global view's
+// points take the left half of its axis, and its labels name the times they were taken at.
+void update_global_seconds(wave_page_t* page) {
   page->global_seconds = (float)(2 * (s_pages.newest_sample_ms - s_pages.start_time)) / 1000.0f;
 }
 
@@ -402,8 +401,6 @@ ret_t start_drawing(wave_page_t* page) {
     wave_history_reset(&page->history[k]);
   }
   page->live = 1;
-  s_pages.total_values = 0;
-  page->global_x_max = page->default_span;
   page->global_seconds = 0;
   x_axis_set_span(x_axis_of(page), page->default_span);
   widget_set_text_utf8(page->start_btn, "停止");
@@ -466,6 +463,48 @@ int page_model_compare(const void* data, const void* model) {
                     ? ((const wave_page_t*)data)->model.str
                     : "",
                 (const char*)model);
+}
+
+template <typename F>
+void for_each_page(F&& f) {
+  if (!s_pages.list_ready) return;
+  for (slist_node_t* n = s_pages.list.first; n != NULL; n = n->next) f((wave_page_t*)n->data);
+}
+
+void show_real_time(wave_page_t* page) {
+  wave_page_show_live(page);
+  widget_t* x0 = x_axis_of(page);
+  x_axis_set_span(x0, page->default_span);
+  axis_set_data_generator(x0, NULL, NULL);
+  widget_set_prop_str(x0, "axis_type", "time");
+  // The model's own label spacing, as at the start: a streamed model's second-long span would
+  // show no label at all at ten seconds a label.
+  const axis_params_t* p = axis_params_of(page->model.str);
+  uint32_t div = p != NULL ? p->div : 10000;
+  widget_set_prop_int(x0, "time:div", (int32_t)div);
+}
+
+// A page's chart and its two buttons show the shared mode: the button of the other mode is the
+// one enabled.
+void show_mode(wave_page_t* page) {
+  if (s_pages.global_mode) {
+    wave_page_apply_global_view(page);
+  } else {
+    show_real_time(page);
+  }
+  widget_set_enable(page->global_btn, !s_pages.global_mode);
+  widget_set_enable(page->rt_btn, s_pages.global_mode);
+}
+
+// The mode is one for every page: a switch on one tab shows on all of them, so that each tab's
+// buttons say how its chart draws, now and at its next start.
+void show_mode_everywhere(wave_page_t* clicked) {
+  bool listed = false;
+  for_each_page([&](wave_page_t* page) {
+    listed = listed || page == clicked;
+    show_mode(page);
+  });
+  if (!listed) show_mode(clicked);
 }
 
 }  // namespace
@@ -585,9 +624,7 @@ ret_t wave_page_on_global_click(void* ctx, event_t* e) {
   wave_page_t* page = (wave_page_t*)ctx;
   return_value_if_fail(page != NULL, RET_BAD_PARAMS);
   s_pages.global_mode = true;
-  wave_page_apply_global_view(page);
-  widget_set_enable(page->global_btn, false);
-  widget_set_enable(page->rt_btn, true);
+  show_mode_everywhere(page);
   return RET_OK;
 }
 
@@ -596,19 +633,7 @@ ret_t wave_page_on_rt_click(void* ctx, event_t* e) {
   wave_page_t* page = (wave_page_t*)ctx;
   return_value_if_fail(page != NULL, RET_BAD_PARAMS);
   s_pages.global_mode = false;
-  wave_page_show_live(page);
-  widget_t* x0 = x_axis_of(page);
-  x_axis_set_span(x0, page->default_span);
-  axis_set_data_generator(x0, NULL, NULL);
-  widget_set_prop_str(x0, "axis_type", "time");
-  // The model's own label spacing, as at the start: a streamed model's second-long span would
-  // show no label at all at ten seconds a label.
-  const axis_params_t* p = axis_params_of(page->model.str);
-  uint32_t div = p != NULL ? p->div : 10000;
-  widget_set_prop_int(x0, "time:div", (int32_t)div);
-  page->recent_period = div / MS_PER_SECOND;
-  widget_set_enable(page->global_btn, true);
-  widget_set_enable(page->rt_btn, false);
+  show_mode_everywhere(page);
   return RET_OK;
 }
 
@@ -673,7 +698,6 @@ ret_t wave_page_setup_axes(wave_page_t* page, model_config_t* settings) {
       widget_set_prop_str(x0, "axis_type", "time");
       widget_set_prop_int(x0, "time:div", (int32_t)p->div);
       widget_set_prop_float(x0, "time:sampling_rate", p->sampling_rate);
-      page->recent_period = p->div / 1000;
     }
     if (is_model(page, VOR2323)) axis_set_range(x0, 0, (float)VOR2323_X_MAX);
     float rate = p->streamed ? streamed_rate_hz(page) : 0.0f;
@@ -734,12 +758,8 @@ ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
   silence_watch_reply(page);
   write_csv_rows(page, values, n, settings);
   count_samples(n / v);
-  update_global_extent(page, n, v);
-  if (s_pages.global_mode) {
-    wave_page_apply_global_view(page);
-  } else {
-    x_axis_set_span(x_axis_of(page), page->default_span);
-  }
+  update_global_seconds(page);
+  if (!s_pages.global_mode) x_axis_set_span(x_axis_of(page), page->default_span);
   if (page->live) {
     stamp_newest_sample(page, x_axis_of(page));
     flush_held(page, settings);
@@ -748,6 +768,8 @@ ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
   } else {
     hold_samples(page, values, n, settings);
   }
+  // Once the samples are in the recording, so that the global view shows them too.
+  if (s_pages.global_mode) wave_page_apply_global_view(page);
   return RET_OK;
 }
 
@@ -810,16 +832,6 @@ wave_page_t* wave_pages_find(const char* model) {
   return (wave_page_t*)slist_find(&s_pages.list, (void*)model);
 }
 
-namespace {
-
-template <typename F>
-void for_each_page(F&& f) {
-  if (!s_pages.list_ready) return;
-  for (slist_node_t* n = s_pages.list.first; n != NULL; n = n->next) f((wave_page_t*)n->data);
-}
-
-}  // namespace
-
 // A page stopped from outside (the port closed) must look stopped too: its button offers to
 // start again and the next click starts instead of stopping a second time.
 ret_t wave_pages_stop_drawing(void) {
@@ -830,9 +842,10 @@ ret_t wave_pages_stop_drawing(void) {
 }
 
 ret_t wave_pages_enable_start(bool enable) {
+  // The global button is offered only where the global view is not already shown.
   for_each_page([enable](wave_page_t* page) {
     widget_set_enable(page->start_btn, enable);
-    widget_set_enable(page->global_btn, enable);
+    widget_set_enable(page->global_btn, enable && !s_pages.global_mode);
   });
   return RET_OK;
 }

@@ -56,13 +56,11 @@ struct _wave_page_t {
   uint8_t live;         // 1: samples go straight into the series; 0: paused, samples are held
 
   float default_span;  // the span of "x0" in points when the page was bound
-  float global_x_max;
   float global_seconds;
   float y_margin;  // added above and below the data when the value range is fitted
   float y_min_limit;
   float y_max_limit;
-  uint64_t rows;           // rows written to the current part file
-  uint32_t recent_period;  // seconds between updates of the time axis's recent time
+  uint64_t rows;  // rows written to the current part file
 
   uint32_t silence_timer;   // restarted by every reply while drawing; 0 while idle
   widget_t* silence_strip;  // the red strip shown while the module does not answer

@@ -192,8 +192,11 @@ ret_t wave_page_fit_y_axis(wave_page_t* page, widget_t* series, float value, boo
     lo = low - m;
     hi = up + m;
   } else if (value > amax || value < amin) {
-    lo = (value < amin ? value : amin) - m;
-    hi = (value > amax ? value : amax) + m;
+    // The range grows just enough to hold the value with the margin on either side of it, so
+    // it holds every value seen with one margin. Taking the margin off the held bounds instead
+    // would move the far side out by another margin at every widening.
+    lo = value - m < amin ? value - m : amin;
+    hi = value + m > amax ? value + m : amax;
   } else {
     return RET_OK;
   }

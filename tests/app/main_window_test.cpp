@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/support/app_window_fixture.h"
+#include "chart/axis.h"
+#include "core/time_now.h"
 #include "framework/events/events.h"
 #include "framework/window_manager/window_manager.h"
 #include "module_link/serial_communicator.h"
@@ -283,6 +285,58 @@ TEST_F(MainWindowTest, ClosingThePortStopsADrawingPageAndQuittingClosesEveryLog)
       EXPECT_EQ(logger->file, nullptr) << logger->model;
     }
   }
+}
+
+// One view mode for every tab: 全局 on the stopped vor2323 tab shows on every tab's two buttons,
+// also once the port is closed and opened again. A start on qel7mb then draws the global view,
+// and its 实时, enabled, brings every tab back to the real-time view.
+TEST_F(MainWindowTest, EveryTabsViewButtonsShowTheSharedMode) {
+  module_sim_t sim;
+  ASSERT_TRUE(sim.ok());
+  setenv("CORVANA_EXTRA_PORTS", sim.port().c_str(), 1);
+  serial_port_list_refresh(NULL, NULL);
+  ASSERT_EQ(combo_box_set_selected_index_by_text(Find("serial_port_combo"), sim.port().c_str()),
+            RET_OK);
+  widget_t* port_btn = Find("open_serial_port_btn");
+  Click(port_btn);
+  ASSERT_TRUE(serial_communicator_is_open());
+  auto every_tab_shows = [](bool global) {
+    for (const char* model : app_model_names) {
+      wave_page_t* p = wave_pages_find(model);
+      EXPECT_EQ(widget_get_enable(p->global_btn), !global) << model;
+      EXPECT_EQ(widget_get_enable(p->rt_btn), global) << model;
+    }
+  };
+  wave_page_t* vor2323 = wave_pages_find("vor2323");
+  wave_page_t* qel7mb = wave_pages_find("qel7mb");
+  ASSERT_NE(vor2323, nullptr);
+  ASSERT_NE(qel7mb, nullptr);
+  every_tab_shows(false);
+
+  Click(vor2323->global_btn);
+  every_tab_shows(true);
+  Click(port_btn);
+  Click(port_btn);
+  ASSERT_TRUE(serial_communicator_is_open());
+  every_tab_shows(true);
+
+  qel7mb->settings->enable[1] = 1;
+  Click(qel7mb->start_btn);
+  ASSERT_TRUE(qel7mb->running);
+  uint64_t started = time_now_ms();
+  while (time_now_ms() == started) app_window_test_sleep_ms(1);
+  std::vector<float> samples(8 * 20, 1.0f);
+  wave_page_push_samples(qel7mb, samples.data(), (uint32_t)samples.size(), qel7mb->settings);
+  widget_t* x0 = widget_lookup(qel7mb->chart, "x0", false);
+  EXPECT_EQ(AXIS(x0)->axis_type, AXIS_TYPE_VALUE);
+  EXPECT_FLOAT_EQ(AXIS(x0)->max, 39);  // 20 samples on the left half
+
+  ASSERT_TRUE(widget_get_enable(qel7mb->rt_btn));
+  Click(qel7mb->rt_btn);
+  every_tab_shows(false);
+  EXPECT_EQ(AXIS(x0)->axis_type, AXIS_TYPE_TIME);
+  Click(qel7mb->start_btn);
+  EXPECT_FALSE(qel7mb->running);
 }
 
 }  // namespace

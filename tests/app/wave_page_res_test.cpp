@@ -15,6 +15,7 @@
 #include "core/wstr.h"
 #include "framework/animators/widget_animator.h"
 #include "framework/events/events.h"
+#include "module_link/qel5ka_config.h"
 #include "module_link/qel7mb_config.h"
 #include "module_link/vor1313_config.h"
 #include "support/model_page_fixture.h"
@@ -220,9 +221,9 @@ TEST_F(WavePageResTest, Vor1313DrawsItsTemperatureOnItsOwnAxisWithItsOwnLegendEn
   EXPECT_FLOAT_EQ(*(const float*)series_get(temperature, 39), 26.0f);
   EXPECT_EQ(TooltipText(temperature, 0), "温度: 25.000000");
   // The start fits both axes to no data with the 15 degree margin (-15 .. 15); the right-hand one
-  // then widens to take the lowest temperature in (-15 - 15 .. 25 + 15; 26 lies inside), while
-  // the left keeps -15 .. 15 around the channel's 1.0.
-  EXPECT_FLOAT_EQ(AXIS(y1)->min, -30.0f);
+  // then widens upwards to take the lowest temperature in with its margin (-15 .. 25 + 15; 26
+  // lies inside), while the left keeps -15 .. 15 around the channel's 1.0.
+  EXPECT_FLOAT_EQ(AXIS(y1)->min, -15.0f);
   EXPECT_FLOAT_EQ(AXIS(y1)->max, 40.0f);
   EXPECT_FLOAT_EQ(AXIS(y0)->min, -15.0f);
   EXPECT_FLOAT_EQ(AXIS(y0)->max, 15.0f);
@@ -307,6 +308,43 @@ TEST_F(WavePageResTest, CoverKeepsThePreviousSweepAheadOfTheCursorAndPauseShowsT
   EXPECT_FALSE(paused.left_lower);
   EXPECT_FALSE(paused.right_upper);
   EXPECT_TRUE(paused.right_lower);
+}
+
+// qel5ka's 20 .. 40 degrees, one reply at a time, from the start's -15 .. 15 with its margin of
+// 15: the axis widens to hold each new highest value with one margin (35 at 20, 51 at 36) and
+// keeps its lower bound, so the curve spans 20 / 66 of the plot's height, from 11 / 66 of it
+// (40) down to 31 / 66 (20).
+TEST_F(WavePageResTest, AWideningValueAxisTakesItsMarginOnceAndKeepsTheCurveLarge) {
+  ASSERT_EQ(qel5ka_config_load(), RET_OK);
+  qel5ka_config_get()->head.enable[1] = 1;
+  qel5ka_config_get()->head.enable[2] = 0;
+  Open("qel5ka");
+  Click("qel5ka_start_drawing_btn");
+  ASSERT_TRUE(wave->running);
+  for (int t = 20; t <= 40; t++) {
+    const float v[] = {(float)t, 0.0f};
+    ASSERT_EQ(wave_page_push_samples(wave, v, 2, wave->settings), RET_OK);
+  }
+  widget_t* y0 = widget_lookup(chart, "y0", false);
+  EXPECT_FLOAT_EQ(AXIS(y0)->min, -15.0f);
+  EXPECT_FLOAT_EQ(AXIS(y0)->max, 51.0f);
+
+  const rect_t& along = AXIS(widget_lookup(chart, "x0", false))->draw;
+  const rect_t plot = {along.x, AXIS(y0)->draw.y, along.w, AXIS(y0)->draw.h};
+  picture_t pic = Paint(chart);
+  int32_t top = pic.h, bottom = -1;
+  for (int32_t y = plot.y; y < plot.y + plot.h; y++) {
+    for (int32_t x = plot.x; x < plot.x + plot.w; x++) {
+      color_t c = pic.at(x, y);
+      if (c.rgba.r > c.rgba.g + 60 && c.rgba.r > c.rgba.b + 60) {
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+  }
+  // The curve's line is a few pixels thick around the rows of its values.
+  float h = (float)(plot.h - 1);
+  EXPECT_NEAR(top, plot.y + h * 11 / 66, 3);
+  EXPECT_NEAR(bottom, plot.y + h * 31 / 66, 3);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 
@@ -73,8 +74,9 @@ TEST_F(WavePageTest, NonFiniteValuesAreLoggedAndKeepTheValueAxisWithinItsLimits)
   EXPECT_TRUE(lines_match(text, std::string(TIME_FIELD) + "-?nan,inf,\n" + TIME_FIELD +
                                     "-inf,1\\.000000,", 1))
       << text;
-  // From the start's -15 .. 15: the infinite value stops at the upper limit.
-  EXPECT_FLOAT_EQ(AXIS(y0())->min, -30);
+  // From the start's -15 .. 15: the infinite value stops at the upper limit and leaves the
+  // lower bound where it was.
+  EXPECT_FLOAT_EQ(AXIS(y0())->min, -15);
   EXPECT_FLOAT_EQ(AXIS(y0())->max, 10000);
 }
 
@@ -249,20 +251,41 @@ TEST_F(WavePageTest, Vor2323StartsWithItsOwnSpanAndStopsTheStream) {
   EXPECT_EQ(recorder.cmds()[0].cmd.id, VOR2323_CMD_STOP_MULTI_DATA);
 }
 
-TEST_F(WavePageTest, GlobalViewDoublesItsExtentAsTheDataPassesTheSpan) {
+// The global view draws the recording on the left half of its axis, labelled from 0 s to twice
+// the time of the newest sample: every push widens it by two points a sample, past the live span
+// of 100 too. The labels are bounded by the test's own clock readings around the run.
+TEST_F(WavePageTest, TheGlobalViewWidensWithEverySampleAndLabelsTwiceTheTimeSoFar) {
   build("qel5ka", 2);
+  uint64_t before_start = time_now_ms();
   click(page->start_btn);
   click(page->global_btn);
   EXPECT_FALSE(page->global_btn->enable);
   EXPECT_TRUE(page->rt_btn->enable);
+  usleep(50 * 1000);  // at least 0.1 s on the labels
   const float v[] = {1, 2};
-  uint32_t span = (uint32_t)axis_get_range(x0(), false);
-  for (uint32_t i = 0; i < span; i++) wave_page_push_samples(page, v, 2, &settings);
-  EXPECT_FLOAT_EQ(page->global_x_max, (float)page->default_span);  // not yet past the span
-  wave_page_push_samples(page, v, 2, &settings);
-  EXPECT_FLOAT_EQ(page->global_x_max, 2.0f * (span + 1));
-  wave_page_push_samples(page, v, 2, &settings);
-  EXPECT_FLOAT_EQ(page->global_x_max, 2.0f * (span + 2));
+  for (uint32_t i = 1; i <= 150; i++) {
+    wave_page_push_samples(page, v, 2, &settings);
+    if (i == 3 || i == 99 || i == 100 || i == 150) {
+      EXPECT_EQ(points("s0").size(), i);
+      EXPECT_FLOAT_EQ(AXIS(x0())->max, 2.0f * (float)i - 1) << i;  // 2 i points: 0 .. 2 i - 1
+    }
+  }
+  uint64_t after_last = time_now_ms();
+  EXPECT_EQ(AXIS(x0())->axis_type, AXIS_TYPE_VALUE);
+  darray_t* labels = AXIS(x0())->data;
+  ASSERT_EQ(labels->size, 11u);
+  auto label = [&](uint32_t i) {
+    str_t s;
+    str_init(&s, 0);
+    str_from_wstr(&s, ((axis_data_t*)labels->elms[i])->text.str);
+    float f = (float)atof(s.str);
+    str_reset(&s);
+    return f;
+  };
+  EXPECT_FLOAT_EQ(label(0), 0);
+  EXPECT_GE(label(10), 0.1f);
+  EXPECT_LE(label(10), 2.0f * (float)(after_last - before_start) / 1000.0f + 0.05f);
+
   click(page->rt_btn);
   EXPECT_EQ(AXIS(x0())->axis_type, AXIS_TYPE_TIME);
   EXPECT_FLOAT_EQ(axis_get_range(x0(), true), page->default_span);
@@ -387,6 +410,35 @@ TEST_F(WavePageTest, SamplesArrivingInTheGlobalViewReachTheLiveCurve) {
   EXPECT_EQ(points("s0"), (std::vector<float>{1, 2, 3}));
   click(page->rt_btn);
   EXPECT_EQ(points("s0"), (std::vector<float>{1, 2, 3}));
+}
+
+// A pause in the global view holds what the live curve can take (the 48,000 a series holds from
+// the start on), not what the global view's summary holds: a first sample shown, 10,000 samples
+// held, then one more after continuing; back in the real-time view the live curve has all of
+// them in order.
+TEST_F(WavePageTest, APauseInTheGlobalViewHoldsAsMuchAsTheLiveCurve) {
+  build("qel5ka", 2, 2, 1000);
+  click(page->start_btn);
+  click(page->global_btn);
+  // The global view shows from the first millisecond after the start on.
+  uint64_t started = time_now_ms();
+  while (time_now_ms() == started) usleep(100);
+  const float first[] = {0, 0};
+  wave_page_push_samples(page, first, 2, &settings);
+  ASSERT_EQ(AXIS(x0())->axis_type, AXIS_TYPE_VALUE);
+  click(page->continue_btn);
+  std::vector<float> v(2 * 1000);
+  for (uint32_t b = 0; b < 10; b++) {
+    for (uint32_t j = 0; j < 1000; j++) v[2 * j] = v[2 * j + 1] = (float)(1 + b * 1000 + j);
+    wave_page_push_samples(page, v.data(), (uint32_t)v.size(), &settings);
+  }
+  click(page->continue_btn);
+  const float last[] = {10001, 10001};
+  wave_page_push_samples(page, last, 2, &settings);
+  click(page->rt_btn);
+  std::vector<float> live = points("s0");
+  ASSERT_EQ(live.size(), 10002u);
+  for (uint32_t i = 0; i < live.size(); i++) ASSERT_EQ(live[i], (float)i) << i;
 }
 
 // Back from the global view, the next paint labels the time axis again: 100 samples at the

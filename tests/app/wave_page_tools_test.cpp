@@ -76,16 +76,33 @@ TEST_F(WavePageTest, ValueZoomKeepsSpansBetweenAThousandthAndEightHundred) {
   }
 }
 
+// From -10 .. 10 with the margin of 15, one value after another: each widening holds the value
+// with one margin and keeps what the range held; the far side stays where it was.
 TEST_F(WavePageTest, TheValueAxisWidensWithAMarginAndStaysWithinItsLimits) {
   build("qel5ka", 2);
   widget_t* s0 = widget_lookup(chart(), "s0", false);
-  wave_page_fit_y_axis(page, s0, 5, false, false);  // inside: nothing changes
-  EXPECT_FLOAT_EQ(AXIS(y0())->max, 10);
-  wave_page_fit_y_axis(page, s0, 20, false, false);
-  EXPECT_FLOAT_EQ(AXIS(y0())->min, -25);
-  EXPECT_FLOAT_EQ(AXIS(y0())->max, 35);
-  wave_page_fit_y_axis(page, s0, 20000, false, false);
-  EXPECT_FLOAT_EQ(AXIS(y0())->max, 10000);
+  struct {
+    float value, min, max;
+  } steps[] = {
+      {5, -10, 10},       // inside: nothing changes
+      {20, -10, 35},      // 20 + 15
+      {36, -10, 51},      // again only the upper side: not -10 - 15
+      {30, -10, 51},      // inside
+      {-20, -35, 51},     // -20 - 15
+      {-10, -35, 51},     // inside
+      {20000, -35, 10000},
+      {-20000, -10000, 10000},
+  };
+  for (const auto& c : steps) {
+    wave_page_fit_y_axis(page, s0, c.value, false, false);
+    EXPECT_FLOAT_EQ(AXIS(y0())->min, c.min) << c.value;
+    EXPECT_FLOAT_EQ(AXIS(y0())->max, c.max) << c.value;
+  }
+  // A range narrower than the margin (after a box zoom) grows on both sides of the value.
+  axis_set_range(y0(), 0, 1);
+  wave_page_fit_y_axis(page, s0, 2, false, false);
+  EXPECT_FLOAT_EQ(AXIS(y0())->min, -13);
+  EXPECT_FLOAT_EQ(AXIS(y0())->max, 17);
   // Reset fits the newest span of data, which always holds 0.
   const float v[] = {3, 4, 2};
   series_push(s0, v, 3);
