@@ -1,7 +1,7 @@
 // Fonts whose tables would lead stb_truetype past their data: the loader refuses them, or the
 // glyphs they break are not drawn; nothing is read outside the font. The fonts are one small
 // hand-made font (glyph 1 a square for 'A', glyph 2 a curve for 'B', 1000 units per em, ascent
-// 800, descent -200) with one field changed.
+// 800, descent -200) with a few fields changed.
 #include "graphics/font/sfnt_check.h"
 
 #include <gtest/gtest.h>
