@@ -1,9 +1,10 @@
 // A warm 1,000-character Latin and Chinese paragraph drawn line by line into a 1400 × 730
 // display (the frame-buffer format of the bench screens and the one of the program's window),
-// beside two programs that draw the same pixels without the toolkit: a plain hash map of
-// stb_truetype bitmaps and stb_truetype rasterising every glyph, both blending one pixel at a
-// time. Then the glyphs alone, cold and warm, beside stb_truetype rasterising them, and
-// glyph-cache lookups at 100, 1,000 and 4,096 entries beside a plain walk of the entries.
+// beside two programs that draw the same pixels without the toolkit's font and glyph cache: a
+// plain hash map of stb_truetype bitmaps and stb_truetype rasterising every glyph, both blended
+// by the same kind of display as the toolkit's. Then the glyphs alone, cold and warm, beside
+// stb_truetype rasterising them, and glyph-cache lookups at 100, 1,000 and 4,096 entries beside
+// a plain walk of the entries.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -19,7 +20,6 @@
 #include "graphics/font/glyph_cache.h"
 #include "io/fs.h"
 #include "pixels/lcd_mem.h"
-#include "pixels/pixel_layout.h"
 
 #include "graphics/font/stb_truetype_static.h"
 
@@ -124,27 +124,29 @@ struct stb_glyph {
   int w, h, x, y, advance;
 };
 
-// Text drawn straight from stb_truetype into a frame of layout L: each glyph placed, clipped
-// to the frame and blended pixel by pixel with the display's arithmetic (the effective alpha,
-// nothing below 2, the plain colour from 250, a mix over opaque pixels, a composite over
-// translucent ones), so that the frame comes out byte for byte as the toolkit's.
-template <class L>
+// Text drawn from stb_truetype bitmaps without the toolkit's font and glyph cache: each glyph
+// placed and clipped to the display as the canvas places it, then blended by a display of the
+// toolkit's own kind, so that the frame comes out byte for byte as the toolkit's and only where
+// the bitmaps come from differs.
 struct stb_text {
   stbtt_fontinfo info;
   float scale;
   int32_t ascent;
-  std::vector<uint8_t> fb;
-  uint32_t weight;
+  lcd_t* lcd;
 
-  explicit stb_text(uint16_t size) : fb((size_t)DISPLAY_W * DISPLAY_H * L::bpp) {
+  stb_text(lcd_t* (*create)(uint32_t, uint32_t, bool), uint16_t size) {
     const std::vector<uint8_t>& data = font_data();
     stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0));
     scale = stbtt_ScaleForPixelHeight(&info, (float)size);
     int a, d, g;
     stbtt_GetFontVMetrics(&info, &a, &d, &g);
     ascent = (int16_t)(a * scale);
-    weight = ((uint32_t)TEXT_COLOR.rgba.a * 255) >> 8;
+    lcd = create(DISPLAY_W, DISPLAY_H, true);
+    lcd_set_text_color(lcd, TEXT_COLOR);
   }
+  ~stb_text() { lcd_destroy(lcd); }
+  uint8_t* frame() { return ((lcd_mem_t*)lcd)->draw_fb; }
+  size_t frame_size() { return (size_t)((lcd_mem_t*)lcd)->draw_line_length * DISPLAY_H; }
 
   stb_glyph rasterise(uint32_t code) {
     stb_glyph g;
@@ -155,36 +157,18 @@ struct stb_text {
     return g;
   }
 
-  void blend_pixel(uint8_t* p, uint32_t coverage) {
-    uint32_t a = (coverage * weight) >> 8;
-    if (a < 2) return;
-    const color_t c = TEXT_COLOR;
-    if (a >= 250) {
-      L::write(p, c.rgba.r, c.rgba.g, c.rgba.b, 255);
-      return;
-    }
-    pixel_rgba_t d = L::read(p);
-    if (d.a > 244) {
-      uint32_t k = 255 - a;
-      L::write(p, (d.r * k + c.rgba.r * a) >> 8, (d.g * k + c.rgba.g * a) >> 8,
-               (d.b * k + c.rgba.b * a) >> 8, 255);
-      return;
-    }
-    uint32_t out_a = a + d.a - ((a * d.a) >> 8);
-    uint32_t k = (d.a * (255 - a)) >> 8;
-    L::write(p, (c.rgba.r * a + d.r * k) / out_a, (c.rgba.g * a + d.g * k) / out_a,
-             (c.rgba.b * a + d.b * k) / out_a, out_a > 255 ? 255 : out_a);
-  }
-
   void blend(const stb_glyph& g, int32_t x, int32_t y) {
     int32_t x0 = x < 0 ? -x : 0, y0 = y < 0 ? -y : 0;
     int32_t x1 = x + g.w > DISPLAY_W ? DISPLAY_W - x : g.w;
     int32_t y1 = y + g.h > DISPLAY_H ? DISPLAY_H - y : g.h;
-    for (int32_t r = y0; r < y1; r++) {
-      const unsigned char* line = g.bitmap + r * g.w;
-      uint8_t* p = fb.data() + ((size_t)(y + r) * DISPLAY_W + x) * L::bpp;
-      for (int32_t col = x0; col < x1; col++) blend_pixel(p + col * L::bpp, line[col]);
-    }
+    if (x1 <= x0 || y1 <= y0) return;
+    glyph_t glyph = {};
+    glyph.w = (uint16_t)g.w;
+    glyph.h = (uint16_t)g.h;
+    glyph.format = GLYPH_FMT_ALPHA;
+    glyph.data = g.bitmap;
+    rect_t src = rect_init(x0, y0, x1 - x0, y1 - y0);
+    lcd_draw_glyph(lcd, &glyph, &src, x + x0, y + y0);
   }
 
   template <class Lookup>
@@ -206,23 +190,21 @@ struct stb_text {
 };
 
 // Every benchmark starts from the same white frame; the first drawing must match the toolkit's.
-template <class L>
-bool same_first_frame(uint16_t size, lcd_t* (*create)(uint32_t, uint32_t, bool),
-                      stb_text<L>& plain, const std::vector<line_t>& lines) {
+bool same_first_frame(uint16_t size, lcd_t* (*create)(uint32_t, uint32_t, bool), stb_text& plain,
+                      const std::vector<line_t>& lines) {
   toolkit_text t(create, size);
-  memset(t.frame(), 0xFF, plain.fb.size());
+  memset(t.frame(), 0xFF, plain.frame_size());
   t.draw(lines);
-  return memcmp(t.frame(), plain.fb.data(), plain.fb.size()) == 0;
+  return memcmp(t.frame(), plain.frame(), plain.frame_size()) == 0;
 }
 
-template <class L>
 void draw_toolkit(benchmark::State& state, lcd_t* (*create)(uint32_t, uint32_t, bool)) {
   const uint16_t size = (uint16_t)state.range(0);
   system_info_init(2, "bench", NULL);
   {
     std::vector<line_t> lines = lines_of(size);
     toolkit_text t(create, size);
-    memset(t.frame(), 0xFF, (size_t)DISPLAY_W * DISPLAY_H * L::bpp);
+    memset(t.frame(), 0xFF, (size_t)((lcd_mem_t*)t.lcd)->draw_line_length * DISPLAY_H);
     t.draw(lines);
     for (auto _ : state) {
       t.draw(lines);
@@ -234,72 +216,74 @@ void draw_toolkit(benchmark::State& state, lcd_t* (*create)(uint32_t, uint32_t, 
 }
 
 // The plain cache: an unordered_map from the code to the bitmap, filled by one drawing.
-template <class L>
 void draw_plain_cache(benchmark::State& state, lcd_t* (*create)(uint32_t, uint32_t, bool)) {
   const uint16_t size = (uint16_t)state.range(0);
   system_info_init(2, "bench", NULL);
-  std::vector<line_t> lines = lines_of(size);
-  stb_text<L> s(size);
-  memset(s.fb.data(), 0xFF, s.fb.size());
-  std::unordered_map<uint32_t, stb_glyph> cache;
-  auto lookup = [&](uint32_t code) -> const stb_glyph& {
-    auto it = cache.find(code);
-    if (it == cache.end()) it = cache.emplace(code, s.rasterise(code)).first;
-    return it->second;
-  };
-  s.draw(lines, lookup);
-  if (!same_first_frame(size, create, s, lines)) state.SkipWithError("frames differ");
-  for (auto _ : state) {
+  {
+    std::vector<line_t> lines = lines_of(size);
+    stb_text s(create, size);
+    memset(s.frame(), 0xFF, s.frame_size());
+    std::unordered_map<uint32_t, stb_glyph> cache;
+    auto lookup = [&](uint32_t code) -> const stb_glyph& {
+      auto it = cache.find(code);
+      if (it == cache.end()) it = cache.emplace(code, s.rasterise(code)).first;
+      return it->second;
+    };
     s.draw(lines, lookup);
-    benchmark::ClobberMemory();
+    if (!same_first_frame(size, create, s, lines)) state.SkipWithError("frames differ");
+    for (auto _ : state) {
+      s.draw(lines, lookup);
+      benchmark::ClobberMemory();
+    }
+    for (auto& e : cache) stbtt_FreeBitmap(e.second.bitmap, NULL);
   }
-  for (auto& e : cache) stbtt_FreeBitmap(e.second.bitmap, NULL);
   state.SetItemsProcessed((int64_t)state.iterations() * PARAGRAPH_LENGTH);
   system_info_deinit();
 }
 
 // No cache: every glyph rasterised as it is drawn.
-template <class L>
 void draw_stb_uncached(benchmark::State& state, lcd_t* (*create)(uint32_t, uint32_t, bool)) {
   const uint16_t size = (uint16_t)state.range(0);
   system_info_init(2, "bench", NULL);
-  std::vector<line_t> lines = lines_of(size);
-  stb_text<L> s(size);
-  memset(s.fb.data(), 0xFF, s.fb.size());
-  stb_glyph last = {};
-  auto rasterise = [&](uint32_t code) -> const stb_glyph& {
-    stbtt_FreeBitmap(last.bitmap, NULL);
-    last = s.rasterise(code);
-    return last;
-  };
-  s.draw(lines, rasterise);
-  if (!same_first_frame(size, create, s, lines)) state.SkipWithError("frames differ");
-  for (auto _ : state) {
+  {
+    std::vector<line_t> lines = lines_of(size);
+    stb_text s(create, size);
+    memset(s.frame(), 0xFF, s.frame_size());
+    stb_glyph last = {};
+    auto rasterise = [&](uint32_t code) -> const stb_glyph& {
+      stbtt_FreeBitmap(last.bitmap, NULL);
+      last = s.rasterise(code);
+      return last;
+    };
     s.draw(lines, rasterise);
-    benchmark::ClobberMemory();
+    if (!same_first_frame(size, create, s, lines)) state.SkipWithError("frames differ");
+    for (auto _ : state) {
+      s.draw(lines, rasterise);
+      benchmark::ClobberMemory();
+    }
+    stbtt_FreeBitmap(last.bitmap, NULL);
   }
-  stbtt_FreeBitmap(last.bitmap, NULL);
   state.SetItemsProcessed((int64_t)state.iterations() * PARAGRAPH_LENGTH);
   system_info_deinit();
 }
 
 void BM_draw_text_warm(benchmark::State& state) {
-  draw_toolkit<layout_bgra8888>(state, lcd_mem_bgra8888_create);
+  draw_toolkit(state, lcd_mem_bgra8888_create);
 }
 void BM_draw_text_plain_cache_baseline(benchmark::State& state) {
-  draw_plain_cache<layout_bgra8888>(state, lcd_mem_bgra8888_create);
+  draw_plain_cache(state, lcd_mem_bgra8888_create);
 }
 void BM_draw_text_stb_uncached_baseline(benchmark::State& state) {
-  draw_stb_uncached<layout_bgra8888>(state, lcd_mem_bgra8888_create);
+  draw_stb_uncached(state, lcd_mem_bgra8888_create);
 }
 void BM_draw_text_warm_565(benchmark::State& state) {
-  draw_toolkit<layout_bgr565>(state, lcd_mem_bgr565_create);
+  draw_toolkit(state, lcd_mem_bgr565_create);
 }
 void BM_draw_text_plain_cache_baseline_565(benchmark::State& state) {
-  draw_plain_cache<layout_bgr565>(state, lcd_mem_bgr565_create);
+  draw_plain_cache(state, lcd_mem_bgr565_create);
 }
 void BM_draw_text_stb_uncached_baseline_565(benchmark::State& state) {
-  draw_stb_uncached<layout_bgr565>(state, lcd_mem_bgr565_create);
+  draw_stb_uncached(state, lcd_mem_bgr565_create);
 }
 
 #define DRAW_SIZES ->Arg(12)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond)

@@ -170,7 +170,9 @@ uint8_t* font_stb_render(font_stb_t* font, int glyph, float scale, int* w, int* 
   *w = bitmap.w;
   *h = bitmap.h;
   if (bitmap.w > 0 && bitmap.h > 0) {
-    bitmap.pixels = (uint8_t*)ve_mem_alloc((uint32_t)(bitmap.w * bitmap.h), "stbtt", __LINE__);
+    // Zeroed: the box comes from the glyph's header, and a shape without a contour (a compound
+    // glyph whose parts have no outline) rasterises nothing into it.
+    bitmap.pixels = (uint8_t*)ve_mem_calloc((uint32_t)(bitmap.w * bitmap.h), 1, "stbtt", __LINE__);
     if (bitmap.pixels != NULL) {
       stbtt_Rasterize(&bitmap, RASTER_FLATNESS, vertices, n, scale, scale, 0, 0, *x, *y, 1, NULL);
     }

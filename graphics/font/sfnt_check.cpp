@@ -76,14 +76,27 @@ bool directory_fits(const uint8_t* data, uint32_t size, uint32_t font_offset) {
   return true;
 }
 
-// Format 4: stb's binary search starts from the header's search range and range shift, and a
-// segment with a range offset reads its glyph ids that far beyond it.
+// The furthest segment stb's format 4 search can land on, whatever the code and the segment
+// ends: it starts at the range shift's entry or at the first, steps back one, then forward by the
+// search range halved, halved again, once per entry selector, each step taken or not by the end
+// it compares, and lands one entry after where it stopped. Every end it compares lies between
+// the header word just before the ends and that segment.
+uint32_t furthest_segment(const uint8_t* map) {
+  uint32_t search_range = u16(map + 8) >> 1;
+  uint32_t entry_selector = u16(map + 10);
+  uint32_t range_shift = u16(map + 12) >> 1;
+  uint32_t reach = range_shift;
+  // Past sixteen halvings of a 16-bit range every step is 0.
+  for (uint32_t i = 1; i <= entry_selector && i < 16; i++) reach += search_range >> i;
+  return reach;
+}
+
+// Format 4: stb reads the segment its search lands on from every segment array (so it must be
+// one of them), and a segment with a range offset reads its glyph ids that far beyond it.
 bool segments_fit(const uint8_t* map, uint32_t avail) {
   if (avail < 14) return false;
   uint32_t segs = u16(map + 6) >> 1;
-  uint32_t search_range = u16(map + 8) >> 1;
-  uint32_t range_shift = u16(map + 12) >> 1;
-  if (segs == 0 || search_range + range_shift > segs) return false;
+  if (segs == 0 || furthest_segment(map) >= segs) return false;
   if (!fits(16, (uint64_t)segs * 8, avail)) return false;
   for (uint32_t i = 0; i < segs; i++) {
     uint32_t end = u16(map + 14 + 2 * i);

@@ -1,15 +1,20 @@
 // Fonts whose tables would lead stb_truetype past their data: the loader refuses them, or the
 // glyphs they break are not drawn; nothing is read outside the font. The fonts are one small
 // hand-made font (glyph 1 a square for 'A', glyph 2 a curve for 'B', 1000 units per em, ascent
-// 800, descent -200) with one field changed.
+// 800, descent -200) with a few fields changed.
 #include "graphics/font/sfnt_check.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 #include "graphics/font/font_stb.h"
+// stb_truetype's asserts would end the test where the reference rasteriser meets the case the
+// font code draws past them; they are counted instead.
+static int s_stb_asserts_failed = 0;
+#define STBTT_assert(x) ((x) ? (void)0 : (void)s_stb_asserts_failed++)
 #include "tests/graphics/support/stb_reference.h"
 
 namespace {
@@ -37,34 +42,6 @@ const uint8_t TINY_FONT[] = {
     0x00, 0x00, 0x02, 0x58, 0x00, 0x00, 0x00, 0x00, 0x02, 0x58, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x02, 0x58, 0x00, 0x00,
     0x02, 0x58, 0x00, 0x00, 0x02, 0x58, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x11, 0x00, 0x20,
-    0x00, 0x00, 0x50, 0x00, 0x00, 0x03, 0x00, 0x00,
-};
-
-// A font the fuzzer made from it: outlines whose edges stb_truetype's rasteriser rounds to start
-// above their first scanline, which its asserts stopped on.
-const uint8_t EDGE_ROUNDING_FONT[] = {
-    0x00, 0x01, 0x00, 0x00, 0x00, 0x07, 0x00, 0x40, 0x00, 0x02, 0x00, 0x30, 0x63, 0x6d, 0x61, 0x70,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x7c, 0x00, 0x00, 0x00, 0x38, 0x67, 0x6c, 0x79, 0x66,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xb0, 0x00, 0x00, 0x00, 0x40, 0x68, 0x65, 0x61, 0x64,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xf0, 0x00, 0x00, 0x00, 0x36, 0x68, 0x68, 0x65, 0x61,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x28, 0x00, 0x00, 0x00, 0x24, 0x68, 0x6d, 0x74, 0x78,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x4c, 0x00, 0x00, 0x00, 0x0c, 0x6c, 0x6f, 0x63, 0x61,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x58, 0x00, 0x00, 0x00, 0x08, 0x6d, 0x61, 0x78, 0x70,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x60, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01,
-    0x00, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0c, 0x00, 0x04, 0x00, 0x28, 0x00, 0x00, 0x00, 0x06,
-    0x00, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00, 0x42, 0x4e, 0x2d, 0xff, 0xff, 0x00, 0x00, 0x00, 0x41,
-    0x4e, 0x2d, 0xff, 0xff, 0xff, 0xc0, 0xb1, 0xd4, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x01, 0xfc, 0x9b, 0xe5, 0xff, 0xfe, 0xff, 0xff, 0x12, 0x00, 0x03, 0x00, 0x00, 0x01, 0x01,
-    0xfc, 0x00, 0x00, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x58, 0x02, 0xbc, 0x00,
-    0x00, 0x00, 0x08, 0x60, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x01, 0x00, 0x00, 0x03,
-    0x20, 0xff, 0x34, 0x00, 0x00, 0x02, 0x58, 0x00, 0x00, 0x00, 0x00, 0x02, 0x58, 0x00, 0x01, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x02,
-    0x58, 0x00, 0x00, 0x02, 0x58, 0x00, 0x00, 0x92, 0x58, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x58, 0x02, 0xbc, 0x00, 0x00, 0x00, 0x08,
-    0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x03, 0x20, 0xff, 0x38,
-    0x00, 0x00, 0x02, 0x58, 0x00, 0x00, 0x00, 0x00, 0x02, 0x58, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x02, 0x58, 0x00, 0x00,
-    0x02, 0x58, 0x00, 0x00, 0x02, 0x58, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5a, 0x00, 0x11, 0x00, 0x20,
     0x00, 0x00, 0x50, 0x00, 0x00, 0x03, 0x00, 0x00,
 };
 
@@ -142,6 +119,64 @@ TEST(SfntCheckTest, FontsWithTablesPastTheirDataAreRefused) {
   }
 }
 
+// stb_truetype's format 4 search compares the code with the end at the range shift's entry,
+// then takes steps of the search range halved, once per entry selector; the segment it lands
+// on is read from every segment array and its range offset followed. The font has three
+// segments (ends 0x42, 0x4E2D, 0xFFFF): a search that can land on a fourth reads past them,
+// one that cannot is read as it stands. In entries: the furthest landing is rangeShift / 2 plus
+// searchRange / 4, searchRange / 8, ... (entry selector terms).
+TEST(SfntCheckTest, FormatFourSearchesLandOnlyOnTheirSegments) {
+  struct Header {
+    const char* what;
+    uint16_t search_range, entry_selector, range_shift;
+    bool accepted;
+  };
+  const Header headers[] = {
+      {"as the font has it: 0 + 1", 4, 1, 0, true},
+      {"no steps from the last segment: 2", 0, 0, 4, true},
+      {"a long search range but no steps: 1", 0x40, 0, 2, true},
+      {"steps that halve to nothing: 1 + 1 + 0...", 4, 9, 2, true},
+      {"a search range of no power of two: 0 + 1 + 0", 6, 2, 0, true},
+      {"a range shift one too far: 2 + 1", 4, 1, 4, false},
+      {"steps past the segments: 1 + 2 + 1", 8, 2, 2, false},
+  };
+  for (const Header& h : headers) {
+    Font f = tiny();
+    const uint32_t map = table(f, "cmap") + SUBTABLE;
+    put16(f, map + 8, h.search_range);
+    put16(f, map + 10, h.entry_selector);
+    put16(f, map + 12, h.range_shift);
+    font_t* font = font_truetype_create("tiny", f.data(), (uint32_t)f.size());
+    EXPECT_EQ(font != nullptr, h.accepted) << h.what;
+    if (font == nullptr) continue;
+    // 'A' is in the first segment, which each of these searches finds: the square of the font.
+    glyph_t g;
+    EXPECT_EQ(font_get_glyph(font, 'A', 20, &g), RET_OK) << h.what;
+    EXPECT_EQ(g.w, 8) << h.what;
+    EXPECT_EQ(g.h, 10) << h.what;
+    font_destroy(font);
+  }
+}
+
+// The font a fuzzer found: no search range and a range shift of every segment, so that stb's
+// search for 0xFFFF (not below the pad word 0xFFFF after the ends) lands past the last segment
+// and follows the range offset read after the map (0x7FFF) far past the font. It is refused,
+// in both flavours.
+TEST(SfntCheckTest, ASearchLandingPastTheSegmentsIsRefused) {
+  Font f = tiny();
+  const uint32_t map = table(f, "cmap") + SUBTABLE;
+  put16(f, map + 8, 0);
+  put16(f, map + 12, 6);
+  put16(f, map + 14 + 2 * 3, 0xFFFF);
+  put16(f, table(f, "glyf"), 0x7FFF);
+  font_t* fonts[] = {font_truetype_create("tiny", f.data(), (uint32_t)f.size()),
+                     font_mono_create("tiny", f.data(), (uint32_t)f.size())};
+  for (font_t* font : fonts) {
+    EXPECT_EQ(font, nullptr);
+    if (font != nullptr) font_destroy(font);
+  }
+}
+
 // Outlines that would be read past the data, or followed forever, are not drawn; the font and
 // its other glyphs stay usable.
 TEST(SfntCheckTest, GlyphsWithOutlinesPastTheDataAreNotDrawn) {
@@ -172,20 +207,77 @@ TEST(SfntCheckTest, GlyphsWithOutlinesPastTheDataAreNotDrawn) {
   }
 }
 
-// The rasteriser handles an edge rounded past its scanline: every glyph is asked for, and the
-// program goes on.
-TEST(SfntCheckTest, EdgesRoundedPastTheirScanlineAreDrawn) {
-  font_t* font = font_truetype_create("edges", EDGE_ROUNDING_FONT, sizeof(EDGE_ROUNDING_FONT));
-  ASSERT_NE(font, nullptr);
-  const uint32_t codes[] = {'A', 'B', 0x4E2D};
-  const uint16_t sizes[] = {1, 12, 40};
-  for (uint16_t size : sizes) {
-    for (uint32_t code : codes) {
-      glyph_t g;
-      ret_t ret = font_get_glyph(font, code, size, &g);
-      EXPECT_TRUE(ret == RET_OK || ret == RET_NOT_FOUND) << code << " at " << size;
-    }
+// A compound glyph whose parts have no outline (the empty glyph 0, a glyph past the font's
+// three) still has the box of its header, (100, 0) to (500, 500): at 20 pixels a blank 8 x 10
+// bitmap, its advance kept. The heap block it is drawn into is dirtied first, so that coverage
+// left undrawn shows.
+TEST(SfntCheckTest, CompoundGlyphsWithoutOutlinedPartsDrawBlank) {
+  struct Parts {
+    const char* what;
+    std::vector<uint8_t> components;  // after the header: flags, glyph, offset in bytes
+  };
+  const Parts cases[] = {
+      {"the empty glyph", {0, 0x02, 0, 0, 0, 0}},
+      {"a glyph past the font", {0, 0x02, 0, 9, 0, 0}},
+      {"both", {0, 0x22, 0, 0, 0, 0, 0, 0x02, 0, 9, 5, 5}},
+  };
+  const uint8_t header[] = {0xff, 0xff, 0, 100, 0, 0, 1, 0xf4, 1, 0xf4};
+  for (const Parts& p : cases) {
+    Font f = tiny();
+    memcpy(f.data() + table(f, "glyf"), header, sizeof(header));
+    memcpy(f.data() + table(f, "glyf") + sizeof(header), p.components.data(), p.components.size());
+    font_t* font = font_truetype_create("tiny", f.data(), (uint32_t)f.size());
+    ASSERT_NE(font, nullptr) << p.what;
+    void* dirty = ve_mem_alloc(8 * 10, "test", __LINE__);
+    memset(dirty, 0xff, 8 * 10);
+    ve_mem_free(dirty);
+    glyph_t g;
+    ASSERT_EQ(font_get_glyph(font, 'A', 20, &g), RET_OK) << p.what;
+    EXPECT_EQ(g.x, 2) << p.what;
+    EXPECT_EQ(g.y, -10) << p.what;
+    ASSERT_EQ(g.w, 8) << p.what;
+    ASSERT_EQ(g.h, 10) << p.what;
+    EXPECT_EQ(g.advance, 12) << p.what;
+    EXPECT_EQ(std::vector<uint8_t>(g.data, g.data + 8 * 10), std::vector<uint8_t>(8 * 10, 0))
+        << p.what;
+    font_destroy(font);
   }
+}
+
+// A glyph whose outline rises above the top of its header's box, and that top on the baseline:
+// the rasteriser meets edges above its first scanline (where stb_truetype's asserts stop) and
+// draws the rest. The glyph is a diamond (300, -200), (100, 150), (300, 500), (500, 150) in a
+// box from (100, -200) to (500, 0); at 20 pixels the box is x 2, y 0, 8 x 4, and the coverage
+// is stb_truetype's own.
+TEST(SfntCheckTest, EdgesAboveTheFirstScanlineAreDrawn) {
+  Font f = tiny();
+  const uint32_t glyph = table(f, "glyf");
+  put16(f, glyph + 4, (uint16_t)-200);
+  put16(f, glyph + 8, 0);
+  const int16_t deltas[8] = {300, -200, 200, 200, -200, 350, 350, -350};  // x, then y
+  for (uint32_t i = 0; i < 8; i++) put16(f, glyph + 18 + 2 * i, (uint16_t)deltas[i]);
+  font_t* font = font_truetype_create("edges", f.data(), (uint32_t)f.size());
+  ASSERT_NE(font, nullptr);
+  glyph_t g;
+  ASSERT_EQ(font_get_glyph(font, 'A', 20, &g), RET_OK);
+  EXPECT_EQ(g.x, 2);
+  EXPECT_EQ(g.y, 0);
+  ASSERT_EQ(g.w, 8);
+  ASSERT_EQ(g.h, 4);
+
+  stbtt_fontinfo info;
+  ASSERT_TRUE(stbtt_InitFont(&info, f.data(), 0));
+  int w = 0, h = 0, x = 0, y = 0;
+  s_stb_asserts_failed = 0;
+  unsigned char* expected =
+      stbtt_GetGlyphBitmap(&info, 0, stbtt_ScaleForPixelHeight(&info, 20), 1, &w, &h, &x, &y);
+  ASSERT_NE(expected, nullptr);
+  EXPECT_GT(s_stb_asserts_failed, 0) << "the glyph no longer reaches the case";
+  ASSERT_EQ(w * h, 8 * 4);
+  EXPECT_EQ(std::vector<uint8_t>(g.data, g.data + 8 * 4),
+            std::vector<uint8_t>(expected, expected + w * h));
+  EXPECT_GT(std::accumulate(expected, expected + w * h, 0), 0);
+  stbtt_FreeBitmap(expected, NULL);
   font_destroy(font);
 }
 
