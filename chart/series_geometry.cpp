@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chart/axis.h"
+#include "chart/chart_utils.h"
 #include "core/object_default.h"
 
 namespace {
@@ -136,6 +137,34 @@ ret_t paint_setup(widget_t* widget, canvas_t* c, paint_setup_t* setup) {
   return_value_if_fail(setup->n > 0, RET_BAD_PARAMS);
   setup->vertical = series_is_value_axis_y(widget);
   return RET_OK;
+}
+
+// The plot on the canvas: the series axis' extent along it, the value axis' extent across.
+// False when an axis is of no kind that has an extent.
+bool plot_rect(canvas_t* c, const paint_setup_t& ps, rect_t* out) {
+  axis_t* sa = axis_of(ps.axes.series_axis);
+  axis_t* va = axis_of(ps.axes.value_axis);
+  if (sa == NULL || va == NULL) return false;
+  const rect_t& s = sa->draw;
+  const rect_t& v = va->draw;
+  *out = ps.vertical ? rect_init(s.x, v.y, s.w, v.h) : rect_init(v.x, s.y, v.w, s.h);
+  chart_utils_normalize_rect(out);
+  out->x += c->ox;
+  out->y += c->oy;
+  return true;
+}
+
+// A series draws inside its plot only: samples beyond a zoomed value range would otherwise run
+// over the axes' labels and the chart's margins. Answers the clip to put back afterwards.
+rect_t clip_to_plot(canvas_t* c, const paint_setup_t& ps) {
+  rect_t saved;
+  canvas_get_clip_rect(c, &saved);
+  rect_t plot;
+  if (plot_rect(c, ps, &plot)) {
+    rect_t inside = rect_intersect(&saved, &plot);
+    canvas_set_clip_rect(c, &inside);
+  }
+  return saved;
 }
 
 }  // namespace
@@ -427,6 +456,7 @@ ret_t series_paint(widget_t* widget, canvas_t* c) {
   series_get_origin(widget, ps.axes.series_axis, ps.axes.value_axis, false, &origin);
   float signed_step = signed_step_of(ps.axes.series_axis);
   uint32_t drawn = series_fifo_get_size(points);
+  rect_t saved = clip_to_plot(c, ps);
   if (drawn > fold) {
     series_clip_new_part(widget, ps.axes.series_axis, c, &origin, signed_step, ps.vertical,
                          points, &clip);
@@ -447,6 +477,7 @@ ret_t series_paint(widget_t* widget, canvas_t* c) {
       s->vt->draw(widget, c, (float)origin.x, (float)origin.y, points, 0, old, &clip);
     }
   }
+  canvas_set_clip_rect(c, &saved);
   draw_fifo_release(points);
   return RET_OK;
 }
@@ -468,7 +499,9 @@ ret_t series_paint_drag(widget_t* widget, canvas_t* c) {
     series_get_origin(widget, ps.axes.series_axis, ps.axes.value_axis, false, &origin);
     series_clip_new_part(widget, ps.axes.series_axis, c, &origin,
                          signed_step_of(ps.axes.series_axis), ps.vertical, points, &clip);
+    rect_t saved = clip_to_plot(c, ps);
     s->vt->draw(widget, c, (float)origin.x, (float)origin.y, points, 0, drawn, &clip);
+    canvas_set_clip_rect(c, &saved);
   }
   draw_fifo_release(points);
   return ret;

@@ -1,6 +1,8 @@
 // vor1313's page handlers: configuration, calibration and the streamed test tab.
 #include "app/models/vor1313_pages.h"
 
+#include <algorithm>
+
 #include "app/status_strip.h"
 #include "app/web_link.h"
 #include "core/utils.h"
@@ -65,16 +67,47 @@ void set_edit_text_f(widget_t* edit, float value) {
   widget_set_text_utf8(edit, text);
 }
 
-// The content height is the view's virtual height, as its UI description lays the rows out.
+// The content ends at the bottom of the view's lowest row. The view's virtual height is no
+// measure of it: the toolkit grows that to the tallest size the view ever had, and never back.
+int32_t rows_bottom(widget_t* view) {
+  int32_t bottom = 0;
+  for (int32_t i = 0; i < widget_count_children(view); i++) {
+    widget_t* row = widget_get_child(view, i);
+    bottom = std::max(bottom, row->y + row->h);
+  }
+  return bottom;
+}
+
 ret_t scroll_on_changed(widget_t* view, widget_t* bar) {
-  int32_t content_h = widget_get_prop_int(view, "virtual_h", view->h);
-  int32_t offset = vor1313_scroll_offset(view, bar, (int32_t)widget_get_value(bar), content_h);
+  int32_t offset =
+      vor1313_scroll_offset(view, bar, (int32_t)widget_get_value(bar), rows_bottom(view));
   return scroll_view_set_offset(view, 0, offset);
 }
 
-// A view the window resizes shows again what its bar says.
-ret_t scroll_on_resized(void* ctx, event_t* e) {
-  scroll_on_changed(WIDGET(e->target), WIDGET(ctx));
+// The bar spans what the view hides: over its own length L a range of L plus the hidden height,
+// so that a wheel or bar step of d pixels moves the rows by d and its end shows the last row.
+// Where nothing is hidden there is nothing to scroll and the bar is not shown.
+void bar_follow_view(widget_t* view, widget_t* bar) {
+  scroll_bar_t* sb = (scroll_bar_t*)scroll_bar_cast(bar);
+  if (scroll_view_cast(view) == NULL || sb == NULL) return;
+  int32_t hidden = rows_bottom(view) - view->h;
+  int32_t length = bar->w > bar->h ? bar->w : bar->h;
+  bool shown = hidden > 0 && length > 0;
+  scroll_bar_set_params(bar, shown ? length + hidden : 0, sb->row);
+  if (!shown) scroll_bar_set_value(bar, 0);
+  widget_set_visible(bar, shown);
+  scroll_on_changed(view, bar);
+}
+
+// The window lays the view and its bar out one after the other: either one resized brings the
+// bar's range up to date.
+ret_t view_on_resized(void* ctx, event_t* e) {
+  bar_follow_view(WIDGET(e->target), WIDGET(ctx));
+  return RET_OK;
+}
+
+ret_t bar_on_resized(void* ctx, event_t* e) {
+  bar_follow_view(WIDGET(ctx), WIDGET(e->target));
   return RET_OK;
 }
 
@@ -85,8 +118,11 @@ void wire_scroll(widget_t* main_window, const char* view_name, const char* bar_n
   widget_on(view, EVT_WHEEL, vor1313_scroll_bar_on_wheel, bar);
   widget_on(bar, EVT_WHEEL, vor1313_scroll_bar_on_wheel, bar);
   widget_on(bar, EVT_VALUE_CHANGED, on_changed, view);
-  widget_on(view, EVT_RESIZE, scroll_on_resized, bar);
-  widget_on(view, EVT_MOVE_RESIZE, scroll_on_resized, bar);
+  for (uint32_t type : {EVT_RESIZE, EVT_MOVE_RESIZE}) {
+    widget_on(view, type, view_on_resized, bar);
+    widget_on(bar, type, bar_on_resized, view);
+  }
+  bar_follow_view(view, bar);
 }
 
 // The calibration edits hold what both applies send: neither goes out while one is invalid.

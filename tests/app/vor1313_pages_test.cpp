@@ -45,6 +45,7 @@ std::string ConfigView() {
          "options=\"450;900;1800;3600;7200;14400;28800\"/>"
          "<combo_box name=\"vor1313_t_enable_combo\" x=\"0\" y=\"300\" w=\"80\" h=\"20\" options=\"off;on\"/>"
          "<combo_box name=\"vor1313_device_reset_combo\" x=\"100\" y=\"300\" w=\"80\" h=\"20\" options=\"no;yes\"/>"
+         "<label name=\"last_row\" x=\"0\" y=\"500\" w=\"80\" h=\"30\"/>"
          "</scroll_view>"
          "<scroll_bar_d name=\"vor1313_function_scroll_bar\" x=\"380\" y=\"0\" w=\"12\" h=\"330\" max=\"100\"/>"
          "<scroll_view name=\"vor1313_device_scroll_view\" x=\"400\" y=\"0\" w=\"300\" h=\"340\" virtual_h=\"740\"/>"
@@ -201,27 +202,72 @@ TEST_F(Vor1313PagesTest, RestoreAndReadAskTheModuleAndTheReplyFillsTheEdits) {
   EXPECT_FLOAT_EQ(vor1313_config_get()->gain_calibration[1], 1.0f);
 }
 
-TEST_F(Vor1313PagesTest, ScrollBarsMoveTheirViews) {
+TEST_F(Vor1313PagesTest, ScrollOffsetIsTheBarsShareOfTheHiddenHeight) {
   widget_t* view = Find("vor1313_function_scroll_view");
   widget_t* bar = Find("vor1313_function_scroll_bar");
   // Half of a bar of 100 over 530 - 330 pixels of content.
+  widget_set_prop_int(bar, "max", 100);
   EXPECT_EQ(vor1313_scroll_offset(view, bar, 50, 530), 100);
   EXPECT_EQ(vor1313_scroll_offset(view, view, 50, 530), 0);
-  EXPECT_EQ(vor1313_scroll_offset(Find("vor1313_device_scroll_view"),
-                                  Find("vor1313_device_scroll_bar"), 50, 740),
-            0);
+  widget_set_prop_int(bar, "max", 0);
+  EXPECT_EQ(vor1313_scroll_offset(view, bar, 50, 530), 0);
+}
 
-  scroll_bar_set_value_notify(bar, 50);
-  EXPECT_EQ(((scroll_view_t*)view)->yoffset, 100);
+int32_t YOffset(widget_t* view) { return ((scroll_view_t*)view)->yoffset; }
 
-  // The wheel moves the bar (and so the view) and goes no further: on a bar of 660 over 330
-  // pixels of track, 10 pixels down are 20 of its value; 70 / 660 of 200 pixels is 21.
-  widget_set_prop_int(bar, "max", 660);
+int32_t BarMax(widget_t* bar) { return ((scroll_bar_t*)bar)->max; }
+
+void Wheel(widget_t* target, int32_t dy) {
   wheel_event_t wheel;
-  wheel_event_init(&wheel, EVT_WHEEL, view, -10);
-  EXPECT_EQ(widget_dispatch(view, (event_t*)&wheel), RET_STOP);
-  EXPECT_EQ(((scroll_bar_t*)bar)->value, 70);
-  EXPECT_EQ(((scroll_view_t*)view)->yoffset, 21);
+  wheel_event_init(&wheel, EVT_WHEEL, target, dy);
+  EXPECT_EQ(widget_dispatch(target, (event_t*)&wheel), RET_STOP);
+}
+
+void ResizeBoth(widget_t* view, widget_t* bar, int32_t h) {
+  widget_resize(view, view->w, h);
+  widget_resize(bar, bar->w, h);
+  widget_layout(view);
+}
+
+// The function view is 330 high and its rows end at 530: 200 pixels hidden, a range of 530 over
+// the bar's 330. The device view holds no rows: nothing to scroll, no bar.
+TEST_F(Vor1313PagesTest, BarsSpanWhatTheirViewsHide) {
+  widget_t* view = Find("vor1313_function_scroll_view");
+  widget_t* bar = Find("vor1313_function_scroll_bar");
+  EXPECT_EQ(BarMax(bar), 530);
+  EXPECT_TRUE(bar->visible);
+  EXPECT_EQ(BarMax(Find("vor1313_device_scroll_bar")), 0);
+  EXPECT_FALSE(Find("vor1313_device_scroll_bar")->visible);
+
+  // 10 pixels down: trunc(10 * 530 / 200) = 26 of the bar, trunc(26 / 530 * 200) = 9 of the rows.
+  Wheel(view, -10);
+  EXPECT_EQ(((scroll_bar_t*)bar)->value, 26);
+  EXPECT_EQ(YOffset(view), 9);
+  // The bar's end shows the last row at the view's bottom.
+  Wheel(bar, -1000);
+  EXPECT_EQ(((scroll_bar_t*)bar)->value, 530);
+  EXPECT_EQ(YOffset(view), 200);
+
+  // Taller than the rows: the bar goes and the rows stand at the top.
+  ResizeBoth(view, bar, 600);
+  EXPECT_FALSE(bar->visible);
+  EXPECT_EQ(BarMax(bar), 0);
+  EXPECT_EQ(YOffset(view), 0);
+  Wheel(view, -10);
+  EXPECT_EQ(YOffset(view), 0);
+
+  // Back at 380 the view still calls its plane 600 high; the bar spans the 150 hidden pixels of
+  // rows, over its own 380, and its end is the last row.
+  ResizeBoth(view, bar, 380);
+  EXPECT_EQ(widget_get_prop_int(view, "virtual_h", 0), 600);
+  EXPECT_TRUE(bar->visible);
+  EXPECT_EQ(BarMax(bar), 530);
+  Wheel(view, -1000);
+  EXPECT_EQ(YOffset(view), 150);
+  // Up by 30: trunc(30 * 530 / 150) = 106 of the bar, 424 / 530 of 150 = 120 of the rows.
+  Wheel(view, 30);
+  EXPECT_EQ(((scroll_bar_t*)bar)->value, 424);
+  EXPECT_EQ(YOffset(view), 120);
 }
 
 TEST_F(Vor1313PagesTest, StartStreamsTheEnabledChannelsAndTheTemperature) {

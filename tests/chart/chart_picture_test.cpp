@@ -215,4 +215,55 @@ TEST_F(ChartPicture, PushIsOneRunAndCoverKeepsThePreviousSweepAheadOfTheCursor) 
   }
 }
 
+// A box zoom narrows the value axis to 40..60 over a ramp from 0 to 100: the parts beyond the new
+// range are cut at the plot's edges, margins of 20 around it (plot columns 20..179, rows
+// 20..99), in every paint form: push, cover, the dragged push, and bars.
+TEST_F(ChartPicture, ZoomedSeriesStayInsideThePlot) {
+  widget_ensure_style_mutable(chart);
+  test_style_put_int(chart->style_obj, "normal", "margin", 20);
+  widget_set_visible(x, false);  // only the series' own pixels on the picture
+  widget_set_visible(y, false);
+  std::vector<float> ramp;
+  for (int32_t i = 0; i <= 20; i++) ramp.push_back((float)i * 5);
+  struct {
+    const char* name;
+    bool bars;
+    int32_t mode;
+    bool dragged;
+  } cases[] = {
+      {"line push", false, SERIES_DISPLAY_PUSH, false},
+      {"line cover", false, SERIES_DISPLAY_COVER, false},
+      {"line dragged", false, SERIES_DISPLAY_PUSH, true},
+      {"bars push", true, SERIES_DISPLAY_PUSH, false},
+      {"bars cover", true, SERIES_DISPLAY_COVER, false},
+  };
+  for (const auto& c : cases) {
+    widget_t* s = c.bars ? bar_series_create(chart, 0, 0, W, H) : series(ramp);
+    if (c.bars) {
+      widget_set_prop_int(s, "value_animation", 0);
+      widget_set_prop_int(s, "capacity", (int32_t)ramp.size());
+      series_push(s, ramp.data(), (uint32_t)ramp.size());
+      axis_set_range(x, 0, (float)ramp.size() - 1);
+    }
+    test_style_put_color(style_of(s), "normal", c.bars ? "fg_color" : "line_border_color",
+                         0xFFFF0000);  // blue
+    widget_set_prop_int(s, "display_mode", c.mode);
+    widget_set_prop_bool(chart, "can_drag", c.dragged);
+    view()->has_drag = c.dragged;
+    axis_set_range(y, 40, 60);
+    layout_and_paint();
+    int32_t inside = 0, outside = 0;
+    for (int32_t py = 0; py < H; py++) {
+      for (int32_t px = 0; px < W; px++) {
+        if (pixel(px, py).rgba.b == 0) continue;
+        bool in_plot = px >= 20 && px < 180 && py >= 20 && py < 100;
+        (in_plot ? inside : outside)++;
+      }
+    }
+    EXPECT_GT(inside, 0) << c.name;
+    EXPECT_EQ(outside, 0) << c.name;
+    widget_destroy(s);
+  }
+}
+
 }  // namespace

@@ -71,7 +71,9 @@ TEST_F(PageReachTest, TheWheelScrollsTheViewUnderThePointer) {
   // The middle of the page lies over the view (the view's own middle moves with its content).
   widget_t* page = Find("vor1313_config_view");
   for (int i = 0; i < 60; i++) Wheel(page, -1);
-  EXPECT_EQ(YOffset(view), widget_get_prop_int(view, "virtual_h", 0) - view->h);
+  // At the end the last row's bottom stands at the view's bottom.
+  widget_t* last_row = Find("vor1313_device_reset_combo");
+  EXPECT_EQ(YOffset(view), last_row->y + last_row->h - view->h);
   Shot("scrolled_to_the_end");
   for (int i = 0; i < 60; i++) Wheel(page, 1);
   EXPECT_EQ(YOffset(view), 0);
