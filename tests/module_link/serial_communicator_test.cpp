@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/mem.h"
@@ -361,6 +362,54 @@ TEST_F(SerialCommunicator, CloseWritesTheQueuedOnceCommandsLastThenClosesThePort
     ASSERT_TRUE(pump_until([&] { return sim_.commands().back().frame == stop; }, 3000)) << answered;
     pump_for(100);
     EXPECT_EQ(sim_.commands().back().frame, stop) << answered;
+  }
+}
+
+// The stop written by a close is timed by the reader's clock, which a test holds far from real
+// time: it does not time out at once, its answer ends the wait, and without an answer the wait
+// ends when that clock reaches its end, however much real time passes first.
+TEST_F(SerialCommunicator, CloseAwaitsTheStopByTheReadersClock) {
+  const cmd_spec_t STOP_VOR2323 = {37, 2, 0x40};
+  for (bool answered : {true, false}) {
+    SCOPED_TRACE(answered);
+    g_seen.clear();
+    ASSERT_NE(serial_communicator_open_port(sim_.port().c_str(), 115200), nullptr);
+    g_link_held = (int64_t)time_now_ms() + 1000000000;
+    if (answered) {
+      sim_.answer(2, 0x40, {0, {0x07}, 20});
+    } else {
+      sim_.forget_answer(2, 0x40);
+    }
+    size_t before = sim_.commands().size();
+    std::atomic<bool> at_end{false};
+    std::thread clock_mover;
+    if (!answered) {
+      clock_mover = std::thread([&] {
+        while (sim_.commands().size() == before) sleep_ms(1);
+        // Real time well past the 100 ms, then the reader's clock short of them: still waiting.
+        sleep_ms(300);
+        g_link_held += 99;
+        sleep_ms(300);
+        at_end = true;
+        g_link_held += 1;
+      });
+    }
+    send(STOP_VOR2323);
+    serial_communicator_close_port_flushing(100);
+    if (clock_mover.joinable()) clock_mover.join();
+    EXPECT_FALSE(serial_communicator_is_open());
+    EXPECT_EQ(sim_.commands().size(), before + 1);
+    if (answered) {
+      // The reply was handled before the close: its event is on its way.
+      ASSERT_TRUE(pump_until([] { return !g_seen.empty(); }, WAIT_MS));
+      EXPECT_EQ(g_seen[0].kind, REPLY);
+      EXPECT_EQ(g_seen[0].id, 37);
+    } else {
+      EXPECT_TRUE(at_end);
+    }
+    pump_for(50);
+    EXPECT_EQ(count(TIMEOUT), 0u);
+    g_link_held = -1;
   }
 }
 
