@@ -662,9 +662,11 @@ TEST_F(SerialCommunicator, RecordsOfAClearedStreamStayOutOfTheNextOne) {
   off_t traced = trace_size();
   bytes_t stale = streamed_frames(0, 100);
   sim_.write(stale);
-  // The reader has taken the stale records once its receive trace shows all their bytes; it
-  // handles each read before it writes the next command.
+  // The reader traces a read before it handles it, and handles it before its next read: once
+  // the trace shows a byte written after all the stale ones, they have been handled.
   ASSERT_TRUE(pump_until([&] { return traced_bytes(traced) >= stale.size(); }, WAIT_MS));
+  sim_.write({0x00});
+  ASSERT_TRUE(pump_until([&] { return traced_bytes(traced) > stale.size(); }, WAIT_MS));
   size_t written = sim_.commands().size();
   send(read);
   ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > written; }, WAIT_MS));
