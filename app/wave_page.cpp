@@ -333,6 +333,14 @@ ret_t open_part(wave_page_t* page) {
   return ret;
 }
 
+// A full disk or a removed stick refuses every batch from then on: the first refusal of a
+// recording is reported as a failed open is, and the page runs on.
+void note_write_failed(wave_page_t* page) {
+  if (page->write_failed) return;
+  page->write_failed = 1;
+  page->save_failed = 1;
+}
+
 void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_config_t* settings) {
   if (s_pages.exiting || page->logger == NULL) return;
   uint32_t v = model_config_get_channel_count(settings);
@@ -361,9 +369,9 @@ void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_co
     if (emf) vor3737_csv_row_append_emf_cold_end(&text, enables, (uint8_t)v);
     str_append(&text, "\n");
   }
-  csv_logger_write_str(page->logger, text.str);
+  ret_t written = csv_logger_write_str(page->logger, text.str);
   // Each batch reaches the file at once: a killed program loses no row it has drawn.
-  csv_logger_flush(page->logger);
+  if (csv_logger_flush(page->logger) != RET_OK || written != RET_OK) note_write_failed(page);
   str_reset(&text);
 
   page->rows += rows;
@@ -437,6 +445,7 @@ ret_t start_drawing(wave_page_t* page) {
     page->running = 1;
     silence_watch_start(page);
     page->save_failed = 0;
+    page->write_failed = 0;
     widget_set_enable(page->continue_btn, true);
     tab_button_groups_lock(page->model.str);
   }

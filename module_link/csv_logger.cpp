@@ -33,13 +33,15 @@ static const char* csv_logger_time_name(char* buf, uint32_t size) {
   return buf;
 }
 
-// Runs one file operation under the logger's lock, only while a file is open.
+// Runs one file operation under the logger's lock, only while a file is open; the operation's
+// result, or RET_OK when there was no file to act on.
 template <typename Op>
-static void csv_logger_with_file(csv_logger_t* logger, Op op) {
-  if (logger == NULL || !logger->is_open || logger->lock == NULL) return;
+static ret_t csv_logger_with_file(csv_logger_t* logger, Op op) {
+  if (logger == NULL || !logger->is_open || logger->lock == NULL) return RET_OK;
   ve_mutex_lock(logger->lock);
-  if (logger->file != NULL) op(logger->file);
+  ret_t ret = logger->file != NULL ? op(logger->file) : RET_OK;
   ve_mutex_unlock(logger->lock);
+  return ret;
 }
 
 // Opens a part file that did not exist: an existing file is never truncated. When the name is
@@ -94,34 +96,42 @@ ret_t csv_logger_open(csv_logger_t* logger) {
   return RET_OK;
 }
 
-void csv_logger_write_str(csv_logger_t* logger, const char* text) {
-  if (text == NULL) return;
-  csv_logger_with_file(logger, [&](fs_file_t* f) { fs_file_write(f, text, ve_strlen(text)); });
+ret_t csv_logger_write_str(csv_logger_t* logger, const char* text) {
+  if (text == NULL) return RET_OK;
+  uint32_t size = ve_strlen(text);
+  return csv_logger_with_file(logger, [&](fs_file_t* f) {
+    return fs_file_write(f, text, size) == (int32_t)size ? RET_OK : RET_FAIL;
+  });
 }
 
-void csv_logger_write_int(csv_logger_t* logger, uint32_t value) {
-  csv_logger_with_file(logger, [&](fs_file_t* f) { fs_file_printf(f, "%d", (int32_t)value); });
+ret_t csv_logger_write_int(csv_logger_t* logger, uint32_t value) {
+  return csv_logger_with_file(logger, [&](fs_file_t* f) {
+    return fs_file_printf(f, "%d", (int32_t)value) >= 0 ? RET_OK : RET_FAIL;
+  });
 }
 
-void csv_logger_write_float(csv_logger_t* logger, float value) {
-  csv_logger_with_file(logger, [&](fs_file_t* f) { fs_file_printf(f, "%.6f", (double)value); });
+ret_t csv_logger_write_float(csv_logger_t* logger, float value) {
+  return csv_logger_with_file(logger, [&](fs_file_t* f) {
+    return fs_file_printf(f, "%.6f", (double)value) >= 0 ? RET_OK : RET_FAIL;
+  });
 }
 
-void csv_logger_write_comma(csv_logger_t* logger) {
-  csv_logger_write_str(logger, ",");
+ret_t csv_logger_write_comma(csv_logger_t* logger) {
+  return csv_logger_write_str(logger, ",");
 }
 
-void csv_logger_write_newline(csv_logger_t* logger) {
-  csv_logger_write_str(logger, "\n");
+ret_t csv_logger_write_newline(csv_logger_t* logger) {
+  return csv_logger_write_str(logger, "\n");
 }
 
-void csv_logger_flush(csv_logger_t* logger) {
-  csv_logger_with_file(logger, [](fs_file_t* f) { fs_file_sync(f); });
+ret_t csv_logger_flush(csv_logger_t* logger) {
+  return csv_logger_with_file(logger, [](fs_file_t* f) { return fs_file_sync(f); });
 }
 
 void csv_logger_close(csv_logger_t* logger) {
   csv_logger_with_file(logger, [&](fs_file_t* f) {
     fs_file_close(f);
     logger->file = NULL;
+    return RET_OK;
   });
 }

@@ -30,12 +30,14 @@ void csv_logger_set_part_index(csv_logger_t* logger, int32_t index);
 // created.
 ret_t csv_logger_open(csv_logger_t* logger);
 
-// Writes do nothing until the first successful open and while no file is open.
-void csv_logger_write_str(csv_logger_t* logger, const char* text);
-void csv_logger_write_int(csv_logger_t* logger, uint32_t value);
-void csv_logger_write_float(csv_logger_t* logger, float value);
-void csv_logger_write_comma(csv_logger_t* logger);
-void csv_logger_write_newline(csv_logger_t* logger);
+// Writes do nothing (and answer RET_OK) until the first successful open and while no file is
+// open. RET_FAIL when the file refused the text: a full disk, a removed stick.
+ret_t csv_logger_write_str(csv_logger_t* logger, const char* text);
+ret_t csv_logger_write_int(csv_logger_t* logger, uint32_t value);
+ret_t csv_logger_write_float(csv_logger_t* logger, float value);
+ret_t csv_logger_write_comma(csv_logger_t* logger);
+ret_t csv_logger_write_newline(csv_logger_t* logger);
 // Hands what was written to the operating system (one write(2)), so a killed program keeps it.
-void csv_logger_flush(csv_logger_t* logger);
+// RET_FAIL when the system refused it: text still buffered by the writes only fails here.
+ret_t csv_logger_flush(csv_logger_t* logger);
 void csv_logger_close(csv_logger_t* logger);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/cond.h"
 #include "core/date_time.h"
 #include "core/mem.h"
 #include "core/mutex.h"
@@ -27,7 +28,6 @@ constexpr uint32_t FRAME_MIN_LENGTH = 10;  // markers, length, 00, type, code, s
 constexpr uint32_t FRAME_PAYLOAD_OFFSET = 8;
 constexpr uint32_t IDLE_SLEEP_MS = 10;
 constexpr uint32_t CHUNK_SLEEP_MS = 50;
-constexpr uint32_t FLUSH_POLL_MS = 2;
 constexpr uint16_t BATCH_LENGTH = 0xFFFF;  // the length that tells a parser it got the batch
 constexpr uint8_t STATUS_REPLY = 0;
 constexpr uint8_t STATUS_ERROR = 1;
@@ -41,6 +41,9 @@ uint32_t s_port_generation = 0;
 ve_mutex_t* s_port_lock = NULL;
 ve_mutex_t* s_queue_lock = NULL;
 ve_mutex_t* s_batch_lock = NULL;
+// Broadcast under the queue lock after every queue step of the reader and whenever the queue is
+// emptied: what a flushing close waits for.
+ve_cond_t* s_queue_changed = NULL;
 
 slist_t* s_send_queue = NULL;
 serial_cmd_t* s_current = NULL;
@@ -136,11 +139,20 @@ int send_queue_compare_not_once(const void* element, const void*) {
   return ((const serial_cmd_t*)element)->mode == SERIAL_CMD_MODE_ONCE ? 1 : 0;
 }
 
-// After a flushing close dropped the rest, the queue holds only commands sent once: true while
-// one of them still waits for its reply.
-bool once_cmds_queued(void) {
+void queue_changed(void) {
+  if (s_queue_changed != NULL) ve_cond_broadcast(s_queue_changed);
+}
+
+// After a flushing close dropped the rest, the queue holds only commands sent once: waits while
+// one of them still waits for its reply, until end on the reader's clock. The reader wakes the
+// wait at each of its steps, where it reads that clock and ends answered commands. Without a
+// running reader nothing could end them: the wait is skipped.
+void wait_for_once_cmds(uint64_t end) {
+  if (s_queue_changed == NULL || !s_running.load()) return;
   scoped_lock queue(s_queue_lock);
-  return s_send_queue != NULL && s_send_queue->first != NULL;
+  while (s_port.load() != NULL && s_send_queue->first != NULL && clock_ms() < end) {
+    ve_cond_wait(s_queue_changed, s_queue_lock);
+  }
 }
 
 serial_cmd_t* send_queue_head(void) {
@@ -337,8 +349,10 @@ ret_t serial_communicator_start_reader(void) {
   if (s_port_lock == NULL) s_port_lock = ve_mutex_create();
   if (s_queue_lock == NULL) s_queue_lock = ve_mutex_create();
   if (s_batch_lock == NULL) s_batch_lock = ve_mutex_create();
+  if (s_queue_changed == NULL) s_queue_changed = ve_cond_create();
   if (s_scanner == NULL) s_scanner = reply_data_parser_create();
-  return_value_if_fail(s_port_lock && s_queue_lock && s_batch_lock && s_scanner, RET_FAIL);
+  return_value_if_fail(s_port_lock && s_queue_lock && s_batch_lock && s_queue_changed && s_scanner,
+                       RET_FAIL);
   batch_buffer_clear();
   s_running = true;
   if (s_reader == NULL) s_reader = ve_thread_create(serial_communicator_reader, NULL);
@@ -375,6 +389,7 @@ void serial_communicator_close_port(void) {
 }
 
 void serial_communicator_close_port_flushing(uint32_t timeout_ms) {
+  uint64_t end = 0;
   {
     scoped_lock lock(s_port_lock);
     if (s_port.load() == NULL || s_send_queue == NULL) return;
@@ -386,16 +401,17 @@ void serial_communicator_close_port_flushing(uint32_t timeout_ms) {
       serial_cmd_t* cmd = (serial_cmd_t*)n->data;
       if (cmd->state != SERIAL_CMD_STATE_WAIT) continue;
       serial_communicator_write(cmd->frame, (uint16_t)cmd->frame_len);
-      cmd->time = time_now_ms();
+      // The reader times the reply out by its own clock.
+      cmd->time = clock_ms();
       cmd->state = SERIAL_CMD_STATE_SENT;
       if (s_current == NULL) {
         s_current = cmd;
         s_last_sent = cmd;
       }
     }
+    end = clock_ms() + timeout_ms;
   }
-  uint64_t end = time_now_ms() + timeout_ms;
-  while (once_cmds_queued() && time_now_ms() < end) sleep_ms(FLUSH_POLL_MS);
+  wait_for_once_cmds(end);
   serial_communicator_close_port();
 }
 
@@ -472,12 +488,12 @@ void serial_communicator_handle_frame(const uint8_t* frame, uint32_t length) {
   }
 }
 
-void serial_communicator_process_queue(void) {
-  if (!serial_communicator_is_open()) return;
-  scoped_lock queue(s_queue_lock);
+namespace {
+
+// One step of the head command, under the queue lock.
+void process_queue_head(uint64_t now) {
   serial_cmd_t* cmd = send_queue_head();
   if (cmd == NULL) return;
-  uint64_t now = clock_ms();
 
   switch (cmd->state) {
     case SERIAL_CMD_STATE_WAIT:
@@ -528,6 +544,15 @@ void serial_communicator_process_queue(void) {
     cmd->state = SERIAL_CMD_STATE_WAIT;
     send_queue_rotate(s_send_queue);
   }
+}
+
+}  // namespace
+
+void serial_communicator_process_queue(void) {
+  if (!serial_communicator_is_open()) return;
+  scoped_lock queue(s_queue_lock);
+  process_queue_head(clock_ms());
+  queue_changed();
 }
 
 void handleCmdReply(int32_t id, const void* data, uint16_t length) {
@@ -667,6 +692,7 @@ void serial_communicator_clear_queue(void) {
   s_last_sent = NULL;
   s_wait_count = 0;
   if (s_send_queue != NULL) slist_remove_all(s_send_queue);
+  queue_changed();
 }
 
 void serial_cmd_arm(serial_cmd_t* cmd) {

@@ -94,7 +94,8 @@ serial_handle_t* serial_communicator_open_port(const char* port_name, int32_t ba
 void serial_communicator_close_port(void);
 // Closes the port after the commands queued to be sent once (a module's stop) have left: they are
 // written at once, every other queued command is dropped so that nothing follows them, and their
-// replies are awaited at most timeout_ms (closing discards what the line has not sent yet).
+// replies are awaited at most timeout_ms of the reader's clock (closing discards what the line
+// has not sent yet).
 void serial_communicator_close_port_flushing(uint32_t timeout_ms);
 bool serial_communicator_is_open(void);
 

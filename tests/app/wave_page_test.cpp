@@ -181,6 +181,46 @@ TEST_F(WavePageTest, AnUnwritableLogFolderIsReportedAndRetriedAtTheNextRow) {
   EXPECT_EQ(points("s0"), std::vector<float>({1, 5}));
 }
 
+// /dev/full stands in for a disk that fills up during a recording: it takes the rows and refuses
+// them at the flush (short batches) or the write (long ones).
+TEST_F(WavePageTest, AFullDiskIsReportedOnceARecordingAndThePageRunsOn) {
+  const std::string failed = "保存数据失败，请确保数据文件不被其他程序占用后重试。";
+  build("qel5ka", 2, 2, 5000);
+  const char* xml = "<view name=\"system_bar_bottom\" h=\"20\"><label name=\"status_bar\"/></view>";
+  widget_t* strip = ui_loader_load_with_data(main, (const uint8_t*)xml, (uint32_t)strlen(xml));
+  ASSERT_NE(strip, nullptr);
+  system_bar_bottom_init(strip);
+  auto strips_showing = [this](const std::string& text) {
+    size_t n = 0;
+    for (int32_t i = 0; i < widget_count_children(main); i++) {
+      widget_t* label = widget_lookup(widget_get_child(main, i), "status_bar", true);
+      n += label != NULL && text_of(label) == text;
+    }
+    return n;
+  };
+  const float v[] = {1, 2};
+  for (int recording = 1; recording <= 2; recording++) {
+    SCOPED_TRACE(recording);
+    click(page->start_btn);
+    wave_page_push_samples(page, v, 2, &settings);  // opens the part file
+    EXPECT_EQ(strips_showing(failed), (size_t)recording - 1);
+    FILE* full = fopen("/dev/full", "w");
+    if (full == NULL) GTEST_SKIP() << "no /dev/full";
+    fs_file_close(logger.file);
+    logger.file = fs_file_create(full);
+    std::vector<float> batch(2 * 500, 3.0f);  // longer than the stream's buffer
+    for (int i = 0; i < 3; i++) {
+      EXPECT_EQ(wave_page_push_samples(page, v, 2, &settings), RET_OK);
+      EXPECT_EQ(wave_page_push_samples(page, batch.data(), (uint32_t)batch.size(), &settings),
+                RET_OK);
+    }
+    EXPECT_EQ(strips_showing(failed), (size_t)recording);
+    EXPECT_TRUE(page->running);
+    EXPECT_EQ(points("s0").size(), 1u + 3 * 501);
+    click(page->start_btn);
+  }
+}
+
 TEST_F(WavePageTest, APauseHoldsTheNewestValuesUpToTheCapacity) {
   build("demo", 2, 2, 10);
   click(page->start_btn);

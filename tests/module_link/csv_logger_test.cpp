@@ -223,6 +223,33 @@ TEST_F(CsvLoggerTest, WritesOnlyWhileOpenAndNeverTruncatesAFile) {
   EXPECT_EQ(csv_logger_open(nullptr), RET_BAD_PARAMS);
 }
 
+// /dev/full stands in for a full disk: it takes the open and refuses every byte written.
+TEST_F(CsvLoggerTest, WritesAndFlushesRefusedByTheFileAreReported) {
+  csv_logger_t* l = &logger_;
+  EXPECT_EQ(csv_logger_write_str(l, "x"), RET_OK);  // never opened: nothing to refuse it
+  csv_logger_set_model_name(l, "m");
+  csv_logger_set_base_name(l, "b");
+  ASSERT_EQ(csv_logger_open(l), RET_OK);
+  EXPECT_EQ(csv_logger_write_str(l, "row,\n"), RET_OK);
+  EXPECT_EQ(csv_logger_flush(l), RET_OK);
+
+  FILE* full = fopen("/dev/full", "w");
+  if (full == NULL) GTEST_SKIP() << "no /dev/full";
+  fs_file_close(l->file);
+  l->file = fs_file_create(full);
+  ASSERT_NE(l->file, nullptr);
+  // A short row waits in the stream's buffer: the flush is where the disk refuses it.
+  csv_logger_write_str(l, "row,\n");
+  EXPECT_EQ(csv_logger_flush(l), RET_FAIL);
+  // A batch larger than the buffer is refused by the write itself.
+  EXPECT_EQ(csv_logger_write_str(l, std::string(1 << 16, 'r').c_str()), RET_FAIL);
+  csv_logger_close(l);
+  EXPECT_EQ(l->file, nullptr);
+  EXPECT_EQ(csv_logger_write_str(l, "after close"), RET_OK);
+  EXPECT_EQ(csv_logger_flush(l), RET_OK);
+  EXPECT_EQ(ReadFile("log/m_b_0.csv"), BOM + "row,\n");
+}
+
 TEST_F(CsvLoggerTest, FolderThatCannotBeCreatedFailsTheOpen) {
   WriteFile("log", "a file where the folder belongs");
   csv_logger_set_model_name(&logger_, "qel5ka");

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/mem.h"
@@ -114,10 +115,20 @@ const uint32_t ANSWERED_MS = 60000;
 // time-outs and periods): real time, unless a test holds one at a value of its own.
 std::atomic<int64_t> g_ui_held{-1};
 std::atomic<int64_t> g_link_held{-1};
+// How far a UI clock that was held ahead of real time runs ahead of it once let go.
+int64_t g_ui_ahead = 0;
 
 uint64_t ui_now() {
   int64_t held = g_ui_held;
-  return held >= 0 ? (uint64_t)held : time_now_ms();
+  return held >= 0 ? (uint64_t)held : time_now_ms() + (uint64_t)g_ui_ahead;
+}
+
+// Lets the UI clock run again from where it was held: it never goes back, so a timer started at
+// a held time does not wait for real time to catch up with it.
+void release_ui_clock() {
+  int64_t held = g_ui_held.exchange(-1);
+  int64_t running = (int64_t)time_now_ms() + g_ui_ahead;
+  if (held > running) g_ui_ahead += held - running;
 }
 
 uint64_t link_now() {
@@ -265,7 +276,7 @@ class SerialCommunicator : public ::testing::Test {
     serial_communicator_close_port();
     // Only now, with no command left whose time a held clock set, may the clocks run again.
     g_link_held = -1;
-    g_ui_held = -1;
+    release_ui_clock();
     pump_for(20);
     g_seen.clear();
   }
@@ -364,6 +375,54 @@ TEST_F(SerialCommunicator, CloseWritesTheQueuedOnceCommandsLastThenClosesThePort
   }
 }
 
+// The stop written by a close is timed by the reader's clock, which a test holds far from real
+// time: it does not time out at once, its answer ends the wait, and without an answer the wait
+// ends when that clock reaches its end, however much real time passes first.
+TEST_F(SerialCommunicator, CloseAwaitsTheStopByTheReadersClock) {
+  const cmd_spec_t STOP_VOR2323 = {37, 2, 0x40};
+  for (bool answered : {true, false}) {
+    SCOPED_TRACE(answered);
+    g_seen.clear();
+    ASSERT_NE(serial_communicator_open_port(sim_.port().c_str(), 115200), nullptr);
+    g_link_held = (int64_t)time_now_ms() + 1000000000;
+    if (answered) {
+      sim_.answer(2, 0x40, {0, {0x07}, 20});
+    } else {
+      sim_.forget_answer(2, 0x40);
+    }
+    size_t before = sim_.commands().size();
+    std::atomic<bool> at_end{false};
+    std::thread clock_mover;
+    if (!answered) {
+      clock_mover = std::thread([&] {
+        while (sim_.commands().size() == before) sleep_ms(1);
+        // Real time well past the 100 ms, then the reader's clock short of them: still waiting.
+        sleep_ms(300);
+        g_link_held += 99;
+        sleep_ms(300);
+        at_end = true;
+        g_link_held += 1;
+      });
+    }
+    send(STOP_VOR2323);
+    serial_communicator_close_port_flushing(100);
+    if (clock_mover.joinable()) clock_mover.join();
+    EXPECT_FALSE(serial_communicator_is_open());
+    EXPECT_EQ(sim_.commands().size(), before + 1);
+    if (answered) {
+      // The reply was handled before the close: its event is on its way.
+      ASSERT_TRUE(pump_until([] { return !g_seen.empty(); }, WAIT_MS));
+      EXPECT_EQ(g_seen[0].kind, REPLY);
+      EXPECT_EQ(g_seen[0].id, 37);
+    } else {
+      EXPECT_TRUE(at_end);
+    }
+    pump_for(50);
+    EXPECT_EQ(count(TIMEOUT), 0u);
+    g_link_held = -1;
+  }
+}
+
 TEST_F(SerialCommunicator, SecondCommandWaitsUntilTheFirstIsAnswered) {
   sim_.answer(0, 0x10, {0, {0x01}, 200});
   sim_.answer(3, 0x10, {0, {0x02}});
@@ -421,6 +480,20 @@ TEST_F(SerialCommunicator, ReplyWithoutRoutingRowMakesNoReplyEvent) {
   EXPECT_EQ(first(REPLY)->data, bytes_t{0x02});
 }
 
+// The watchdog's clock held at the add: nothing 1 ms short of three seconds, one wait time-out
+// 1 ms past them, nothing more after that. Its event is posted by the timer itself, on this
+// thread, so the passes over the queue that follow show at once whether one came.
+void expect_watchdog_ends_the_group_after_3_s(int64_t added) {
+  g_ui_held = added + 2999;
+  pump_for(20);
+  EXPECT_EQ(count(WAIT_TIMEOUT), 0u);
+  g_ui_held = added + 3001;
+  ASSERT_TRUE(pump_until([] { return count(WAIT_TIMEOUT) > 0; }, WAIT_MS));
+  g_ui_held = added + 30000;
+  pump_for(20);
+  EXPECT_EQ(count(WAIT_TIMEOUT), 1u);
+}
+
 TEST_F(SerialCommunicator, WaitAllGroupEndsInOneOfItsTwoEvents) {
   struct row_t {
     bool one_times_out;
@@ -433,22 +506,24 @@ TEST_F(SerialCommunicator, WaitAllGroupEndsInOneOfItsTwoEvents) {
     sim_.answer(0, 0x24, {0, {}});
     sim_.answer(0, 0x21, {0, {}});
     sim_.answer(0, 0x22, row.one_times_out ? sim_answer_t{0, {}, 0, true} : sim_answer_t{0, {}});
-    uint64_t added = time_now_ms();
-    // While all four are answered, the watchdog's clock stands still: however slowly the
-    // answers come, the group cannot time out first.
-    if (!row.one_times_out) g_ui_held = (int64_t)added;
+    // The watchdog's clock stands still until the test moves it: however slowly the answers
+    // come, the group cannot time out first.
+    int64_t added = (int64_t)ui_now();
+    g_ui_held = added;
     serial_communicator_add_wait_cmds(4);
     send({1, 0, 0x20, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
     send({2, 0, 0x24, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
     send({3, 0, 0x21, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
     send({5, 0, 0x22, SERIAL_CMD_MODE_WAIT_ALL, row.one_times_out ? 100 : ANSWERED_MS});
-    ASSERT_TRUE(pump_until([&] { return count(row.expected) == 1; }, WAIT_MS));
-    if (row.expected == WAIT_TIMEOUT) {
-      EXPECT_GE(first(WAIT_TIMEOUT)->at_ms, added + 3000);
+    if (row.one_times_out) {
+      ASSERT_TRUE(pump_until([] { return count(REPLY) == 3 && count(TIMEOUT) == 1; }, WAIT_MS));
+      expect_watchdog_ends_the_group_after_3_s(added);
+    } else {
+      ASSERT_TRUE(pump_until([] { return count(ALL_RECEIVED) == 1; }, WAIT_MS));
+      // The watchdog's time passes: nothing more follows.
+      g_ui_held = added + 30000;
+      pump_for(20);
     }
-    // The watchdog's time passes: nothing more follows.
-    g_ui_held = -1;
-    pump_for(row.expected == ALL_RECEIVED ? 3300 : 200);
     EXPECT_EQ(count(ALL_RECEIVED) + count(WAIT_TIMEOUT), 1u);
     EXPECT_EQ(count(REPLY), row.one_times_out ? 3u : 4u);
   }
@@ -456,7 +531,8 @@ TEST_F(SerialCommunicator, WaitAllGroupEndsInOneOfItsTwoEvents) {
 
 TEST_F(SerialCommunicator, DroppedGroupStillEndsInTheWaitTimeOut) {
   sim_.answer(0, 0x10, {0, {0x01}});
-  uint64_t added = time_now_ms();
+  int64_t added = (int64_t)ui_now();
+  g_ui_held = added;
   serial_communicator_add_wait_cmds(2);
   send({1, 0, 0x20, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
   send({2, 0, 0x24, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
@@ -464,8 +540,8 @@ TEST_F(SerialCommunicator, DroppedGroupStillEndsInTheWaitTimeOut) {
   ASSERT_TRUE(pump_until([&] { return sim_.commands().size() == 1; }, WAIT_MS));
   // The group failed: its commands go, the one in flight included; the other stays.
   serial_communicator_drop_wait_cmds();
-  ASSERT_TRUE(pump_until([] { return count(WAIT_TIMEOUT) == 1; }, WAIT_MS));
-  EXPECT_GE(first(WAIT_TIMEOUT)->at_ms, added + 3000);
+  ASSERT_TRUE(pump_until([] { return count(REPLY) == 1; }, WAIT_MS));
+  expect_watchdog_ends_the_group_after_3_s(added);
   std::vector<sim_command_t> written = sim_.commands();
   ASSERT_EQ(written.size(), 2u);
   EXPECT_EQ(written[1].frame[6], 0x10);
@@ -586,9 +662,11 @@ TEST_F(SerialCommunicator, RecordsOfAClearedStreamStayOutOfTheNextOne) {
   off_t traced = trace_size();
   bytes_t stale = streamed_frames(0, 100);
   sim_.write(stale);
-  // The reader has taken the stale records once its receive trace shows all their bytes; it
-  // handles each read before it writes the next command.
+  // The reader traces a read before it handles it, and handles it before its next read: once
+  // the trace shows a byte written after all the stale ones, they have been handled.
   ASSERT_TRUE(pump_until([&] { return traced_bytes(traced) >= stale.size(); }, WAIT_MS));
+  sim_.write({0x00});
+  ASSERT_TRUE(pump_until([&] { return traced_bytes(traced) > stale.size(); }, WAIT_MS));
   size_t written = sim_.commands().size();
   send(read);
   ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > written; }, WAIT_MS));

@@ -163,13 +163,26 @@ TEST_F(FailureTest, AnErrorReplyShowsItsCodeInRed) {
   EXPECT_EQ(frames[0], "AA 55 00 08 00 00 24 48 00 74");
 }
 
-// A module that never answers the rate: after 3000 ms of the program's clock the wait ends with
-// the time-out text (the test moves the clock; it does not sleep). The clock also runs in real
-// time, which a loaded machine stretches: the waits go by the event, not by the clock's reading.
+// A module that never answers the rate: the wait ends with the time-out text 3000 ms of the
+// program's clock after the apply, not 1 ms sooner, and only once. The test holds the clock and
+// moves it itself; the module and the reader keep real time, and the waits go by the events.
 TEST_F(FailureTest, SilenceEndsTheWaitAfterThreeSeconds) {
+  const std::string timed_out = "功能配置：等待超时";
+  auto strips_showing = [this](const std::string& text) {
+    size_t n = 0;
+    widget_t* win = main_window_get();
+    for (int32_t i = 0; i < widget_count_children(win); i++) {
+      widget_t* child = widget_get_child(win, i);
+      if (strcmp(child->name, "system_bar_bottom") == 0) {
+        n += Text(widget_lookup(child, "status_bar", true)) == text;
+      }
+    }
+    return n;
+  };
   module->set_fault(TYPE_QEL5KA, CODE_SAMPLE_RATE, {model_fault_t::SILENT, 0});
   OpenPort();
   ShowConfig("qel5ka");
+  HoldClock();
   uint64_t applied = Now();
   ClickApply("qel5ka");
   // The address is answered, the rate waits.
@@ -179,22 +192,21 @@ TEST_F(FailureTest, SilenceEndsTheWaitAfterThreeSeconds) {
     }
     return false;
   }, 60000));
-  // Short of 3000 ms since the apply the wait goes on (unless the real time the answer took has
-  // already moved the clock past that point).
-  while (Now() - applied < 2950) Advance(10);
-  if (Now() - applied < 3000) EXPECT_EQ(Status().rfind("正在配置", 0), 0u) << Status();
-  // The module link's events are due 1 ms of real time after they are posted, however far the
-  // test moves the clock: each step lets that much pass. The text comes within 10 s of the clock.
-  for (int i = 0; i < 1000 && Status() != "功能配置：等待超时"; i++) {
-    Advance(10);
-    app_window_test_sleep_ms(1);
-  }
-  EXPECT_GE(Now() - applied, 3000u);
+  // The watchdog's event would be posted by the pass that ran it: a few passes more would show it.
+  Advance(2999);
+  Settle(50);
+  EXPECT_EQ(Status().rfind("正在配置", 0), 0u) << Status();
+  Advance(2);
+  EXPECT_TRUE(PumpUntil([&] { return Status() == timed_out; }, 60000)) << Status();
+  EXPECT_EQ(Now() - applied, 3001u);
+  Settle(50);
+  EXPECT_EQ(strips_showing(timed_out), 1u);
   uint32_t background = 0;
-  EXPECT_EQ(Status(&background), "功能配置：等待超时");
+  EXPECT_EQ(Status(&background), timed_out);
   EXPECT_EQ(background, Red());
-  EXPECT_TRUE(WaitForStrip("功能配置：等待超时"));
+  EXPECT_TRUE(WaitForStrip(timed_out));
   Shot("timed_out");
+  EXPECT_EQ(strips_showing(timed_out), 1u);
 }
 
 // Noise between the frames and every frame split into single bytes: no sample is lost or taken

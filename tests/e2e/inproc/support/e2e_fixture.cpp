@@ -33,8 +33,12 @@ const uint32_t FRAME_MS = 20;
 const char* const BOM = "\xEF\xBB\xBF";
 
 uint64_t s_skew_ms = 0;
+// While held (0 or more), the UI clock stands at this value and moves only with Advance.
+int64_t s_held_ms = -1;
 
-uint64_t skewed_now(void) { return time_now_ms() + s_skew_ms; }
+uint64_t skewed_now(void) {
+  return s_held_ms >= 0 ? (uint64_t)s_held_ms : time_now_ms() + s_skew_ms;
+}
 
 std::string hex(const bytes_t& bytes) {
   std::string out;
@@ -84,6 +88,7 @@ void E2eTest::SetUp() {
   AppWindowTest::SetUp();
   if (HasFatalFailure()) return;
   s_skew_ms = 0;
+  s_held_ms = -1;
   timer_manager()->get_time = skewed_now;
   ASSERT_EQ(application_init(), RET_OK);
   native_window_sdl_t* nw = (native_window_sdl_t*)native_window_sdl_get_shared();
@@ -103,11 +108,19 @@ void E2eTest::TearDown() {
 }
 
 void E2eTest::Advance(uint32_t ms) {
-  for (uint32_t done = 0; done < ms; done += STEP_MS) {
-    s_skew_ms += STEP_MS;
+  for (uint32_t done = 0; done < ms;) {
+    uint32_t step = std::min(STEP_MS, ms - done);
+    if (s_held_ms >= 0) {
+      s_held_ms += step;
+    } else {
+      s_skew_ms += step;
+    }
+    done += step;
     Pump();
   }
 }
+
+void E2eTest::HoldClock() { s_held_ms = (int64_t)skewed_now(); }
 
 uint64_t E2eTest::Now() { return skewed_now(); }
 

@@ -27,10 +27,13 @@ class E2eTest : public AppWindowTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Moves the UI clock ms forward in 10 ms steps, pumping after each: timers, animations and the
-  // wait-all watchdog run without the test sleeping. The reader thread and the module keep
-  // real time.
+  // Moves the UI clock ms forward in 10 ms steps (the last one shorter when ms asks for it),
+  // pumping after each: timers, animations and the wait-all watchdog run without the test
+  // sleeping. The reader thread and the module keep real time.
   void Advance(uint32_t ms);
+  // Stops the UI clock where it is for the rest of the test: from now on only Advance moves it,
+  // so a test can read a timer's bounds to the millisecond.
+  void HoldClock();
   // The UI clock: what the toolkit's timers go by.
   static uint64_t Now();
   // The first widget of that name under the widget named scope.
