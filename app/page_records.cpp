@@ -56,6 +56,8 @@ void groups_forget(void) {
 // Room for a number's text with every digit a double can show.
 const uint32_t NUMBER_TEXT_SIZE = 128;
 const char* const INVALID_FIELD_TEXT = "Invalid field value";
+// The edit's own state for a value it refuses; the theme draws it red.
+const char* const INVALID_EDIT_STATE = "error";
 
 // Puts value in place of the first token in text (translations carry tokens, not formats).
 std::string replace_token(std::string text, const char* token, const std::string& value) {
@@ -86,6 +88,12 @@ void show_invalid_field(const config_edit_field_t& field) {
   wstr_reset(&message);
 }
 
+ret_t on_watched_edit_blur(void* ctx, event_t* e) {
+  (void)ctx;
+  config_edit_show_invalid(WIDGET(e->target));
+  return RET_OK;
+}
+
 }  // namespace
 
 bool config_edit_number(widget_t* edit, double* value) {
@@ -108,12 +116,29 @@ bool config_edit_is_valid(widget_t* edit) {
 }
 
 bool config_edits_check(const config_edit_field_t* fields, uint32_t count) {
+  const config_edit_field_t* first_invalid = NULL;
   for (uint32_t i = 0; i < count; i++) {
     if (fields[i].edit == NULL || config_edit_is_valid(fields[i].edit)) continue;
-    show_invalid_field(fields[i]);
-    return false;
+    config_edit_show_invalid(fields[i].edit);
+    if (first_invalid == NULL) first_invalid = &fields[i];
   }
-  return true;
+  if (first_invalid == NULL) return true;
+  show_invalid_field(*first_invalid);
+  return false;
+}
+
+ret_t config_edit_show_invalid(widget_t* edit) {
+  return_value_if_fail(edit != NULL, RET_BAD_PARAMS);
+  if (config_edit_is_valid(edit)) return RET_OK;
+  return widget_set_state(edit, INVALID_EDIT_STATE);
+}
+
+ret_t config_edit_watch(widget_t* edit) {
+  if (edit == NULL) return RET_OK;
+  // Handlers of the edit's own emitter run after the edit's blur handling, whose status refresh
+  // would otherwise undo the mark.
+  widget_on(edit, EVT_BLUR, on_watched_edit_blur, NULL);
+  return RET_OK;
 }
 
 ret_t config_page_on_apply_click(void* ctx, event_t*) {

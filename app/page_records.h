@@ -56,9 +56,16 @@ bool config_edit_number(widget_t* edit, double* value);
 // True when the edit's text is a finite number within the edit's own limits ("min" .. "max" of a
 // number edit, none when they are equal): what it shows as valid is what an apply may send.
 bool config_edit_is_valid(widget_t* edit);
-// True when every present edit of the fields is valid. Otherwise the status strip names the
-// first field that is not, in red, and the apply must store and send nothing.
+// True when every present edit of the fields is valid. Otherwise every edit that is not is drawn
+// as invalid, the status strip names the first of them in red, and the apply must store and send
+// nothing.
 bool config_edits_check(const config_edit_field_t* fields, uint32_t count);
+// Draws the edit as invalid (its "error" state) when its value is one an apply refuses. The edit
+// marks a committed value beyond its limits itself, but leaves an emptied one merely empty.
+ret_t config_edit_show_invalid(widget_t* edit);
+// From now on, each time the edit is left (blur), an emptied value is drawn as invalid too, as
+// the edit draws one beyond its limits. Nothing for a NULL edit.
+ret_t config_edit_watch(widget_t* edit);
 
 // Collects the seven "<model>_tab_button_group" widgets of the main window, in model order.
 ret_t tab_button_groups_init(widget_t* main_window);

@@ -14,6 +14,8 @@
 #include "app/models/vor3939_pages.h"
 #include "app/status_strip.h"
 #include "app/wave_page.h"
+#include "core/wstr.h"
+#include "io/resources/locale_info.h"
 #include "module_link/alarm_module.h"
 #include "module_link/qel5ka_config.h"
 #include "module_link/qel7mb_communicator.h"
@@ -42,6 +44,8 @@ struct id_text_t {
 };
 
 const char16_t* const UNKNOWN_ERROR = u"功能配置：未知错误";
+// A configuration the port's close cut short: the module holds part of it.
+const char* const CUT_SHORT_TEXT = "Configuration cut short by the port";
 
 const id_text_t s_timeout_texts[] = {
     {{1, 7, 13}, u"功能配置：采样率配置超时", true},
@@ -148,6 +152,16 @@ void on_wait_cmd_recv_timeout(int32_t cmd_id, void* data) {
   (void)cmd_id;
   (void)data;
   system_bar_bottom_show_error(u"功能配置：等待超时");
+}
+
+void on_wait_cmds_cut_short(int32_t cmd_id, void* data) {
+  (void)cmd_id;
+  (void)data;
+  wstr_t text;
+  wstr_init(&text, 0);
+  wstr_set_utf8(&text, locale_info_tr(locale_info(), CUT_SHORT_TEXT));
+  system_bar_bottom_show_error(text.str);
+  wstr_reset(&text);
 }
 
 namespace {

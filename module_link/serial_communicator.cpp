@@ -181,11 +181,32 @@ void post_event(int32_t id, const void* data, uint32_t length, serial_cmd_handle
 
 // Delivered on the UI thread: the timer manager belongs to it, so the watchdog that the reader
 // thread stopped waiting for is removed here, before the application hears of the group.
-void dispatch_all_received(int32_t id, void* data) {
+void remove_watchdog(const void* data) {
   uint32_t timer_id = 0;
   if (data != NULL) memcpy(&timer_id, data, sizeof(timer_id));
   if (timer_id != 0) timer_remove(timer_id);
+}
+
+void dispatch_all_received(int32_t id, void* data) {
+  remove_watchdog(data);
   serial_cmd_dispatch_all_wait_recv(id, NULL);
+}
+
+void dispatch_wait_cut_short(int32_t id, void* data) {
+  remove_watchdog(data);
+  serial_cmd_dispatch_wait_cmds_cut_short(id, NULL);
+}
+
+// A group still awaited when its port closes can never be answered in full: the module got part
+// of it at most. Its watchdog is disarmed, since a closed port has no replies to wait for, and the
+// application hears that the group was cut short instead of a wait time-out.
+void cut_wait_group(void) {
+  scoped_lock queue(s_queue_lock);
+  uint32_t watchdog = s_wait_timer_id;
+  if (watchdog == 0) return;
+  s_wait_timer_id = 0;
+  s_wait_count = 0;
+  post_event(0, &watchdog, sizeof(watchdog), dispatch_wait_cut_short);
 }
 
 ret_t serial_communicator_on_wait_timer(const timer_info_t* timer) {
@@ -262,7 +283,9 @@ void scan_recv_buffer(void) {
   s_recv_length = kept;
 }
 
-void close_port_locked(void);
+enum class close_reason_t { CLOSED, LOST };
+
+void close_port_locked(close_reason_t reason = close_reason_t::CLOSED);
 
 // One pass of the reader; answers how long to sleep before the next.
 uint32_t reader_step(void) {
@@ -286,8 +309,7 @@ uint32_t reader_step(void) {
     // A port that went away is closed at once (nothing more can come or go through it) and
     // the application hears of it after every reply read before.
     if (n <= 0 && serial_is_hung_up(s_port.load())) {
-      close_port_locked();
-      post_event(0, NULL, 0, serial_cmd_dispatch_port_lost);
+      close_port_locked(close_reason_t::LOST);
       return IDLE_SLEEP_MS;
     }
   }
@@ -311,13 +333,16 @@ void* serial_communicator_reader(void*) {
   return NULL;
 }
 
-void close_port_locked(void) {
+void close_port_locked(close_reason_t reason) {
   serial_handle_t* port = s_port.exchange(nullptr);
   if (port == NULL) return;
   s_port_generation++;
   serial_close(port);
   serial_communicator_clear_recv();
   serial_communicator_clear_queue();
+  // The loss is told before the group it cut short.
+  if (reason == close_reason_t::LOST) post_event(0, NULL, 0, serial_cmd_dispatch_port_lost);
+  cut_wait_group();
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ void serial_communicator_set_clock(serial_clock_t now);
 // NULL when the port cannot be opened or configured (8 data bits, 1 stop bit, no flow control,
 // no parity). An open port is closed first.
 serial_handle_t* serial_communicator_open_port(const char* port_name, int32_t baud_rate);
-// Discards everything received and every queued command.
+// Discards everything received and every queued command. A wait-all group still awaited is
+// reported cut short (as is one whose port goes away), and its wait time-out does not follow.
 void serial_communicator_close_port(void);
 // Closes the port after the commands queued to be sent once (a module's stop) have left: they are
 // written at once, every other queued command is dropped so that nothing follows them, and their

@@ -20,6 +20,7 @@ struct ui_queue_t {
   serial_cmd_handler_t on_all_wait_recv;
   serial_cmd_handler_t on_wait_recv_timeout;
   serial_cmd_handler_t on_port_lost;
+  serial_cmd_handler_t on_wait_cut_short;
 };
 
 ui_queue_t s_queue;
@@ -89,6 +90,10 @@ void serial_communicator_set_port_lost_handler(serial_cmd_handler_t handler) {
   s_queue.on_port_lost = handler;
 }
 
+void serial_communicator_set_wait_cmds_cut_short_handler(serial_cmd_handler_t handler) {
+  s_queue.on_wait_cut_short = handler;
+}
+
 void serial_cmd_dispatch_reply(int32_t cmd_id, void* data) {
   dispatch(s_queue.on_reply, cmd_id, data);
 }
@@ -111,6 +116,10 @@ void serial_cmd_dispatch_wait_recv_timeout(int32_t cmd_id, void* data) {
 
 void serial_cmd_dispatch_port_lost(int32_t cmd_id, void* data) {
   dispatch(s_queue.on_port_lost, cmd_id, data);
+}
+
+void serial_cmd_dispatch_wait_cmds_cut_short(int32_t cmd_id, void* data) {
+  dispatch(s_queue.on_wait_cut_short, cmd_id, data);
 }
 
 serial_cmd_event_t* serial_cmd_event_create(int32_t cmd_id, const void* data, uint32_t size,

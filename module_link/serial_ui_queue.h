@@ -29,6 +29,9 @@ void serial_communicator_set_all_wait_cmd_recv_handler(serial_cmd_handler_t hand
 void serial_communicator_set_wait_cmd_recv_timeout_handler(serial_cmd_handler_t handler);
 // The open port went away under the reader (unplugged, the far end closed); it is closed.
 void serial_communicator_set_port_lost_handler(serial_cmd_handler_t handler);
+// The port closed (or went away) while a wait-all group still waited for replies: the module got
+// only part of it, and no wait time-out follows.
+void serial_communicator_set_wait_cmds_cut_short_handler(serial_cmd_handler_t handler);
 
 // The handlers of the events: each calls the installed application handler of its kind, when
 // there is one.
@@ -38,6 +41,7 @@ void serial_cmd_dispatch_timeout(int32_t cmd_id, void* data);
 void serial_cmd_dispatch_all_wait_recv(int32_t cmd_id, void* data);
 void serial_cmd_dispatch_wait_recv_timeout(int32_t cmd_id, void* data);
 void serial_cmd_dispatch_port_lost(int32_t cmd_id, void* data);
+void serial_cmd_dispatch_wait_cmds_cut_short(int32_t cmd_id, void* data);
 
 // An event with delay 1 and its own copy of size bytes of data (no data when size is 0);
 // NULL when memory runs out.

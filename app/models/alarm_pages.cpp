@@ -100,6 +100,8 @@ ret_t alarm_config_page_init(const alarm_page_model_t* m, config_page_t* page,
   set_edit_number(p->alert_temp_down_edit, config->alert_temperature_down);
   widget_on(p->alert_temp_up_edit, EVT_VALUE_CHANGED, alarm_alert_temp_edit_on_changed, p);
   widget_on(p->alert_temp_down_edit, EVT_VALUE_CHANGED, alarm_alert_temp_edit_on_changed, p);
+  config_edit_watch(p->alert_temp_up_edit);
+  config_edit_watch(p->alert_temp_down_edit);
   return RET_OK;
 }
 

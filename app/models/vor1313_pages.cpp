@@ -174,6 +174,8 @@ ret_t vor1313_config_page_init(config_page_t* page, widget_t* main_window) {
     set_checked(p->channel_cur[i], !voltage);
     set_edit_float(p->gain_edit[i], config->gain_calibration[n]);
     set_edit_float(p->detuning_vol_edit[i], config->detuning_vol_calibration[n]);
+    config_edit_watch(p->gain_edit[i]);
+    config_edit_watch(p->detuning_vol_edit[i]);
     if (enables[n] == 0) all_on = false;
   }
   p->all_on_radio = widget_lookup(main_window, "vor1313_all_channel_open_radio_btn", true);

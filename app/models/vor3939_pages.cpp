@@ -99,6 +99,7 @@ static void alarm_widgets_show(vor3939_config_page_t* p, const vor3939_config_t*
   widget_t* edits[] = {p->alert_temp_up, p->alert_temp_down};
   for (widget_t* edit : edits) {
     if (edit != NULL) widget_on(edit, EVT_VALUE_CHANGED, vor3939_alert_temp_edit_on_changed, NULL);
+    config_edit_watch(edit);
   }
 }
 

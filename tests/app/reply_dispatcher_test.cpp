@@ -144,6 +144,8 @@ TEST_F(ReplyDispatcherTest, ResultsOfTheModuleLinkReachTheStatusStrip) {
       {30, {}, serial_cmd_dispatch_timeout, "功能配置完成", green},
       {0, {}, serial_cmd_dispatch_wait_recv_timeout, "功能配置：等待超时", red},
       {6, {0, 0, 0, 1}, serial_cmd_dispatch_err, "功能配置：等待超时", red},
+      {0, {}, serial_cmd_dispatch_wait_cmds_cut_short,
+       "功能配置：串口已关闭，配置未完成，请打开串口后重新应用配置", red},
   };
   for (const posted_t& c : cases) {
     serial_communicator_post_event(serial_cmd_event_create(

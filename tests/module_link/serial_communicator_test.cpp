@@ -777,6 +777,75 @@ TEST_F(SerialCommunicator, VanishedPortIsClosedAndReportedAndCanBeReplaced) {
   serial_communicator_close_port();
 }
 
+// A configuration group that the port cuts short, closed by the application or gone away while
+// the module has answered three of its five commands: the application hears once that the group
+// was cut short (after the loss, when the port went away) and its wait time-out never follows,
+// however long the watchdog's clock runs on. A group answered in full leaves nothing to report.
+TEST_F(SerialCommunicator, GroupCutShortByThePortIsReportedInsteadOfItsWaitTimeOut) {
+  static std::vector<std::string> news;
+  news.clear();
+  serial_communicator_set_port_lost_handler([](int32_t, void*) { news.push_back("lost"); });
+  serial_communicator_set_wait_cmds_cut_short_handler([](int32_t id, void* data) {
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(data, nullptr);
+    news.push_back("cut short");
+  });
+  struct row_t {
+    bool all_answered;
+    bool vanishes;
+    std::vector<std::string> expected;
+  };
+  const row_t rows[] = {{false, false, {"cut short"}},
+                        {false, true, {"lost", "cut short"}},
+                        {true, false, {}}};
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.all_answered << row.vanishes);
+    news.clear();
+    g_seen.clear();
+    module_sim_t sim;
+    ASSERT_NE(serial_communicator_open_port(sim.port().c_str(), 115200), nullptr);
+    sim.answer(0, 0x24, {0, {}});
+    sim.answer(0, 0x20, {0, {}});
+    sim.answer(0, 0x21, {0, {}});
+    // The thresholds of both channels: answered, or left without a reply like a module that was
+    // cut off before them.
+    if (row.all_answered) sim.answer(0, 0x22, {0, {}});
+    // The watchdog's clock starts in the past, so that moving it past the watchdog later leaves
+    // it short of the real time the next tests run on.
+    int64_t added = (int64_t)time_now_ms() - 4000;
+    g_ui_held = added;
+    serial_communicator_add_wait_cmds(5);
+    send({2, 0, 0x24, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
+    send({1, 0, 0x20, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
+    send({3, 0, 0x21, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
+    send({5, 0, 0x22, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
+    send({5, 0, 0x22, SERIAL_CMD_MODE_WAIT_ALL, ANSWERED_MS});
+    if (row.all_answered) {
+      ASSERT_TRUE(pump_until([] { return count(ALL_RECEIVED) == 1; }, WAIT_MS));
+    } else {
+      ASSERT_TRUE(pump_until([&] { return count(REPLY) == 3 && sim.commands().size() == 4; },
+                             WAIT_MS));
+    }
+    if (row.vanishes) {
+      sim.vanish();
+      ASSERT_TRUE(pump_until([] { return !serial_communicator_is_open(); }, WAIT_MS));
+    } else {
+      serial_communicator_close_port();
+    }
+    ASSERT_TRUE(pump_until([&] { return news.size() >= row.expected.size(); }, WAIT_MS));
+    pump_for(50);
+    EXPECT_EQ(news, row.expected);
+    g_ui_held = added + SERIAL_WAIT_ALL_TIMEOUT_MS + 100;
+    pump_for(50);
+    EXPECT_EQ(count(WAIT_TIMEOUT), 0u);
+    EXPECT_EQ(news, row.expected);
+    EXPECT_EQ(sim.commands().size(), row.all_answered ? 5u : 4u);
+    g_ui_held = -1;
+  }
+  serial_communicator_set_port_lost_handler(NULL);
+  serial_communicator_set_wait_cmds_cut_short_handler(NULL);
+}
+
 TEST_F(SerialCommunicator, FullEventQueueKeepsAtMost64) {
   send({6, 0, 0x10, SERIAL_CMD_MODE_ONCE, ANSWERED_MS});
   ASSERT_TRUE(pump_until([&] { return sim_.commands().size() > 0; }, WAIT_MS));

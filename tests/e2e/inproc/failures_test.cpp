@@ -209,6 +209,50 @@ TEST_F(FailureTest, SilenceEndsTheWaitAfterThreeSeconds) {
   EXPECT_EQ(strips_showing(timed_out), 1u);
 }
 
+// The port closed by the user, or gone away, while vor3535's configuration is under way: the
+// module has answered the address, the rate and the alarm mode, the thresholds wait. A red strip
+// says the configuration is incomplete and asks for the apply again once the port is open, and
+// no wait time-out follows, however far the clock runs past its three seconds.
+TEST_F(FailureTest, AConfigurationCutShortByThePortAsksForTheApplyAgain) {
+  const uint8_t TYPE_VOR3535 = 3;
+  const uint8_t CODE_ALERT_TEMPERATURE = 0x22;
+  const std::string cut_short = "功能配置：串口已关闭，配置未完成，请打开串口后重新应用配置";
+  for (bool vanishes : {false, true}) {
+    SCOPED_TRACE(vanishes);
+    module->set_fault(TYPE_VOR3535, CODE_ALERT_TEMPERATURE, {model_fault_t::SILENT, 0});
+    OpenPort();
+    ShowConfig("vor3535");
+    NewFrames();
+    uint64_t applied = Now();
+    ClickApply("vor3535");
+    std::vector<std::string> frames;
+    ASSERT_TRUE(PumpUntil([&] {
+      for (const std::string& f : NewFrames()) frames.push_back(f);
+      return frames.size() == 4;
+    }, 60000));
+    EXPECT_EQ(frames[3].substr(15, 5), "03 22") << frames[3];
+    if (vanishes) {
+      module.reset();
+      sim->vanish();
+    } else {
+      ClickOn("open_serial_port_btn");
+    }
+    uint32_t background = 0;
+    EXPECT_TRUE(PumpUntil([&] { return Status(&background) == cut_short; }, 60000)) << Status();
+    EXPECT_EQ(background, Red());
+    EXPECT_FALSE(main_window_port_is_open());
+    EXPECT_TRUE(WaitForStrip(cut_short));
+    Shot(vanishes ? "cut_short_by_loss" : "cut_short_by_close");
+    // A time-out would be posted on the UI thread and delivered 1 ms of real time later: each
+    // step lets that much pass.
+    while (Now() - applied < 4000) {
+      Advance(10);
+      app_window_test_sleep_ms(1);
+      ASSERT_NE(Status(), "功能配置：等待超时");
+    }
+  }
+}
+
 // Noise between the frames and every frame split into single bytes: no sample is lost or taken
 // twice (each row is the module's next sample).
 TEST_F(FailureTest, GarbageAndSplitFramesLoseNoSample) {
