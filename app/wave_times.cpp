@@ -15,6 +15,9 @@ const char* const TIMES_PROP = "sample_times_obj";
 const uint32_t INTERVAL_WINDOW = 31;
 const uint32_t TIME_LABEL_SIZE = 128;
 const int64_t MS_PER_SECOND = 1000;
+// Of the usual distance between two labels, what the label after a jump must keep from the one
+// before it: closer, their texts would run into each other.
+const double LABEL_DISTANCE_KEPT = 0.75;
 
 int64_t wall_clock_ms(void) {
   ve_timeval_t now;
@@ -36,18 +39,6 @@ int64_t time_at(const wave_times_t* t, uint64_t arrival) {
   return t->ms[arrival % t->capacity];
 }
 
-ret_t push_label(widget_t* axis, int64_t label_ms, double pos, float step, darray_t* data) {
-  char text[TIME_LABEL_SIZE];
-  axis_format_time(axis, text, sizeof(text), (uint64_t)(label_ms / MS_PER_SECOND));
-  axis_data_t* label = axis_data_create((float)(pos * step), text);
-  if (label == NULL) return RET_OOM;
-  if (darray_push(data, label) != RET_OK) {
-    axis_data_destroy(label);
-    return RET_OOM;
-  }
-  return RET_OK;
-}
-
 // The first multiple of div after ms.
 int64_t next_multiple(int64_t ms, int64_t div) {
   int64_t q = ms / div;
@@ -56,37 +47,87 @@ int64_t next_multiple(int64_t ms, int64_t div) {
 }
 
 struct run_t {
-  uint32_t size;     // samples the series holds
   uint32_t from;     // first and last series index of the run, drawn side by side
   uint32_t to;
   int64_t position;  // axis position of series index 0 for this run
 };
 
-// Labels the samples of one run of consecutive axis positions.
-ret_t label_run(widget_t* axis, const wave_times_t* t, const run_t& run, int64_t div, float step,
-                darray_t* data) {
-  int64_t prev = 0;
-  bool has_prev = false;
+// Calls visit(position, ms, has_before, before_ms) for each sample of a run whose time is
+// known; has_before tells whether the time of the sample before it in the run is known too.
+template <typename F>
+void walk_run(const wave_times_t* t, uint32_t size, const run_t& run, F&& visit) {
+  int64_t before = 0;
+  bool has_before = false;
   for (uint32_t i = run.from; i <= run.to; i++) {
     int64_t ms = 0;
-    bool known = wave_times_get(t, run.size, i, &ms);
-    double pos = (double)(run.position + i);
-    if (known && !has_prev && ms % div == 0) {
-      if (push_label(axis, ms, pos, step, data) != RET_OK) return RET_OOM;
-    }
-    // Between two samples further apart than the label spacing the module was silent: no
-    // position there stands for a time, so the labels jump over it.
-    if (known && has_prev && ms > prev && ms - prev <= div) {
-      for (int64_t l = next_multiple(prev, div); l <= ms; l += div) {
-        double at = pos - 1 + (double)(l - prev) / (double)(ms - prev);
-        if (push_label(axis, l, at, step, data) != RET_OK) return RET_OOM;
-      }
-    }
-    prev = ms;
-    has_prev = known;
+    bool known = wave_times_get(t, size, i, &ms);
+    if (known) visit((double)(run.position + i), ms, has_before, before);
+    before = ms;
+    has_before = known;
   }
-  return RET_OK;
 }
+
+// Between two samples further apart than the label spacing the module was silent: no position
+// there stands for a time, so the labels jump over it.
+bool is_silence(int64_t from_ms, int64_t to_ms, int64_t div) {
+  return to_ms - from_ms > div;
+}
+
+struct labeller_t {
+  widget_t* axis;
+  const wave_times_t* times;
+  uint32_t size;  // samples the series holds
+  int64_t div;
+  float step;
+  darray_t* data;
+  double min_distance = 0;  // positions between two labels, so that their texts stay apart
+  double last = 0;          // position of the label before
+  bool any = false;
+  ret_t ret = RET_OK;
+
+  // Where a silence was jumped over, or the previous sweep begins, the next label may come
+  // closer than labels usually stand: it is left out then.
+  void usual_spacing(const run_t* runs, uint32_t count) {
+    double gaps_ms = 0;
+    uint32_t steps = 0;
+    for (uint32_t r = 0; r < count; r++) {
+      walk_run(times, size, runs[r], [&](double, int64_t ms, bool has_before, int64_t before) {
+        if (!has_before || ms < before || is_silence(before, ms, div)) return;
+        gaps_ms += (double)(ms - before);
+        steps++;
+      });
+    }
+    if (gaps_ms > 0) min_distance = LABEL_DISTANCE_KEPT * (double)div * steps / gaps_ms;
+  }
+
+  void push(int64_t label_ms, double pos) {
+    if (ret != RET_OK || (any && pos - last < min_distance)) return;
+    char text[TIME_LABEL_SIZE];
+    axis_format_time(axis, text, sizeof(text), (uint64_t)(label_ms / MS_PER_SECOND));
+    axis_data_t* label = axis_data_create((float)(pos * step), text);
+    if (label == NULL || darray_push(data, label) != RET_OK) {
+      axis_data_destroy(label);
+      ret = RET_OOM;
+      return;
+    }
+    last = pos;
+    any = true;
+  }
+
+  // A label stands where its time falls between two samples' times.
+  void label(const run_t& run) {
+    walk_run(times, size, run, [&](double pos, int64_t ms, bool has_before, int64_t before) {
+      if (!has_before) {
+        if (ms % div == 0) push(ms, pos);
+        return;
+      }
+      if (ms <= before || is_silence(before, ms, div)) return;
+      for (int64_t l = next_multiple(before, div); l <= ms; l += div) {
+        push(l, pos - 1 + (double)(l - before) / (double)(ms - before));
+      }
+    });
+  }
+};
 
 }  // namespace
 
@@ -176,17 +217,19 @@ ret_t wave_times_labels(widget_t* axis, uint32_t last_index, uint32_t first, uin
   int64_t div = widget_get_prop_int(axis, "time:div", 0);
   if (div <= 0 || first > last_visible || last_visible > last_index) return RET_BAD_PARAMS;
   if (period_start < first || period_start > last_visible + 1) period_start = first;
-  uint32_t size = last_index + 1;
   // The current sweep from the axis start on; in cover mode the previous sweep stays shown ahead
   // of it, each of its samples as many positions on as the axis shows.
+  int64_t shown = (int64_t)last_visible - first + 1;
+  run_t runs[2];
+  uint32_t count = 0;
   if (period_start <= last_visible) {
-    run_t now = {size, period_start, last_visible, -(int64_t)period_start};
-    if (label_run(axis, t, now, div, step, data) != RET_OK) return RET_OOM;
+    runs[count++] = {period_start, last_visible, -(int64_t)period_start};
   }
   if (first < period_start) {
-    int64_t shown = (int64_t)last_visible - first + 1;
-    run_t before = {size, first, period_start - 1, shown - (int64_t)period_start};
-    if (label_run(axis, t, before, div, step, data) != RET_OK) return RET_OOM;
+    runs[count++] = {first, period_start - 1, shown - (int64_t)period_start};
   }
-  return RET_OK;
+  labeller_t labeller = {axis, t, last_index + 1, div, step, data};
+  labeller.usual_spacing(runs, count);
+  for (uint32_t r = 0; r < count; r++) labeller.label(runs[r]);
+  return labeller.ret;
 }

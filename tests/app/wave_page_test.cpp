@@ -361,25 +361,37 @@ std::vector<int64_t> csv_seconds(const std::string& text) {
   return out;
 }
 
-// Every label of the time axis stands between two neighbouring samples (sample_at turns an axis
-// position into the index of the sample drawn there) whose times, as pushed and as their CSV
-// rows say, enclose the label's time.
-void expect_labels_on_their_samples(widget_t* x0, const std::vector<int64_t>& times,
-                                    const std::vector<int64_t>& csv,
-                                    const std::function<size_t(int)>& sample_at, size_t count) {
+// The time axis's labels, in order: (position in samples, text).
+std::vector<std::pair<double, std::string>> time_labels(widget_t* x0) {
   axis_invalidate_data(x0);
   widget_get_vtable(x0)->on_paint_begin(x0, NULL);
-  darray_t* labels = AXIS(x0)->data;
-  ASSERT_EQ(labels->size, count);
+  std::vector<std::pair<double, std::string>> out;
   float step = axis_get_step(x0);
+  darray_t* labels = AXIS(x0)->data;
   for (uint32_t k = 0; k < labels->size; k++) {
     const axis_data_t* label = (const axis_data_t*)labels->elms[k];
     char text[16] = "";
     wstr_get_utf8((wstr_t*)&label->text, text, sizeof(text));
+    out.emplace_back(label->value / step, text);
+  }
+  return out;
+}
+
+// The time axis shows the expected labels, and each stands between two neighbouring samples
+// (sample_at turns an axis position into the index of the sample drawn there) whose times, as
+// pushed and as their CSV rows say, enclose the label's time.
+void expect_labels_on_their_samples(widget_t* x0, const std::vector<int64_t>& times,
+                                    const std::vector<int64_t>& csv,
+                                    const std::function<size_t(int)>& sample_at,
+                                    const std::vector<std::string>& expected) {
+  std::vector<std::pair<double, std::string>> labels = time_labels(x0);
+  std::vector<std::string> texts;
+  for (const auto& l : labels) texts.push_back(l.second);
+  EXPECT_EQ(texts, expected);
+  for (const auto& [pos, text] : labels) {
     int h = 0, m = 0, sec = 0;
-    ASSERT_EQ(sscanf(text, "%d:%d:%d", &h, &m, &sec), 3) << text;
+    ASSERT_EQ(sscanf(text.c_str(), "%d:%d:%d", &h, &m, &sec), 3) << text;
     int64_t label_s = (h * 60 + m) * 60 + sec;
-    double pos = label->value / step;
     size_t before = sample_at((int)std::floor(pos + 1e-3));
     size_t after = sample_at((int)std::ceil(pos - 1e-3));
     ASSERT_LT(std::max(before, after), std::min(times.size(), csv.size()));
@@ -392,9 +404,10 @@ void expect_labels_on_their_samples(widget_t* x0, const std::vector<int64_t>& ti
 
 // qel5ka answers every 171 ms from 10:00:00.437, 60 times, is silent for 7 s and answers again.
 // While the silence is on the 100-sample axis, the labels on either side name their own
-// samples' times: 10:00:02 .. 10:00:10 before it, 10:00:18 .. 10:00:24 after it. Once it has
-// left, the window (its sweep at the start, the previous sweep ahead) holds 20 s of replies
-// again: 10:00:28 .. 10:00:40 and 10:00:42, 10:00:44, each label on its samples.
+// samples' times: 10:00:02 .. 10:00:10 before it, 10:00:20 .. 10:00:24 after it (10:00:18 would
+// stand 6.9 positions after 10:00:10, where labels stand 11.7 apart, and is left out). Once it
+// has left, the axis shows 10:00:42 and 10:00:44 of its sweep, then the previous sweep's
+// 10:00:30 .. 10:00:40 (its 10:00:28 would stand 6.4 positions after 10:00:44).
 TEST_F(WavePageTest, AfterASilenceEveryTimeLabelStandsOnItsSamples) {
   drive_wall_clock();
   build("qel5ka", 2);
@@ -410,20 +423,20 @@ TEST_F(WavePageTest, AfterASilenceEveryTimeLabelStandsOnItsSamples) {
   for (int i = 1; i < 60; i++) reply(171);
   reply(7000);
   for (int i = 61; i < 100; i++) reply(171);
-  expect_labels_on_their_samples(x0(), times, csv_seconds(part(0)), [](int p) { return (size_t)p; },
-                                 9);
+  expect_labels_on_their_samples(
+      x0(), times, csv_seconds(part(0)), [](int p) { return (size_t)p; },
+      {"10:00:02", "10:00:04", "10:00:06", "10:00:08", "10:00:10", "10:00:20", "10:00:22",
+       "10:00:24"});
 
   for (int i = 100; i < 220; i++) reply(171);
   // Samples 200 .. 219 at positions 0 .. 19, samples 120 .. 199 at 20 .. 99.
-  expect_labels_on_their_samples(x0(), times, csv_seconds(part(0)),
-                                 [](int p) { return (size_t)(p < 20 ? 200 + p : 100 + p); }, 9);
+  expect_labels_on_their_samples(
+      x0(), times, csv_seconds(part(0)), [](int p) { return (size_t)(p < 20 ? 200 + p : 100 + p); },
+      {"10:00:42", "10:00:44", "10:00:30", "10:00:32", "10:00:34", "10:00:36", "10:00:38",
+       "10:00:40"});
   EXPECT_FLOAT_EQ(widget_get_prop_float(x0(), "time:sampling_rate", 0), 171);
 }
 
-// Paused after 150 replies, the still curve (samples 50 .. 149) keeps its labels while replies
-// go on arriving after a 5 s silence: 10:00:10 .. 10:00:24. Continued, the held 30 replies join
-// it (samples 100 .. 180 at positions 0 .. 80, 81 .. 99 ahead): 10:00:18 .. 10:00:24, then
-// past the silence 10:00:32 .. 10:00:36, and 10:00:16 ahead.
 TEST_F(WavePageTest, APausedCurveKeepsItsTimeLabelsAndTheHeldRepliesBringTheirOwn) {
   drive_wall_clock();
   build("qel5ka", 2);
@@ -441,12 +454,16 @@ TEST_F(WavePageTest, APausedCurveKeepsItsTimeLabelsAndTheHeldRepliesBringTheirOw
   reply(5000);
   for (int i = 151; i < 180; i++) reply(171);
   expect_labels_on_their_samples(x0(), times, csv_seconds(part(0)),
-                                 [](int p) { return (size_t)(50 + p); }, 8);
+                                 [](int p) { return (size_t)(50 + p); },
+                                 {"10:00:10", "10:00:12", "10:00:14", "10:00:16", "10:00:18",
+                                  "10:00:20", "10:00:22", "10:00:24"});
 
   click(page->continue_btn);
   reply(171);
-  expect_labels_on_their_samples(x0(), times, csv_seconds(part(0)),
-                                 [](int p) { return (size_t)(p <= 80 ? 100 + p : p); }, 8);
+  expect_labels_on_their_samples(
+      x0(), times, csv_seconds(part(0)), [](int p) { return (size_t)(p <= 80 ? 100 + p : p); },
+      {"10:00:18", "10:00:20", "10:00:22", "10:00:24", "10:00:32", "10:00:34", "10:00:36",
+       "10:00:16"});
 }
 
 // 60,000 samples, more than a series holds and past the zoom limit of 48,000: the global view
