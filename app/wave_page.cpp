@@ -113,23 +113,14 @@ widget_t* x_axis_of(const wave_page_t* page) {
   return page->chart != NULL ? widget_lookup(page->chart, "x0", false) : NULL;
 }
 
-bool is_polled(const wave_page_t* page) {
-  const axis_params_t* p = axis_params_of(page->model.str);
-  return p != NULL && !p->streamed;
-}
-
-uint32_t drawn_capacity(widget_t* x0) {
-  widget_t* s = axis_get_series(x0);
-  return s != NULL ? (uint32_t)widget_get_prop_int(s, "capacity", 0) : 0;
-}
-
 // A polled module answers when it is asked and may fall silent for a while: its samples keep
 // the times they arrived at, and the time axis labels them from those (a streamed module's
-// samples come evenly at its configured rate).
+// samples come evenly at its configured rate). NULL for a streamed model.
 wave_times_t* sample_times(const wave_page_t* page) {
+  const axis_params_t* p = axis_params_of(page->model.str);
   widget_t* x0 = x_axis_of(page);
-  if (x0 == NULL || !is_polled(page)) return NULL;
-  return wave_times_of_axis(x0, drawn_capacity(x0));
+  if (p == NULL || p->streamed || x0 == NULL) return NULL;
+  return wave_times_of_axis(x0, (uint32_t)p->x_scale_max);
 }
 
 // The real-time view of a polled model labels its time axis from the samples' own times.
@@ -729,7 +720,7 @@ ret_t wave_page_setup_axes(wave_page_t* page, model_config_t* settings) {
   s_pages.start_time = time_now_ms();
   wave_times_t* times = sample_times(page);
   if (times != NULL) {
-    wave_times_reset(times, drawn_capacity(x_axis_of(page)));
+    wave_times_reset(times, (uint32_t)p->x_scale_max);
     follow_sample_times(page);
   }
   return RET_OK;

@@ -80,13 +80,14 @@ struct labeller_t {
   int64_t div;
   float step;
   darray_t* data;
-  double min_distance = 0;  // positions between two labels, so that their texts stay apart
-  double last = 0;          // position of the label before
+  // Where a silence was jumped over, or the previous sweep begins, the next label may come
+  // closer than labels usually stand: it is left out when nearer than this many positions.
+  double min_distance = 0;
+  double last = 0;  // position of the label before
   bool any = false;
   ret_t ret = RET_OK;
 
-  // Where a silence was jumped over, or the previous sweep begins, the next label may come
-  // closer than labels usually stand: it is left out then.
+  // The usual distance comes from the usual interval between the samples shown.
   void usual_spacing(const run_t* runs, uint32_t count) {
     double gaps_ms = 0;
     uint32_t steps = 0;
@@ -105,7 +106,11 @@ struct labeller_t {
     char text[TIME_LABEL_SIZE];
     axis_format_time(axis, text, sizeof(text), (uint64_t)(label_ms / MS_PER_SECOND));
     axis_data_t* label = axis_data_create((float)(pos * step), text);
-    if (label == NULL || darray_push(data, label) != RET_OK) {
+    if (label == NULL) {
+      ret = RET_OOM;
+      return;
+    }
+    if (darray_push(data, label) != RET_OK) {
       axis_data_destroy(label);
       ret = RET_OOM;
       return;

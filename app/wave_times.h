@@ -19,8 +19,8 @@ typedef struct _wave_times_t {
 void wave_times_set_clock(wave_clock_t now);
 int64_t wave_times_now_ms(void);
 
-// The record kept by a time axis for its series of series_capacity samples, created on first
-// use; NULL without memory. Emptied by wave_times_reset at each start.
+// The record kept by a time axis whose series hold at most series_capacity samples, created on
+// first use; NULL without memory. Emptied by wave_times_reset at each start.
 wave_times_t* wave_times_of_axis(widget_t* axis, uint32_t series_capacity);
 ret_t wave_times_reset(wave_times_t* t, uint32_t series_capacity);
 // count samples taken at now_ms.
