@@ -18,7 +18,6 @@
 #include "module_link/vor1313_config.h"
 #include "module_link/vor2323_communicator.h"
 #include "module_link/vor2323_config.h"
-#include "core/time_now.h"
 #include "app/support/wave_fixture.h"
 
 namespace {
