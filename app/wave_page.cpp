@@ -10,6 +10,7 @@
 #include "app/models/vor3737_pages.h"
 #include "app/page_records.h"
 #include "app/status_strip.h"
+#include "app/wave_times.h"
 #include "chart/axis.h"
 #include "chart/chart_view.h"
 #include "chart/series.h"
@@ -48,10 +49,7 @@ struct wave_pages_state_t {
   bool global_mode;
   bool exiting;
   uint64_t start_time;
-  // The read period of a polled module, measured: samples since the start and the monotonic
-  // times of the first and the newest of them.
-  uint64_t samples;
-  uint64_t first_sample_ms;
+  // The monotonic time of the newest sample.
   uint64_t newest_sample_ms;
   widget_t* first_series;
   slist_t list;
@@ -105,32 +103,48 @@ float streamed_rate_hz(const wave_page_t* page) {
   return text != NULL ? (float)atof(text) : 0.0f;
 }
 
-// Stamps the time axis with the wall-clock time of the newest sample, to the millisecond (the
-// time its CSV row is written), and a polled module's measured interval between samples.
-void stamp_newest_sample(wave_page_t* page, widget_t* x0) {
-  const axis_params_t* p = axis_params_of(page->model.str);
-  if (p != NULL && !p->streamed && s_pages.samples > 1) {
-    float interval = (float)(s_pages.newest_sample_ms - s_pages.first_sample_ms) /
-                     (float)(s_pages.samples - 1);
-    if (interval > 0) widget_set_prop_float(x0, "time:sampling_rate", interval);
-  }
-  ve_timeval_t now;
-  platform_get_time_of_day(&now);
-  value_t v;
-  widget_set_prop(x0, "time:recent_time", value_set_uint64(&v, (uint64_t)now.tv_sec));
-  widget_set_prop_int(x0, "time:recent_ms", (int32_t)(now.tv_usec / 1000));
-}
-
 void count_samples(uint32_t samples) {
   if (samples == 0) return;
-  uint64_t now = time_now_ms();
-  if (s_pages.samples == 0) s_pages.first_sample_ms = now;
-  s_pages.newest_sample_ms = now;
-  s_pages.samples += samples;
+  s_pages.newest_sample_ms = time_now_ms();
 }
 
 widget_t* x_axis_of(const wave_page_t* page) {
   return page->chart != NULL ? widget_lookup(page->chart, "x0", false) : NULL;
+}
+
+// A polled module answers when it is asked and may fall silent for a while: its samples keep
+// the times they arrived at, and the time axis labels them from those (a streamed module's
+// samples come evenly at its configured rate). NULL for a streamed model.
+wave_times_t* sample_times(const wave_page_t* page) {
+  const axis_params_t* p = axis_params_of(page->model.str);
+  widget_t* x0 = x_axis_of(page);
+  if (p == NULL || p->streamed || x0 == NULL) return NULL;
+  return wave_times_of_axis(x0, (uint32_t)p->x_scale_max);
+}
+
+// The real-time view of a polled model labels its time axis from the samples' own times.
+void follow_sample_times(wave_page_t* page) {
+  wave_times_t* times = sample_times(page);
+  axis_t* axis = (axis_t*)axis_cast(x_axis_of(page));
+  if (times == NULL || axis == NULL || s_pages.global_mode) return;
+  if (axis->data_gen != wave_times_labels || axis->data_gen_ctx != times) {
+    axis_set_data_generator(WIDGET(axis), wave_times_labels, times);
+  }
+}
+
+// Stamps the time axis with the wall-clock time of the newest sample, to the millisecond (the
+// time its CSV row is written); a polled module's interval is the usual one between its replies.
+void stamp_newest_sample(wave_page_t* page, widget_t* x0, int64_t now_ms) {
+  wave_times_t* times = sample_times(page);
+  if (times != NULL) {
+    wave_times_drawn(times);
+    float interval = wave_times_interval(times);
+    if (interval > 0) widget_set_prop_float(x0, "time:sampling_rate", interval);
+    follow_sample_times(page);
+  }
+  value_t v;
+  widget_set_prop(x0, "time:recent_time", value_set_uint64(&v, (uint64_t)(now_ms / 1000)));
+  widget_set_prop_int(x0, "time:recent_ms", (int32_t)(now_ms % 1000));
 }
 
 // The series of channel index k, or NULL when the chart has no "s<k>".
@@ -491,6 +505,7 @@ void show_real_time(wave_page_t* page) {
   const axis_params_t* p = axis_params_of(page->model.str);
   uint32_t div = p != NULL ? p->div : 10000;
   widget_set_prop_int(x0, "time:div", (int32_t)div);
+  follow_sample_times(page);
 }
 
 // A page's chart and its two buttons show the shared mode: the button of the other mode is the
@@ -736,7 +751,11 @@ ret_t wave_page_setup_axes(wave_page_t* page, model_config_t* settings) {
     if (enabled && s_pages.first_series == NULL) s_pages.first_series = s;
   }
   s_pages.start_time = time_now_ms();
-  s_pages.samples = 0;
+  wave_times_t* times = sample_times(page);
+  if (times != NULL) {
+    wave_times_reset(times, (uint32_t)p->x_scale_max);
+    follow_sample_times(page);
+  }
   return RET_OK;
 }
 
@@ -767,10 +786,13 @@ ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
   silence_watch_reply(page);
   write_csv_rows(page, values, n, settings);
   count_samples(n / v);
+  int64_t now_ms = wave_times_now_ms();
+  wave_times_t* times = sample_times(page);
+  if (times != NULL) wave_times_arrive(times, now_ms, n / v);
   update_global_seconds(page);
   if (!s_pages.global_mode) x_axis_set_span(x_axis_of(page), page->default_span);
   if (page->live) {
-    stamp_newest_sample(page, x_axis_of(page));
+    stamp_newest_sample(page, x_axis_of(page), now_ms);
     flush_held(page, settings);
     push_to_series(page, values, n, settings);
     report_save_failed(page);

@@ -7,18 +7,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "app/status_strip.h"
 #include "chart/axis.h"
 #include "framework/ui_loader/ui_loader.h"
 #include "chart/series.h"
+#include "core/time_now.h"
 #include "module_link/module_cmd.h"
 #include "module_link/support/cmd_recorder.h"
 #include "module_link/vor1313_config.h"
 #include "module_link/vor2323_communicator.h"
 #include "module_link/vor2323_config.h"
-#include "core/time_now.h"
 #include "app/support/wave_fixture.h"
 
 namespace {
@@ -363,35 +364,38 @@ TEST_F(WavePageTest, StreamedModelsShowTheirLastSecondAtTheirConfiguredRate) {
     std::vector<float> values(c.v * 10, 1.0f);
     wave_page_push_samples(page, values.data(), (uint32_t)values.size(), &settings);
     EXPECT_FLOAT_EQ(axis_get_range(x0(), true), c.span) << c.model;  // each push keeps it
+    // Evenly spaced at that rate: the axis's own time labels.
+    widget_get_vtable(x0())->on_paint_begin(x0(), NULL);
+    EXPECT_EQ(AXIS(x0())->data_gen, axis_time_data_generator) << c.model;
     click(page->start_btn);
   }
 }
 
-// A polled module's interval between samples is the measured one, bounded by the test's own
-// clock readings around the pushes: 4 samples over at least 30 ms.
-TEST_F(WavePageTest, APolledModulesIntervalIsMeasuredFromItsReplies) {
+// A polled module's interval between samples is the usual one between its replies, whatever
+// silences came between them: of 170, 172, 171, 7000, 171 and 169 ms, the median 171.
+TEST_F(WavePageTest, APolledModulesIntervalIsTheUsualOneBetweenItsReplies) {
+  drive_wall_clock();
   build("qel5ka", 2);
   click(page->start_btn);
-  const float v[] = {1, 2, 3, 4, 5, 6};
-  uint64_t before_first = time_now_ms();
+  const float v[] = {1, 2};
   wave_page_push_samples(page, v, 2, &settings);
-  uint64_t after_first = time_now_ms();
-  usleep(30 * 1000);
-  uint64_t before_last = time_now_ms();
-  wave_page_push_samples(page, v, 6, &settings);
-  uint64_t after_last = time_now_ms();
-  float interval = widget_get_prop_float(x0(), "time:sampling_rate", 0);
-  EXPECT_GE(interval, (float)(before_last - after_first) / 3.0f);
-  EXPECT_LE(interval, (float)(after_last - before_first) / 3.0f);
+  for (int64_t ms : {170, 172, 171, 7000, 171, 169}) {
+    pass(ms);
+    wave_page_push_samples(page, v, 2, &settings);
+  }
+  EXPECT_FLOAT_EQ(widget_get_prop_float(x0(), "time:sampling_rate", 0), 171);
 }
 
 // Labels name the times of the samples shown: a new start shows none of the last run's.
 TEST_F(WavePageTest, ANewStartShowsNoTimeOfThePreviousRun) {
+  drive_wall_clock();
   build("qel5ka", 2);
   click(page->start_btn);
-  const float v[] = {1, 2, 3, 4, 5, 6};
-  for (int i = 0; i < 40; i++) wave_page_push_samples(page, v, 6, &settings);
-  widget_set_prop_float(x0(), "time:sampling_rate", 100);  // a label every 10 samples
+  const float v[] = {1, 2};
+  for (int i = 0; i < 40; i++) {
+    pass(100);
+    wave_page_push_samples(page, v, 2, &settings);
+  }
   widget_set_prop_int(x0(), "time:div", 1000);
   axis_invalidate_data(x0());
   widget_get_vtable(x0())->on_paint_begin(x0(), NULL);
@@ -400,6 +404,129 @@ TEST_F(WavePageTest, ANewStartShowsNoTimeOfThePreviousRun) {
   click(page->start_btn);
   widget_get_vtable(x0())->on_paint_begin(x0(), NULL);
   EXPECT_EQ(AXIS(x0())->data->size, 0u);
+}
+
+// Milliseconds since local midnight of a time since the epoch, by the C library.
+int64_t ms_of_day(int64_t epoch_ms) {
+  time_t seconds = (time_t)(epoch_ms / 1000);
+  struct tm tm;
+  localtime_r(&seconds, &tm);
+  return ((tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec) * 1000 + epoch_ms % 1000;
+}
+
+// The seconds since local midnight of every CSV row, in order.
+std::vector<int64_t> csv_seconds(const std::string& text) {
+  std::vector<int64_t> out;
+  std::regex row("\\d{8} (\\d\\d):(\\d\\d):(\\d\\d),");
+  for (std::sregex_iterator m(text.begin(), text.end(), row), end; m != end; ++m) {
+    out.push_back((std::stoi((*m)[1]) * 60 + std::stoi((*m)[2])) * 60 + std::stoi((*m)[3]));
+  }
+  return out;
+}
+
+// The time axis's labels, in order: (position in samples, text).
+std::vector<std::pair<double, std::string>> time_labels(widget_t* x0) {
+  axis_invalidate_data(x0);
+  widget_get_vtable(x0)->on_paint_begin(x0, NULL);
+  std::vector<std::pair<double, std::string>> out;
+  float step = axis_get_step(x0);
+  darray_t* labels = AXIS(x0)->data;
+  for (uint32_t k = 0; k < labels->size; k++) {
+    const axis_data_t* label = (const axis_data_t*)labels->elms[k];
+    char text[16] = "";
+    wstr_get_utf8((wstr_t*)&label->text, text, sizeof(text));
+    out.emplace_back(label->value / step, text);
+  }
+  return out;
+}
+
+// The time axis shows the expected labels, and each stands between two neighbouring samples
+// (sample_at turns an axis position into the index of the sample drawn there) whose times, as
+// pushed and as their CSV rows say, enclose the label's time.
+void expect_labels_on_their_samples(widget_t* x0, const std::vector<int64_t>& times,
+                                    const std::vector<int64_t>& csv,
+                                    const std::function<size_t(int)>& sample_at,
+                                    const std::vector<std::string>& expected) {
+  std::vector<std::pair<double, std::string>> labels = time_labels(x0);
+  std::vector<std::string> texts;
+  for (const auto& l : labels) texts.push_back(l.second);
+  EXPECT_EQ(texts, expected);
+  for (const auto& [pos, text] : labels) {
+    int h = 0, m = 0, sec = 0;
+    ASSERT_EQ(sscanf(text.c_str(), "%d:%d:%d", &h, &m, &sec), 3) << text;
+    int64_t label_s = (h * 60 + m) * 60 + sec;
+    size_t before = sample_at((int)std::floor(pos + 1e-3));
+    size_t after = sample_at((int)std::ceil(pos - 1e-3));
+    ASSERT_LT(std::max(before, after), std::min(times.size(), csv.size()));
+    EXPECT_LE(ms_of_day(times[before]), label_s * 1000) << text << " at " << pos;
+    EXPECT_GE(ms_of_day(times[after]), label_s * 1000) << text << " at " << pos;
+    EXPECT_LE(csv[before], label_s) << text << " at " << pos;
+    EXPECT_GE(csv[after], label_s) << text << " at " << pos;
+  }
+}
+
+// qel5ka answers every 171 ms from 10:00:00.437, 60 times, is silent for 7 s and answers again.
+// While the silence is on the 100-sample axis, the labels on either side name their own
+// samples' times: 10:00:02 .. 10:00:10 before it, 10:00:20 .. 10:00:24 after it (10:00:18 would
+// stand 6.9 positions after 10:00:10, where labels stand 11.7 apart, and is left out). Once it
+// has left, the axis shows 10:00:42 and 10:00:44 of its sweep, then the previous sweep's
+// 10:00:30 .. 10:00:40 (its 10:00:28 would stand 6.4 positions after 10:00:44).
+TEST_F(WavePageTest, AfterASilenceEveryTimeLabelStandsOnItsSamples) {
+  drive_wall_clock();
+  build("qel5ka", 2);
+  click(page->start_btn);
+  std::vector<int64_t> times;
+  auto reply = [&](int64_t after_ms) {
+    pass(after_ms);
+    times.push_back(wall_ms());
+    const float v[] = {20, 21};
+    wave_page_push_samples(page, v, 2, &settings);
+  };
+  reply(0);
+  for (int i = 1; i < 60; i++) reply(171);
+  reply(7000);
+  for (int i = 61; i < 100; i++) reply(171);
+  expect_labels_on_their_samples(
+      x0(), times, csv_seconds(part(0)), [](int p) { return (size_t)p; },
+      {"10:00:02", "10:00:04", "10:00:06", "10:00:08", "10:00:10", "10:00:20", "10:00:22",
+       "10:00:24"});
+
+  for (int i = 100; i < 220; i++) reply(171);
+  // Samples 200 .. 219 at positions 0 .. 19, samples 120 .. 199 at 20 .. 99.
+  expect_labels_on_their_samples(
+      x0(), times, csv_seconds(part(0)), [](int p) { return (size_t)(p < 20 ? 200 + p : 100 + p); },
+      {"10:00:42", "10:00:44", "10:00:30", "10:00:32", "10:00:34", "10:00:36", "10:00:38",
+       "10:00:40"});
+  EXPECT_FLOAT_EQ(widget_get_prop_float(x0(), "time:sampling_rate", 0), 171);
+}
+
+TEST_F(WavePageTest, APausedCurveKeepsItsTimeLabelsAndTheHeldRepliesBringTheirOwn) {
+  drive_wall_clock();
+  build("qel5ka", 2);
+  click(page->start_btn);
+  std::vector<int64_t> times;
+  auto reply = [&](int64_t after_ms) {
+    pass(after_ms);
+    times.push_back(wall_ms());
+    const float v[] = {20, 21};
+    wave_page_push_samples(page, v, 2, &settings);
+  };
+  reply(0);
+  for (int i = 1; i < 150; i++) reply(171);
+  click(page->continue_btn);
+  reply(5000);
+  for (int i = 151; i < 180; i++) reply(171);
+  expect_labels_on_their_samples(x0(), times, csv_seconds(part(0)),
+                                 [](int p) { return (size_t)(50 + p); },
+                                 {"10:00:10", "10:00:12", "10:00:14", "10:00:16", "10:00:18",
+                                  "10:00:20", "10:00:22", "10:00:24"});
+
+  click(page->continue_btn);
+  reply(171);
+  expect_labels_on_their_samples(
+      x0(), times, csv_seconds(part(0)), [](int p) { return (size_t)(p <= 80 ? 100 + p : p); },
+      {"10:00:18", "10:00:20", "10:00:22", "10:00:24", "10:00:32", "10:00:34", "10:00:36",
+       "10:00:16"});
 }
 
 // 60,000 samples, more than a series holds and past the zoom limit of 48,000: the global view
@@ -481,19 +608,22 @@ TEST_F(WavePageTest, APauseInTheGlobalViewHoldsAsMuchAsTheLiveCurve) {
   for (uint32_t i = 0; i < live.size(); i++) ASSERT_EQ(live[i], (float)i) << i;
 }
 
-// Back from the global view, the next paint labels the time axis again: 100 samples at the
-// qel5ka's 171 ms span 17 s, so at least one ten-second label falls on them.
+// Back from the global view, the next paint labels the time axis again: 100 samples 171 ms
+// apart span 17 s, so several two-second labels fall on them.
 TEST_F(WavePageTest, LeavingTheGlobalViewLabelsTheTimeAxisAtOnce) {
+  drive_wall_clock();
   build("qel5ka", 2);
   click(page->start_btn);
   const float v[] = {1, 2};
-  for (int i = 0; i < 150; i++) wave_page_push_samples(page, v, 2, &settings);
+  for (int i = 0; i < 150; i++) {
+    pass(171);
+    wave_page_push_samples(page, v, 2, &settings);
+  }
   click(page->global_btn);
   page->global_seconds = 4;
   wave_page_apply_global_view(page);
   wave_page_push_samples(page, v, 2, &settings);
   click(page->rt_btn);
-  widget_set_prop_float(x0(), "time:sampling_rate", 171);
   widget_get_vtable(x0())->on_paint_begin(x0(), NULL);
   EXPECT_GT(AXIS(x0())->data->size, 0u);
   EXPECT_EQ(AXIS(x0())->axis_type, AXIS_TYPE_TIME);

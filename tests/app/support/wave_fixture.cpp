@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "chart/chart_view.h"
+#include "app/wave_times.h"
 #include "chart/series.h"
+#include "core/date_time.h"
 #include "core/platform.h"
 #include "io/fs.h"
 #include "framework/events/events.h"
@@ -50,7 +52,36 @@ std::string tab_xml(const char* model, uint32_t series, uint32_t capacity) {
   return xml;
 }
 
+int64_t s_wall_ms = 0;
+
+ret_t test_date_time_now(date_time_t* dt) {
+  return platform_date_time_from_time(dt, s_wall_ms / 1000);
+}
+
+int64_t test_wall_ms(void) {
+  return s_wall_ms;
+}
+
 }  // namespace
+
+void WavePageTest::drive_wall_clock() {
+  date_time_t dt = {};
+  dt.year = 2027;
+  dt.month = 3;
+  dt.day = 9;
+  dt.hour = 10;
+  s_wall_ms = platform_date_time_to_time(&dt) * 1000 + 437;
+  wave_times_set_clock(test_wall_ms);
+  date_time_global_init(test_date_time_now);
+}
+
+void WavePageTest::pass(int64_t ms) {
+  s_wall_ms += ms;
+}
+
+int64_t WavePageTest::wall_ms() {
+  return s_wall_ms;
+}
 
 void WavePageTest::SetUp() {
   PaintTest::SetUp();
@@ -75,6 +106,8 @@ void WavePageTest::TearDown() {
     wave_page_destroy(page);
   }
   wave_pages_deinit();
+  wave_times_set_clock(NULL);
+  date_time_global_init(platform_date_time_get_now);
   csv_logger_close(&logger);
   if (logger.lock != NULL) ve_mutex_destroy(logger.lock);
   PaintTest::TearDown();

@@ -31,6 +31,11 @@ class WavePageTest : public PaintTest {
   // The text of every part file of the running recording, by part index.
   std::string part(int32_t index);
   bool log_has_files();
+  // From here on the samples' times and the CSV rows' times are read from a wall clock the test
+  // moves on with pass; it starts at 10:00:00.437 local time on a day of 2027.
+  void drive_wall_clock();
+  static void pass(int64_t ms);
+  static int64_t wall_ms();
 
   widget_factory_t* widgets = NULL;
   widget_t* main = NULL;
