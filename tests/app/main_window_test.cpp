@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/support/app_window_fixture.h"
+#include "app/support/paint_alone.h"
 #include "framework/events/events.h"
 #include "framework/window_manager/window_manager.h"
 #include "module_link/serial_communicator.h"
@@ -171,6 +172,54 @@ TEST_F(MainWindowTest, PressingThePortComboReadsThePortsAgain) {
   serial_port_list_refresh(NULL, NULL);
   EXPECT_EQ(combo_box_count_options(combo), own + 1);
   EXPECT_EQ(Text(combo), combo_box_get_option(combo, 0)->text);  // it is gone: the first port
+}
+
+// A device reached through a path far longer than a short name buffer: a symlink to the
+// simulated module's pseudo-terminal, deep in folders.
+TEST_F(MainWindowTest, ALongPortPathStaysChosenAndOpens) {
+  module_sim_t sim;
+  ASSERT_TRUE(sim.ok());
+  std::string folder = dir_ + "/serial_links_of_the_measurement_bench/left_rack_second_shelf";
+  ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+  std::string link = folder + "/ttyCorvanaBench7";
+  ASSERT_EQ(symlink(sim.port().c_str(), link.c_str()), 0);
+  ASSERT_GT(link.size(), 100u);
+  setenv("CORVANA_EXTRA_PORTS", ("/dev/null:" + link).c_str(), 1);
+  serial_port_list_refresh(NULL, NULL);
+  widget_t* combo = Find("serial_port_combo");
+  ASSERT_EQ(combo_box_set_selected_index_by_text(combo, link.c_str()), RET_OK);
+
+  // Pressing the combo reads the list again: the long path stays the chosen one.
+  pointer_event_t e;
+  widget_dispatch(combo, pointer_event_init(&e, EVT_POINTER_DOWN, combo, 0, 0));
+  char text[256] = {0};
+  widget_get_text_utf8(combo, text, sizeof(text));
+  EXPECT_EQ(std::string(text), link);
+
+  Click(Find("open_serial_port_btn"));
+  EXPECT_EQ(Status(), "串口配置：串口打开成功");
+  EXPECT_TRUE(serial_communicator_is_open());
+  Click(Find("open_serial_port_btn"));
+  EXPECT_FALSE(serial_communicator_is_open());
+}
+
+// What the port field shows of a path too long for it: two paths that differ only in their
+// device name must look different, two that differ only in their first folder alike.
+TEST_F(MainWindowTest, ThePortFieldShowsTheDeviceNameOfALongPath) {
+  const std::string folders = "/serial_links_of_the_measurement_bench/left_rack_second_shelf/";
+  widget_t* combo = Find("serial_port_combo");
+  auto shown = [&](const std::string& path) {
+    widget_set_text_utf8(combo, path.c_str());
+    std::vector<uint32_t> pixels;
+    for (color_t c : paint_alone(combo)) pixels.push_back(c.color);
+    return pixels;
+  };
+  EXPECT_TRUE(shown("/a" + folders + "ttyQ1") != shown("/a" + folders + "ttyZ7"));
+  EXPECT_TRUE(shown("/a" + folders + "ttyQ1") == shown("/b" + folders + "ttyQ1"));
+  // A path that fits shows as any read-only combo box shows its text.
+  std::vector<uint32_t> fitting = shown("/dev/ttyS0");
+  combo_box_set_show_text_end(combo, false);
+  EXPECT_TRUE(fitting == shown("/dev/ttyS0"));
 }
 
 TEST_F(MainWindowTest, ThePortButtonOpensAndClosesThePort) {
