@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -285,6 +286,40 @@ TEST_F(MainWindowTest, TheHelpButtonOpensTheProductIndex) {
   setenv("PATH", old_path.c_str(), 1);
   EXPECT_TRUE(PumpUntil([] { return ReadFile("opened.txt") != "<missing>"; }));
   EXPECT_EQ(ReadFile("opened.txt"), "https://www.corvana-instruments.com/products\n");
+}
+
+// No opener on PATH, or one that finds no browser: the user reads the address in a red strip
+// (the help button and every brief's link alike).
+TEST_F(MainWindowTest, AnAddressThatCannotBeOpenedIsShownInTheStatusStrip) {
+  const std::string index = "https://www.corvana-instruments.com/products";
+  const std::string vor2323 = index + "/voltage-current-acquisition";
+  std::string old_path = getenv("PATH");
+  struct link_case_t {
+    const char* opener;  // the stand-in's script, NULL for none on PATH
+    const char* button;
+    std::string url;
+  } cases[] = {
+      {NULL, "help_btn", index},
+      {NULL, "vor2323_information_link_btn", vor2323},
+      {"#!/bin/sh\nexit 3\n", "help_btn", index},
+      {"#!/bin/sh\nexit 4\n", "qel5ka_information_link_btn", index + "/temperature-acquisition"},
+  };
+  for (const link_case_t& c : cases) {
+    unlink("xdg-open");
+    if (c.opener != NULL) {
+      WriteFile("xdg-open", c.opener);
+      ASSERT_EQ(chmod("xdg-open", 0755), 0);
+    }
+    setenv("PATH", c.opener != NULL ? dir_.c_str() : "/nonexistent", 1);
+    Click(Find(c.button));
+    setenv("PATH", old_path.c_str(), 1);
+    const std::string expected = "无法打开浏览器，请访问：" + c.url;
+    uint32_t background = 0;
+    // Waits for the stand-in to end: a loaded machine only makes it later.
+    EXPECT_TRUE(PumpUntil([&] { return Status(&background) == expected; }, 60000))
+        << c.button << " " << Status();
+    EXPECT_EQ(background, color_init(135, 0, 0, 255).color) << c.button;
+  }
 }
 
 }  // namespace
