@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +41,7 @@ class MainWindowTest : public AppWindowTest {
     return page != NULL ? widget_get_prop_str(page, "name", "") : "";
   }
   std::string Text(widget_t* w) {
-    char buf[128] = {0};
+    char buf[1024] = {0};
     widget_get_text_utf8(w, buf, sizeof(buf));
     return buf;
   }
@@ -122,6 +123,57 @@ TEST_F(MainWindowTest, TheFrameHoldsEveryNameThePagesLookUp) {
   EXPECT_EQ(widget_get_value(mouse), 1);
   widget_set_value(hand, 1);
   EXPECT_EQ(widget_get_value(mouse), 0);
+}
+
+// Every text shown under w, except under the widget named skip.
+void CollectTexts(widget_t* w, const char* skip, std::string* texts) {
+  if (w->name != NULL && strcmp(w->name, skip) == 0) return;
+  char text[1024] = {0};
+  widget_get_text_utf8(w, text, sizeof(text));
+  *texts += std::string(text) + "\n";
+  for (int32_t i = 0; i < widget_count_children(w); i++) {
+    CollectTexts(widget_get_child(w, i), skip, texts);
+  }
+}
+
+// A brief promises only settings its model's pages offer, and names what the module measures.
+TEST_F(MainWindowTest, EachBriefDescribesItsOwnModel) {
+  // Setting names as the configuration and calibration pages of the models word them.
+  const char* const settings[] = {
+      "从机地址", "输出速率", "采样速率", "采样率",   "采样频率", "通道使能", "通道模式",
+      "报警模式", "报警极性", "触发次数", "报警温度", "工作模式", "温度使能", "设备复位",
+      "系统复位", "测温范围", "热电偶类型", "热电偶型号", "冷端编号", "冷端型号", "信号增益",
+      "失调电压",
+  };
+  struct brief_case_t {
+    const char* model;
+    std::vector<std::string> says;     // channels and what they measure
+    std::vector<std::string> not_says;
+  } cases[] = {
+      {"qel7mb", {"八路", "电压", "电流"}, {"温度"}},
+      {"qel5ka", {"两路", "温度"}, {"电压", "电流"}},
+      {"vor1313", {"八路", "电压", "电流", "温度"}, {}},
+      {"vor3535", {"两路", "温度"}, {"电压", "电流"}},
+      {"vor3939", {"八路", "温度"}, {"电压", "电流"}},
+      {"vor3737", {"八路", "热电偶"}, {}},
+      {"vor2323", {"七路", "电流", "电压"}, {"温度"}},
+  };
+  for (const brief_case_t& c : cases) {
+    std::string model = c.model;
+    std::string brief = Text(Find((model + "_brief_text").c_str()));
+    std::string pages;
+    CollectTexts(Find((model + "_page").c_str()), (model + "_brief_view").c_str(), &pages);
+    for (const char* setting : settings) {
+      if (brief.find(setting) == std::string::npos) continue;
+      EXPECT_NE(pages.find(setting), std::string::npos) << model << " promises " << setting;
+    }
+    for (const std::string& word : c.says) {
+      EXPECT_NE(brief.find(word), std::string::npos) << model << " " << word;
+    }
+    for (const std::string& word : c.not_says) {
+      EXPECT_EQ(brief.find(word), std::string::npos) << model << " " << word;
+    }
+  }
 }
 
 TEST_F(MainWindowTest, BaudRatesRunFrom1200To115200With9600Selected) {
