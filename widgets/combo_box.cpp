@@ -442,6 +442,7 @@ ret_t combo_box_on_copy(widget_t* widget, widget_t* other) {
   cb->item_height = from->item_height;
   cb->selected_index = from->selected_index;
   cb->localize_options = from->localize_options;
+  cb->show_text_end = from->show_text_end;
   if (from->options != NULL) combo_box_set_options(widget, from->options);
   return combo_box_set_open_window(widget, from->open_window);
 }
