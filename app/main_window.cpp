@@ -89,11 +89,22 @@ void set_panel_open(bool open) {
   s_app.port_open = open;
 }
 
+// The whole text as UTF-8: a port path is as long as the file system lets it be.
+std::string text_of(widget_t* widget) {
+  std::string text;
+  const wchar16_t* wide = widget_get_text(widget);
+  if (wide == NULL) return text;
+  str_t utf8;
+  str_init(&utf8, 0);
+  if (str_from_wstr(&utf8, wide) == RET_OK && utf8.str != NULL) text = utf8.str;
+  str_reset(&utf8);
+  return text;
+}
+
 void open_port(void) {
-  char name[SERIAL_PORT_TEXT_MAX + 1] = {0};
-  widget_get_text_utf8(s_app.port_combo, name, sizeof(name));
+  std::string name = text_of(s_app.port_combo);
   int32_t baud = widget_get_prop_int(s_app.baud_combo, "text", DEFAULT_BAUD_RATE);
-  if (serial_communicator_open_port(name, baud) == NULL) {
+  if (serial_communicator_open_port(name.c_str(), baud) == NULL) {
     system_bar_bottom_show_error(u"串口配置：串口打开失败");
     set_port_image("serial_status_off");
     return;
@@ -179,8 +190,7 @@ ret_t serial_port_list_refresh(void* ctx, event_t* e) {
   (void)e;
   widget_t* combo = s_app.port_combo;
   return_value_if_fail(combo != NULL, RET_OK);
-  char shown[SERIAL_PORT_TEXT_MAX + 1] = {0};
-  widget_get_text_utf8(combo, shown, sizeof(shown));
+  std::string shown = text_of(combo);
   combo_box_reset_options(combo);
   std::string options;
   int32_t selected = 0;
@@ -266,6 +276,8 @@ ret_t application_init(void) {
   s_app.baud_combo = lookup("baud_rate_combo");
   s_app.port_btn = lookup("open_serial_port_btn");
   s_app.port_open = false;
+  // Long paths differ in their device name at the end, not in their folders.
+  combo_box_set_show_text_end(s_app.port_combo, true);
   widget_on(s_app.port_btn, EVT_CLICK, on_open_serial_port_click, NULL);
   widget_on(lookup("help_btn"), EVT_CLICK, on_help_click, NULL);
 

@@ -6,8 +6,7 @@
 #include "core/str.h"
 #include "framework/widget/widget.h"
 
-#define SERIAL_PORT_TEXT_MAX 63       // the remembered port name
-#define SERIAL_PORT_OPTIONS_MAX 599   // the combo's option list
+#define SERIAL_PORT_OPTIONS_MAX 599  // the combo's option list
 
 ret_t application_init(void);
 

@@ -6,9 +6,10 @@
 enum {
   PROGRAM_DEFAULT_W = 1400,
   PROGRAM_DEFAULT_H = 730,
-  // The smallest window that keeps every control of every page in reach: the widest page row
-  // (an alarm bar) and the side panel's port button fit, the views scroll.
-  PROGRAM_MIN_W = 1280,
+  // The smallest window that keeps every control of every page in reach, no larger than the
+  // smallest window the program is started with (1024 x 600): the side panel and the chart
+  // toolbars fit, the caption rows and the views scroll.
+  PROGRAM_MIN_W = 1024,
   PROGRAM_MIN_H = 600,
 };
 

@@ -1,14 +1,21 @@
-// Web pages through xdg-open, started by posix_spawnp and reaped by a waiting thread.
+// Web pages through xdg-open, started by posix_spawnp and reaped by a waiting thread; an opener
+// that cannot start or reports a failure is told to the user in the status strip.
 #include "app/web_link.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <thread>
 
+#include "app/status_strip.h"
 #include "core/log.h"
+#include "core/timer.h"
+#include "core/wstr.h"
 #include "io/conf_json.h"
 #include "io/resources/assets_manager.h"
 
@@ -19,13 +26,67 @@ namespace {
 const char* const OPENER = "xdg-open";
 const char* const DEFAULT_SCHEME = "https://";
 
+// How often the UI thread looks whether the opener has ended.
+const uint32_t OPENER_CHECK_MS = 100;
+const char* const FAILURE_TEXT = "无法打开浏览器，请访问：";
+
+enum opener_state_t { OPENER_RUNNING, OPENER_DONE, OPENER_FAILED };
+
+// Shared by the reaping thread, which may outlive the toolkit, and the UI timer that reports.
+struct opener_watch_t {
+  std::atomic<int> state{OPENER_RUNNING};
+  std::string url;
+};
+using opener_watch_ref_t = std::shared_ptr<opener_watch_t>;
+
+// The address stays long enough on screen to be read and typed into a browser by hand.
+void report_failure(const std::string& url) {
+  wstr_t text;
+  wstr_init(&text, 0);
+  if (wstr_set_utf8(&text, (FAILURE_TEXT + url).c_str()) == RET_OK) {
+    system_bar_bottom_set_hide_delay(WEB_LINK_FAILURE_SHOW_MS);
+    system_bar_bottom_show_error(text.str);
+    system_bar_bottom_reset_hide_delay();
+  }
+  wstr_reset(&text);
+}
+
+ret_t on_opener_check(const timer_info_t* timer) {
+  opener_watch_t* watch = ((opener_watch_ref_t*)timer->ctx)->get();
+  int state = watch->state.load();
+  if (state == OPENER_RUNNING) return RET_REPEAT;
+  if (state == OPENER_FAILED) report_failure(watch->url);
+  return RET_REMOVE;
+}
+
+ret_t on_opener_check_destroy(void* data) {
+  delete (opener_watch_ref_t*)((timer_info_t*)data)->ctx;
+  return RET_OK;
+}
+
+// The UI thread learns the opener's outcome from its own timer, so nothing is handed to a
+// main loop that may be gone by the time a slow opener ends.
+void watch_on_ui_thread(const opener_watch_ref_t& watch) {
+  if (timer_manager() == NULL) return;
+  opener_watch_ref_t* ref = new opener_watch_ref_t(watch);
+  uint32_t id = timer_add(on_opener_check, ref, OPENER_CHECK_MS);
+  if (id == 0) {
+    delete ref;
+    return;
+  }
+  timer_set_on_destroy(id, on_opener_check_destroy, NULL);
+}
+
 // The opener may run as long as the browser it starts; a thread of its own waits for it so
-// that no zombie is left and the UI thread never blocks.
-void reap_in_background(pid_t pid) {
-  std::thread([pid] {
+// that no zombie is left and the UI thread never blocks. A non-zero exit is a failure (no
+// browser, no handler for the address).
+void reap_in_background(pid_t pid, const opener_watch_ref_t& watch) {
+  std::thread([pid, watch] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    watch->state.store(ok ? OPENER_DONE : OPENER_FAILED);
   }).detach();
 }
 
@@ -63,9 +124,13 @@ ret_t web_link_open(const char* address) {
     pid_t pid = 0;
     int err = posix_spawnp(&pid, OPENER, NULL, NULL, argv, environ);
     if (err == 0) {
-      reap_in_background(pid);
+      opener_watch_ref_t watch = std::make_shared<opener_watch_t>();
+      watch->url = url.str;
+      watch_on_ui_thread(watch);
+      reap_in_background(pid, watch);
     } else {
       log_warn("cannot start %s: %s\n", OPENER, strerror(err));
+      report_failure(url.str);
       ret = RET_FAIL;
     }
   }

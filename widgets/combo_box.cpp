@@ -323,6 +323,17 @@ ret_t combo_box_on_event(widget_t* widget, event_t* e) {
   return edit_on_event(widget, e);
 }
 
+// The text engine keeps the caret in view: parked at the end, a long text shows its end, and a
+// text that fits stays where it was.
+ret_t combo_box_on_paint_self(widget_t* widget, canvas_t* c) {
+  combo_box_t* cb = combo_of(widget);
+  return_value_if_fail(cb != NULL && c != NULL, RET_BAD_PARAMS);
+  if (!cb->show_text_end || !cb->edit.readonly) return edit_on_paint_self(widget, c);
+  text_edit_set_cursor(cb->edit.model, widget->text.size);
+  text_edit_set_mask(cb->edit.model, false);
+  return text_edit_paint(cb->edit.model, c);
+}
+
 ret_t combo_box_on_layout_children(widget_t* widget) {
   combo_box_t* cb = combo_of(widget);
   return_value_if_fail(cb != NULL, RET_BAD_PARAMS);
@@ -431,6 +442,7 @@ ret_t combo_box_on_copy(widget_t* widget, widget_t* other) {
   cb->item_height = from->item_height;
   cb->selected_index = from->selected_index;
   cb->localize_options = from->localize_options;
+  cb->show_text_end = from->show_text_end;
   if (from->options != NULL) combo_box_set_options(widget, from->options);
   return combo_box_set_open_window(widget, from->open_window);
 }
@@ -474,7 +486,7 @@ const widget_vtable_t s_combo_box_vtable = [] {
   vt.get_prop = combo_box_get_prop;
   vt.set_prop = combo_box_set_prop;
   vt.on_copy = combo_box_on_copy;
-  vt.on_paint_self = edit_on_paint_self;
+  vt.on_paint_self = combo_box_on_paint_self;
   vt.on_layout_children = combo_box_on_layout_children;
   vt.on_add_child = combo_box_on_add_child;
   vt.on_event = combo_box_on_event;
@@ -620,6 +632,13 @@ ret_t combo_box_set_item_height(widget_t* widget, uint32_t item_height) {
   return_value_if_fail(cb != NULL, RET_BAD_PARAMS);
   cb->item_height = (int32_t)item_height;
   return RET_OK;
+}
+
+ret_t combo_box_set_show_text_end(widget_t* widget, bool show_text_end) {
+  combo_box_t* cb = combo_of(widget);
+  return_value_if_fail(cb != NULL, RET_BAD_PARAMS);
+  cb->show_text_end = show_text_end ? 1 : 0;
+  return widget_invalidate(widget, NULL);
 }
 
 ret_t combo_box_set_open_window(widget_t* widget, const char* open_window) {

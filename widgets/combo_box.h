@@ -19,6 +19,7 @@ typedef struct _combo_box_t {
   int32_t item_height;
   str_t text_utf8;
   uint8_t pressed;
+  uint8_t show_text_end;  // a read-only text too long for the field shows its end
   widget_t* popup;  // while open
   combo_box_option_t* option_list;
   combo_box_custom_open_popup_t open_popup;
@@ -44,6 +45,9 @@ const char* combo_box_get_text_of_selected(widget_t* widget);
 bool combo_box_has_option_text(widget_t* widget, const char* text);
 ret_t combo_box_set_localize_options(widget_t* widget, bool localize_options);
 ret_t combo_box_set_item_height(widget_t* widget, uint32_t item_height);
+// A read-only combo box shows the start of a text too long for its field; with this set it
+// shows the end instead (where a device path names its device). Short texts stay as they are.
+ret_t combo_box_set_show_text_end(widget_t* widget, bool show_text_end);
 ret_t combo_box_set_open_window(widget_t* widget, const char* open_window);
 ret_t combo_box_set_theme_of_popup(widget_t* widget, const char* theme_of_popup);
 ret_t combo_box_set_popup_hooks(widget_t* widget, combo_box_custom_open_popup_t open_popup,

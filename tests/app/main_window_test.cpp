@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "app/support/app_window_fixture.h"
+#include "app/support/paint_alone.h"
 #include "chart/axis.h"
 #include "core/time_now.h"
 #include "framework/events/events.h"
@@ -40,7 +43,7 @@ class MainWindowTest : public AppWindowTest {
     return page != NULL ? widget_get_prop_str(page, "name", "") : "";
   }
   std::string Text(widget_t* w) {
-    char buf[128] = {0};
+    char buf[1024] = {0};
     widget_get_text_utf8(w, buf, sizeof(buf));
     return buf;
   }
@@ -124,6 +127,57 @@ TEST_F(MainWindowTest, TheFrameHoldsEveryNameThePagesLookUp) {
   EXPECT_EQ(widget_get_value(mouse), 0);
 }
 
+// Every text shown under w, except under the widget named skip.
+void CollectTexts(widget_t* w, const char* skip, std::string* texts) {
+  if (w->name != NULL && strcmp(w->name, skip) == 0) return;
+  char text[1024] = {0};
+  widget_get_text_utf8(w, text, sizeof(text));
+  *texts += std::string(text) + "\n";
+  for (int32_t i = 0; i < widget_count_children(w); i++) {
+    CollectTexts(widget_get_child(w, i), skip, texts);
+  }
+}
+
+// A brief promises only settings its model's pages offer, and names what the module measures.
+TEST_F(MainWindowTest, EachBriefDescribesItsOwnModel) {
+  // Setting names as the configuration and calibration pages of the models word them.
+  const char* const settings[] = {
+      "从机地址", "输出速率", "采样速率", "采样率",   "采样频率", "通道使能", "通道模式",
+      "报警模式", "报警极性", "触发次数", "报警温度", "工作模式", "温度使能", "设备复位",
+      "系统复位", "测温范围", "热电偶类型", "热电偶型号", "冷端编号", "冷端型号", "信号增益",
+      "失调电压",
+  };
+  struct brief_case_t {
+    const char* model;
+    std::vector<std::string> says;     // channels and what they measure
+    std::vector<std::string> not_says;
+  } cases[] = {
+      {"qel7mb", {"八路", "电压", "电流"}, {"温度"}},
+      {"qel5ka", {"两路", "温度"}, {"电压", "电流"}},
+      {"vor1313", {"八路", "电压", "电流", "温度"}, {}},
+      {"vor3535", {"两路", "温度"}, {"电压", "电流"}},
+      {"vor3939", {"八路", "温度"}, {"电压", "电流"}},
+      {"vor3737", {"八路", "热电偶"}, {}},
+      {"vor2323", {"七路", "电流", "电压"}, {"温度"}},
+  };
+  for (const brief_case_t& c : cases) {
+    std::string model = c.model;
+    std::string brief = Text(Find((model + "_brief_text").c_str()));
+    std::string pages;
+    CollectTexts(Find((model + "_page").c_str()), (model + "_brief_view").c_str(), &pages);
+    for (const char* setting : settings) {
+      if (brief.find(setting) == std::string::npos) continue;
+      EXPECT_NE(pages.find(setting), std::string::npos) << model << " promises " << setting;
+    }
+    for (const std::string& word : c.says) {
+      EXPECT_NE(brief.find(word), std::string::npos) << model << " " << word;
+    }
+    for (const std::string& word : c.not_says) {
+      EXPECT_EQ(brief.find(word), std::string::npos) << model << " " << word;
+    }
+  }
+}
+
 TEST_F(MainWindowTest, BaudRatesRunFrom1200To115200With9600Selected) {
   widget_t* baud = Find("baud_rate_combo");
   const char* rates[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
@@ -173,6 +227,54 @@ TEST_F(MainWindowTest, PressingThePortComboReadsThePortsAgain) {
   serial_port_list_refresh(NULL, NULL);
   EXPECT_EQ(combo_box_count_options(combo), own + 1);
   EXPECT_EQ(Text(combo), combo_box_get_option(combo, 0)->text);  // it is gone: the first port
+}
+
+// A device reached through a path far longer than a short name buffer: a symlink to the
+// simulated module's pseudo-terminal, deep in folders.
+TEST_F(MainWindowTest, ALongPortPathStaysChosenAndOpens) {
+  module_sim_t sim;
+  ASSERT_TRUE(sim.ok());
+  std::string folder = dir_ + "/serial_links_of_the_measurement_bench/left_rack_second_shelf";
+  ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+  std::string link = folder + "/ttyCorvanaBench7";
+  ASSERT_EQ(symlink(sim.port().c_str(), link.c_str()), 0);
+  ASSERT_GT(link.size(), 100u);
+  setenv("CORVANA_EXTRA_PORTS", ("/dev/null:" + link).c_str(), 1);
+  serial_port_list_refresh(NULL, NULL);
+  widget_t* combo = Find("serial_port_combo");
+  ASSERT_EQ(combo_box_set_selected_index_by_text(combo, link.c_str()), RET_OK);
+
+  // Pressing the combo reads the list again: the long path stays the chosen one.
+  pointer_event_t e;
+  widget_dispatch(combo, pointer_event_init(&e, EVT_POINTER_DOWN, combo, 0, 0));
+  char text[256] = {0};
+  widget_get_text_utf8(combo, text, sizeof(text));
+  EXPECT_EQ(std::string(text), link);
+
+  Click(Find("open_serial_port_btn"));
+  EXPECT_EQ(Status(), "串口配置：串口打开成功");
+  EXPECT_TRUE(serial_communicator_is_open());
+  Click(Find("open_serial_port_btn"));
+  EXPECT_FALSE(serial_communicator_is_open());
+}
+
+// What the port field shows of a path too long for it: two paths that differ only in their
+// device name must look different, two that differ only in their first folder alike.
+TEST_F(MainWindowTest, ThePortFieldShowsTheDeviceNameOfALongPath) {
+  const std::string folders = "/serial_links_of_the_measurement_bench/left_rack_second_shelf/";
+  widget_t* combo = Find("serial_port_combo");
+  auto shown = [&](const std::string& path) {
+    widget_set_text_utf8(combo, path.c_str());
+    std::vector<uint32_t> pixels;
+    for (color_t c : paint_alone(combo)) pixels.push_back(c.color);
+    return pixels;
+  };
+  EXPECT_TRUE(shown("/a" + folders + "ttyQ1") != shown("/a" + folders + "ttyZ7"));
+  EXPECT_TRUE(shown("/a" + folders + "ttyQ1") == shown("/b" + folders + "ttyQ1"));
+  // A path that fits shows as any read-only combo box shows its text.
+  std::vector<uint32_t> fitting = shown("/dev/ttyS0");
+  combo_box_set_show_text_end(combo, false);
+  EXPECT_TRUE(fitting == shown("/dev/ttyS0"));
 }
 
 TEST_F(MainWindowTest, ThePortButtonOpensAndClosesThePort) {
@@ -238,6 +340,40 @@ TEST_F(MainWindowTest, TheHelpButtonOpensTheProductIndex) {
   setenv("PATH", old_path.c_str(), 1);
   EXPECT_TRUE(PumpUntil([] { return ReadFile("opened.txt") != "<missing>"; }));
   EXPECT_EQ(ReadFile("opened.txt"), "https://www.corvana-instruments.com/products\n");
+}
+
+// No opener on PATH, or one that finds no browser: the user reads the address in a red strip
+// (the help button and every brief's link alike).
+TEST_F(MainWindowTest, AnAddressThatCannotBeOpenedIsShownInTheStatusStrip) {
+  const std::string index = "https://www.corvana-instruments.com/products";
+  const std::string vor2323 = index + "/voltage-current-acquisition";
+  std::string old_path = getenv("PATH");
+  struct link_case_t {
+    const char* opener;  // the stand-in's script, NULL for none on PATH
+    const char* button;
+    std::string url;
+  } cases[] = {
+      {NULL, "help_btn", index},
+      {NULL, "vor2323_information_link_btn", vor2323},
+      {"#!/bin/sh\nexit 3\n", "help_btn", index},
+      {"#!/bin/sh\nexit 4\n", "qel5ka_information_link_btn", index + "/temperature-acquisition"},
+  };
+  for (const link_case_t& c : cases) {
+    unlink("xdg-open");
+    if (c.opener != NULL) {
+      WriteFile("xdg-open", c.opener);
+      ASSERT_EQ(chmod("xdg-open", 0755), 0);
+    }
+    setenv("PATH", c.opener != NULL ? dir_.c_str() : "/nonexistent", 1);
+    Click(Find(c.button));
+    setenv("PATH", old_path.c_str(), 1);
+    const std::string expected = "无法打开浏览器，请访问：" + c.url;
+    uint32_t background = 0;
+    // Waits for the stand-in to end: a loaded machine only makes it later.
+    EXPECT_TRUE(PumpUntil([&] { return Status(&background) == expected; }, 60000))
+        << c.button << " " << Status();
+    EXPECT_EQ(background, color_init(135, 0, 0, 255).color) << c.button;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "e2e/inproc/support/e2e_fixture.h"
 #include "ext_widgets/scroll_bar.h"
 #include "ext_widgets/scroll_view.h"
+#include "framework/native_window/native_window_sdl.h"
 #include "framework/window_manager/window_manager.h"
 #include "widgets/combo_box.h"
 
@@ -142,6 +143,33 @@ TEST_F(PageReachTest, EveryControlIsInReachAtTheSmallestSize) {
       if (strcmp(model, "vor1313") == 0) Shot(widget_get_child(tabs, i)->name);
     }
   }
+}
+
+// The window keeps the 1024 x 600 it is given; there the caption rows of a chart, wider than
+// the page, scroll under a drag, and a caption brought into view works as anywhere else.
+TEST_F(PageReachTest, At1024By600TheCaptionRowsScrollIntoView) {
+  ResizeWindow(1024, 600);
+  int32_t w = 0, h = 0;
+  SDL_GetWindowSize((SDL_Window*)native_window_sdl_get_shared()->handle, &w, &h);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 600);
+  EXPECT_EQ(window_manager()->w, 1024);
+  EXPECT_EQ(window_manager()->h, 600);
+  ShowProduct("qel7mb");
+  ShowTab("qel7mb", "test_tab_button");
+  widget_t* bar = Find("qel7mb_channel_bar");
+  widget_t* last = In("qel7mb_page", "ch7_image");
+  ASSERT_GT(last->x + last->w, bar->w);  // cut off before the drag
+  Drag(bar, 0.9f, 0.5f, 0.1f, 0.5f);
+  Advance(1000);  // the fling settles
+  int32_t offset = widget_get_prop_int(bar, "xoffset", 0);
+  EXPECT_EQ(offset, widget_get_prop_int(bar, "virtual_w", 0) - bar->w);
+  EXPECT_LE(last->x + last->w - offset, bar->w);
+  Shot("captions_scrolled");
+  widget_t* series = In("qel7mb_page", "s7");
+  ASSERT_TRUE(widget_is_visible(series));
+  ClickOn(last);
+  EXPECT_FALSE(widget_is_visible(series));
 }
 
 }  // namespace

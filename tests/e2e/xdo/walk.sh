@@ -137,14 +137,14 @@ sleep 0.5
 shot start
 
 # The virtual display has no window manager to keep the window's minimum size: the program
-# grows a window shrunk below it back to 1280 x 600 by itself.
+# grows a window shrunk below it back to 1024 x 600 by itself.
 xdotool windowsize --sync "$win" 800 500 || true
 for _ in $(seq 50); do
   eval "$(xdotool getwindowgeometry --shell "$win")"
-  [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 600 ] && break
+  [ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 600 ] && break
   sleep 0.1
 done
-[ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 600 ] || die "shrunk to 800x500 the window stays ${WIDTH}x${HEIGHT}"
+[ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 600 ] || die "shrunk to 800x500 the window stays ${WIDTH}x${HEIGHT}"
 sleep 0.5
 shot smallest
 xdotool windowsize --sync "$win" "$W" "$H" || true
