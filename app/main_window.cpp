@@ -255,6 +255,20 @@ ret_t on_request_quit(void* ctx, event_t* e) {
   return RET_OK;
 }
 
+// The state names widgets of the window: once it is gone, a late quit or close must not reach
+// them (a toolkit run that quits without the application, as a test's tear-down does).
+static ret_t on_main_window_destroy(void* ctx, event_t* e) {
+  (void)ctx;
+  (void)e;
+  s_app.win = NULL;
+  s_app.product_pages = NULL;
+  s_app.port_image = NULL;
+  s_app.port_combo = NULL;
+  s_app.baud_combo = NULL;
+  s_app.port_btn = NULL;
+  return RET_REMOVE;
+}
+
 ret_t main_window_reader_started(ret_t started) {
   if (started != RET_OK) system_bar_bottom_show_error(u"串口配置：监听串口失败");
   // Installed in any case: quitting must close the port and every CSV file.
@@ -268,6 +282,7 @@ ret_t application_init(void) {
   s_app.product_ready = true;
   s_app.win = window_open("main/main");
   return_value_if_fail(s_app.win != NULL, RET_FAIL);
+  widget_on(s_app.win, EVT_DESTROY, on_main_window_destroy, NULL);
   system_bar_bottom_init(lookup("system_bar_bottom"));
 
   s_app.product_pages = lookup("product_pages");

@@ -46,6 +46,17 @@ ret_t waiting_info_destroy(void* data) {
   return RET_OK;
 }
 
+// A window closed under the strip takes its template and its showing strip with it: the next
+// message must find no widget rather than a freed one.
+ret_t on_strip_widget_destroy(void*, event_t* e) {
+  if (e->target == s_template) s_template = NULL;
+  if (e->target == s_current) {
+    s_current = NULL;
+    s_current_is_waiting = false;
+  }
+  return RET_REMOVE;
+}
+
 void system_bar_bottom_on_hidden(widget_t* strip) {
   waiting_info_t* info = waiting_info_of(strip);
   if (info != NULL) info->active = 0;
@@ -121,6 +132,9 @@ void strip_set_layout_and_animators(widget_t* strip) {
 
 ret_t system_bar_bottom_init(widget_t* template_widget) {
   s_template = template_widget;
+  if (template_widget != NULL) {
+    widget_on(template_widget, EVT_DESTROY, on_strip_widget_destroy, NULL);
+  }
   s_current = NULL;
   s_current_is_waiting = false;
   return RET_OK;
@@ -156,6 +170,7 @@ widget_t* system_bar_bottom_show(const wchar16_t* text, system_bar_kind_t kind, 
     widget_animator_start(show);
   }
   s_current = strip;
+  widget_on(strip, EVT_DESTROY, on_strip_widget_destroy, NULL);
   s_current_is_waiting = waiting;
   return strip;
 }

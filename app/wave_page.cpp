@@ -718,17 +718,17 @@ ret_t wave_page_setup_axes(wave_page_t* page, model_config_t* settings) {
   if (p != NULL) {
     widget_set_prop_int(page->chart, "x_scale_max", p->x_scale_max);
     widget_set_prop_int(page->chart, "zoom_factor_num", p->zoom_factor_num);
+    // The interval is kept in the global view too: a run started there labels its time axis
+    // when the real-time view is taken.
+    widget_set_prop_float(x0, "time:sampling_rate", p->sampling_rate);
     if (!s_pages.global_mode) {
       widget_set_prop_str(x0, "axis_type", "time");
       widget_set_prop_int(x0, "time:div", (int32_t)p->div);
-      widget_set_prop_float(x0, "time:sampling_rate", p->sampling_rate);
     }
     if (is_model(page, VOR2323)) axis_set_range(x0, 0, (float)VOR2323_X_MAX);
     float rate = p->streamed ? streamed_rate_hz(page) : 0.0f;
     if (rate > 0) {
-      if (!s_pages.global_mode) {
-        widget_set_prop_float(x0, "time:sampling_rate", (float)MS_PER_SECOND / rate);
-      }
+      widget_set_prop_float(x0, "time:sampling_rate", (float)MS_PER_SECOND / rate);
       float span = rate < LIVE_SPAN_MIN ? LIVE_SPAN_MIN : rate;
       if (span > (float)(p->x_scale_max - 1)) span = (float)(p->x_scale_max - 1);
       page->default_span = span;

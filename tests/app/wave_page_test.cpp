@@ -371,6 +371,30 @@ TEST_F(WavePageTest, StreamedModelsShowTheirLastSecondAtTheirConfiguredRate) {
   }
 }
 
+// A streamed run started in the global view takes its rate all the same: the real-time view it
+// is switched to labels its last second (it showed no time at all).
+TEST_F(WavePageTest, AStreamedRunStartedInTheGlobalViewIsLabelledInTheRealTimeView) {
+  ASSERT_EQ(vor2323_config_load(), RET_OK);
+  str_set(&vor2323_config_get()->sampling_frequency, "sampling_frequency_3600");
+  build("vor2323", 7, 7);
+  click(page->global_btn);
+  click(page->start_btn);
+  // The global view shows from the first millisecond after the start on.
+  uint64_t started = time_now_ms();
+  while (time_now_ms() == started) usleep(100);
+  std::vector<float> values(7 * 10, 1.0f);
+  wave_page_push_samples(page, values.data(), (uint32_t)values.size(), &settings);
+  ASSERT_EQ(AXIS(x0())->axis_type, AXIS_TYPE_VALUE);
+  click(page->rt_btn);
+  std::vector<float> second(7 * 3700, 1.0f);  // more than a second: at least one whole second
+  wave_page_push_samples(page, second.data(), (uint32_t)second.size(), &settings);
+  EXPECT_FLOAT_EQ(axis_get_range(x0(), true), 3600.0f);
+  EXPECT_NEAR(widget_get_prop_float(x0(), "time:sampling_rate", 0), 1000.0f / 3600, 1e-4);
+  widget_get_vtable(x0())->on_paint_begin(x0(), NULL);
+  EXPECT_EQ(AXIS(x0())->axis_type, AXIS_TYPE_TIME);
+  EXPECT_GT(AXIS(x0())->data->size, 0u);
+}
+
 // A polled module's interval between samples is the usual one between its replies, whatever
 // silences came between them: of 170, 172, 171, 7000, 171 and 169 ms, the median 171.
 TEST_F(WavePageTest, APolledModulesIntervalIsTheUsualOneBetweenItsReplies) {
