@@ -48,6 +48,17 @@ class MainWindowTest : public AppWindowTest {
     return buf;
   }
 
+  // Lists the simulated module's port alone, chooses it and opens it; answers the port button.
+  widget_t* OpenPortOf(module_sim_t& sim) {
+    setenv("CORVANA_EXTRA_PORTS", sim.port().c_str(), 1);
+    serial_port_list_refresh(NULL, NULL);
+    EXPECT_EQ(combo_box_set_selected_index_by_text(Find("serial_port_combo"), sim.port().c_str()),
+              RET_OK);
+    widget_t* port_btn = Find("open_serial_port_btn");
+    Click(port_btn);
+    return port_btn;
+  }
+
   std::string extra_ports_ = "/dev/null:/dev/zero";
 };
 
@@ -383,12 +394,7 @@ namespace {
 TEST_F(MainWindowTest, ClosingThePortStopsADrawingPageAndQuittingClosesEveryLog) {
   module_sim_t sim;
   ASSERT_TRUE(sim.ok());
-  setenv("CORVANA_EXTRA_PORTS", sim.port().c_str(), 1);
-  serial_port_list_refresh(NULL, NULL);
-  ASSERT_EQ(combo_box_set_selected_index_by_text(Find("serial_port_combo"), sim.port().c_str()),
-            RET_OK);
-  widget_t* port_btn = Find("open_serial_port_btn");
-  Click(port_btn);
+  widget_t* port_btn = OpenPortOf(sim);
   ASSERT_TRUE(serial_communicator_is_open());
   wave_page_t* page = wave_pages_find("qel5ka");
   ASSERT_NE(page, nullptr);
@@ -429,12 +435,7 @@ TEST_F(MainWindowTest, ClosingThePortStopsADrawingPageAndQuittingClosesEveryLog)
 TEST_F(MainWindowTest, EveryTabsViewButtonsShowTheSharedMode) {
   module_sim_t sim;
   ASSERT_TRUE(sim.ok());
-  setenv("CORVANA_EXTRA_PORTS", sim.port().c_str(), 1);
-  serial_port_list_refresh(NULL, NULL);
-  ASSERT_EQ(combo_box_set_selected_index_by_text(Find("serial_port_combo"), sim.port().c_str()),
-            RET_OK);
-  widget_t* port_btn = Find("open_serial_port_btn");
-  Click(port_btn);
+  widget_t* port_btn = OpenPortOf(sim);
   ASSERT_TRUE(serial_communicator_is_open());
   auto every_tab_shows = [](bool global) {
     for (const char* model : app_model_names) {

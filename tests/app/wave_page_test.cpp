@@ -500,12 +500,7 @@ TEST_F(WavePageTest, AfterASilenceEveryTimeLabelStandsOnItsSamples) {
   build("qel5ka", 2);
   click(page->start_btn);
   std::vector<int64_t> times;
-  auto reply = [&](int64_t after_ms) {
-    pass(after_ms);
-    times.push_back(wall_ms());
-    const float v[] = {20, 21};
-    wave_page_push_samples(page, v, 2, &settings);
-  };
+  auto reply = [&](int64_t after_ms) { reply_after(times, after_ms); };
   reply(0);
   for (int i = 1; i < 60; i++) reply(171);
   reply(7000);
@@ -529,12 +524,7 @@ TEST_F(WavePageTest, APausedCurveKeepsItsTimeLabelsAndTheHeldRepliesBringTheirOw
   build("qel5ka", 2);
   click(page->start_btn);
   std::vector<int64_t> times;
-  auto reply = [&](int64_t after_ms) {
-    pass(after_ms);
-    times.push_back(wall_ms());
-    const float v[] = {20, 21};
-    wave_page_push_samples(page, v, 2, &settings);
-  };
+  auto reply = [&](int64_t after_ms) { reply_after(times, after_ms); };
   reply(0);
   for (int i = 1; i < 150; i++) reply(171);
   click(page->continue_btn);

@@ -83,6 +83,13 @@ int64_t WavePageTest::wall_ms() {
   return s_wall_ms;
 }
 
+void WavePageTest::reply_after(std::vector<int64_t>& times, int64_t ms) {
+  pass(ms);
+  times.push_back(wall_ms());
+  const float v[] = {20, 21};
+  wave_page_push_samples(page, v, 2, &settings);
+}
+
 void WavePageTest::SetUp() {
   PaintTest::SetUp();
   platform_prepare();

@@ -36,6 +36,8 @@ class WavePageTest : public PaintTest {
   void drive_wall_clock();
   static void pass(int64_t ms);
   static int64_t wall_ms();
+  // A two-channel reply (20, 21) ms after the one before on that clock; its time goes to times.
+  void reply_after(std::vector<int64_t>& times, int64_t ms);
 
   widget_factory_t* widgets = NULL;
   widget_t* main = NULL;
