@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "core/system_info.h"
@@ -238,6 +239,63 @@ TEST_F(ImageManagerTest, AnimatedGifsStackTheirFrames) {
   EXPECT_EQ(pixel(&image, 5, 20).rgba.g, 0xff);
   EXPECT_EQ(pixel(&image, 5, 40).rgba.b, 0xff);
   bitmap_destroy(&image);
+}
+
+// A frame that disposes to the previous picture from the third frame on: the decoder alone
+// would read it from outside its buffer. Each frame is a string of pixels, row by row.
+TEST_F(ImageManagerTest, GifsThatRestoreThePreviousPictureDecodeEveryFrame) {
+  const uint8_t NONE = 0, KEEP = 1, PREVIOUS = 3;
+  const std::vector<uint32_t> RGBW = {0xff0000, 0x00ff00, 0x0000ff, 0xffffff};
+  // A dark blue frame over a red one, then only the disposal of the last (the graphic control
+  // block of the second frame has a length the decoder skips).
+  const std::vector<uint8_t> past_its_buffer = {
+      0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x02, 0x00, 0x02, 0x00, 0xf1, 0x00, 0x00, 0xff, 0x00,
+      0x00, 0x00, 0x00, 0x0f, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04, 0xae, 0x05,
+      0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x00, 0x02, 0x03,
+      0x04, 0x08, 0x14, 0x00, 0x21, 0xf9, 0x05, 0x00, 0x04, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+      0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x00, 0x02, 0x03, 0x4c, 0x98, 0x14, 0x00, 0x3b};
+  struct {
+    const char* name;
+    std::vector<uint8_t> gif;
+    int w;
+    std::vector<const char*> frames;
+    std::vector<int> delays;
+  } cases[] = {
+      {"four frames",
+       make_gif_frames(4, 4, RGBW,
+                       {{0, 0, 4, 4, 0, KEEP, 10},
+                        {0, 0, 2, 2, 1, PREVIOUS, 20},
+                        {2, 2, 2, 2, 2, PREVIOUS, 30},
+                        {3, 0, 1, 1, 3, NONE, 40}}),
+       4,
+       {"RRRR" "RRRR" "RRRR" "RRRR",
+        "GGRR" "GGRR" "RRRR" "RRRR",
+        "RRRR" "RRRR" "RRBB" "RRBB",
+        "RRRW" "RRRR" "RRRR" "RRRR"},
+       {100, 200, 300, 400}},
+      {"past its buffer", past_its_buffer, 2, {"RRRR", "dddd"}, {50, 50}},
+  };
+  const std::map<char, uint32_t> rgb = {
+      {'R', 0xff0000}, {'G', 0x00ff00}, {'B', 0x0000ff}, {'W', 0xffffff}, {'d', 0x00000f}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    bitmap_t image;
+    ASSERT_EQ(stb_load_image(ASSET_TYPE_IMAGE_GIF, k.gif.data(), (uint32_t)k.gif.size(), &image,
+                             BITMAP_FMT_BGRA8888, BITMAP_FMT_RGBA8888, 0),
+              RET_OK);
+    ASSERT_EQ(image.frame_count, k.frames.size());
+    EXPECT_EQ(std::vector<int>(image.frame_delays, image.frame_delays + image.frame_count),
+              k.delays);
+    for (uint32_t f = 0; f < image.frame_count; f++) {
+      for (int i = 0; i < k.w * k.w; i++) {
+        color_t c = pixel(&image, (uint32_t)(i % k.w), f * (uint32_t)k.w + (uint32_t)(i / k.w));
+        uint32_t got = (uint32_t)c.rgba.r << 16 | (uint32_t)c.rgba.g << 8 | c.rgba.b;
+        EXPECT_EQ(got, rgb.at(k.frames[f][i])) << "frame " << f << " pixel " << i;
+        EXPECT_EQ(c.rgba.a, 0xff) << "frame " << f << " pixel " << i;
+      }
+    }
+    bitmap_destroy(&image);
+  }
 }
 
 std::vector<uint8_t> huffman_overflow() {
