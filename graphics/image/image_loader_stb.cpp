@@ -203,6 +203,36 @@ bool is_jpeg(const uint8_t* data, uint32_t size) {
   return i < size && data[i] == JPEG_SOI;
 }
 
+const uint8_t PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+const uint32_t PNG_CHUNK_HEAD = 8;   // length, type
+const uint32_t PNG_CHUNK_CRC = 4;
+const uint32_t PNG_IDAT = 0x49444154;  // "IDAT"
+const uint32_t PNG_IEND = 0x49454E44;  // "IEND"
+
+uint32_t read_be32(const uint8_t* p) {
+  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
+
+// The decoder grows its image-data buffer to an image-data chunk's claimed length (doubling up
+// to 2 GB) before it reads the chunk, so a few damaged bytes can claim a gigabyte the file does
+// not hold. Reading such a chunk fails in the decoder anyway; the walk refuses the file first.
+// Chunks follow one another as the decoder reads them, up to the end marker.
+bool png_chunks_fit(const uint8_t* data, uint32_t size) {
+  uint64_t pos = sizeof(PNG_SIGNATURE);
+  while (pos + PNG_CHUNK_HEAD <= size) {
+    uint32_t len = read_be32(data + pos);
+    uint32_t type = read_be32(data + pos + 4);
+    if (type == PNG_IDAT && len > size - (pos + PNG_CHUNK_HEAD)) return false;
+    if (type == PNG_IEND) return true;
+    pos += PNG_CHUNK_HEAD + (uint64_t)len + PNG_CHUNK_CRC;
+  }
+  return true;
+}
+
+bool is_png(const uint8_t* data, uint32_t size) {
+  return size >= sizeof(PNG_SIGNATURE) && memcmp(data, PNG_SIGNATURE, sizeof(PNG_SIGNATURE)) == 0;
+}
+
 bool is_16bit(bitmap_format_t f) { return f == BITMAP_FMT_BGR565 || f == BITMAP_FMT_RGB565; }
 
 bitmap_format_t transparent_or_rgba(bitmap_format_t transparent_format) {
@@ -403,6 +433,7 @@ ret_t stb_load_image(int32_t subtype, const uint8_t* data, uint32_t size, bitmap
   // The decoder counts bytes in an int.
   return_value_if_fail(size > 0 && size <= INT_MAX, RET_FAIL);
   return_value_if_fail(!is_jpeg(data, size) || jpeg_tables_fit(data, size), RET_FAIL);
+  return_value_if_fail(!is_png(data, size) || png_chunks_fit(data, size), RET_FAIL);
   if (subtype == ASSET_TYPE_IMAGE_GIF) {
     return load_gif(data, size, image, opaque_format, orientation);
   }

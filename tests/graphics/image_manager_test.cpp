@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
+#include "core/mem.h"
 #include "core/system_info.h"
 #include "graphics/image/image_loader_stb.h"
 #include "io/resources/assets_manager.h"
@@ -295,6 +297,64 @@ TEST_F(ImageManagerTest, GifsThatRestoreThePreviousPictureDecodeEveryFrame) {
       }
     }
     bitmap_destroy(&image);
+  }
+}
+
+// Forwards the toolkit allocator's requests and keeps the largest one asked for.
+struct LargestRequest {
+  static uint32_t largest;
+  static const mem_allocator_vtable_t* inner;
+  static void* alloc(mem_allocator_t* a, uint32_t size, const char* func, uint32_t line) {
+    largest = std::max(largest, size);
+    return inner->alloc(a, size, func, line);
+  }
+  static void* realloc(mem_allocator_t* a, void* p, uint32_t size, const char* func,
+                       uint32_t line) {
+    largest = std::max(largest, size);
+    return inner->realloc(a, p, size, func, line);
+  }
+  LargestRequest() {
+    largest = 0;
+    inner = ve_mem_get_allocator()->vt;
+    table = *inner;
+    table.alloc = alloc;
+    table.realloc = realloc;
+    ve_mem_get_allocator()->vt = &table;
+  }
+  ~LargestRequest() { ve_mem_get_allocator()->vt = inner; }
+  mem_allocator_vtable_t table;
+};
+uint32_t LargestRequest::largest;
+const mem_allocator_vtable_t* LargestRequest::inner;
+
+// A PNG whose image-data chunk claims more bytes than the file holds fails without the
+// decoder growing a buffer to the claimed size first (up to 2 GB from a hundred bytes).
+TEST_F(ImageManagerTest, PngsClaimingImageDataPastTheirEndFailWithoutReservingIt) {
+  // A damaged file whose second image-data chunk claims 1178075157 bytes.
+  const std::vector<uint8_t> claims_a_gigabyte = {
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+      0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x04, 0x00, 0x00, 0x00, 0x5e,
+      0x2b, 0xb7, 0x01, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x35,
+      0x68, 0x98, 0xf0, 0x1f, 0x00, 0x04, 0x64, 0x02, 0x40, 0x63, 0x66, 0x47, 0x49, 0x46, 0x38,
+      0x00, 0x15, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x10, 0x50, 0x30, 0x70, 0x00, 0x61,
+      0x86, 0x85, 0x73, 0x7d, 0xf9, 0x6f, 0xf9, 0xff, 0xe1, 0x52, 0x04, 0x81, 0xe1, 0xfb, 0xda,
+      0x3f, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0xc3, 0x8d, 0x59, 0x00,
+      0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+  // A valid 2 × 2 PNG whose only image-data chunk claims 1 GB: 0x40000000.
+  std::vector<uint8_t> grown = rgba_png(2, 2, 0xff);
+  const uint8_t IDAT[] = {'I', 'D', 'A', 'T'};
+  auto at = std::search(grown.begin(), grown.end(), IDAT, IDAT + 4) - 4;
+  ASSERT_GT(at - grown.begin(), 8);
+  at[0] = 0x40, at[1] = 0, at[2] = 0, at[3] = 0;
+  for (const auto& data : {claims_a_gigabyte, grown}) {
+    for (uint16_t subtype : {ASSET_TYPE_IMAGE_PNG, ASSET_TYPE_IMAGE_JPG}) {
+      LargestRequest watch;
+      bitmap_t image;
+      EXPECT_EQ(stb_load_image(subtype, data.data(), (uint32_t)data.size(), &image,
+                               BITMAP_FMT_BGRA8888, BITMAP_FMT_RGBA8888, 0),
+                RET_FAIL);
+      EXPECT_LT(LargestRequest::largest, 1u << 20);
+    }
   }
 }
 
