@@ -193,9 +193,17 @@ color_t series_color(widget_t* series) {
   return c;
 }
 
-// The tip text, one line per series point (its colour in colors), and the box that holds it.
+// One series point of the tip: its colour and where its text ends (the offset of the "\n"
+// closing it). A series title may hold line breaks of its own, so a point can span several
+// lines of the text; they all take the point's colour.
+struct tip_point {
+  color_t color;
+  uint32_t end;
+};
+
+// The tip text, one entry per series point (in points), and the box that holds it.
 uint32_t build_tip(tooltip_t* tip, canvas_t* c, const tip_style& t, wstr_t* text, rect_t* box,
-                   std::vector<color_t>* colors) {
+                   std::vector<tip_point>* points) {
   widget_t* widget = &tip->widget;
   uint32_t n = 0;
   int32_t max_x = INT32_MIN, min_y = INT32_MAX;
@@ -204,7 +212,6 @@ uint32_t build_tip(tooltip_t* tip, canvas_t* c, const tip_style& t, wstr_t* text
   wstr_init(&line, 0);
   for_each_point(tip, [&](widget_t* series, point_t p, uint32_t index) {
     n++;
-    colors->push_back(series_color(series));
     if (p.x > max_x) max_x = p.x;
     if (p.y < min_y) min_y = p.y;
     wstr_clear(&line);
@@ -215,6 +222,7 @@ uint32_t build_tip(tooltip_t* tip, canvas_t* c, const tip_style& t, wstr_t* text
     }
     static const wchar16_t NEWLINE[] = {'\n', 0};
     wstr_append(text, NEWLINE);
+    points->push_back({series_color(series), text->size - 1});
   });
   wstr_reset(&line);
   if (n == 0) return 0;
@@ -263,20 +271,22 @@ void paint_tip(tooltip_t* tip, canvas_t* c) {
   wstr_t text;
   wstr_init(&text, 0);
   rect_t box = {0, 0, 0, 0};
-  std::vector<color_t> colors;
-  uint32_t n = build_tip(tip, c, t, &text, &box, &colors);
+  std::vector<tip_point> points;
+  uint32_t n = build_tip(tip, c, t, &text, &box, &points);
   paint_frame(c, t, box);
   if (n > 0) {
     canvas_set_font(c, t.font_name, (uint16_t)t.font_size);
     canvas_set_text_align(c, ALIGN_H_LEFT, ALIGN_V_MIDDLE);
     rect_t r = rect_init(box.x + t.left, box.y + t.top, box.w - t.left - t.right, t.font_size);
-    uint32_t start = 0, line = 0;
-    for (uint32_t i = 0; i < text.size; i++) {
+    uint32_t start = 0;
+    size_t point = 0;
+    for (uint32_t i = 0; i < text.size && point < points.size(); i++) {
       if (text.str[i] != '\n') continue;
-      canvas_set_text_color(c, colors[line++]);
+      canvas_set_text_color(c, points[point].color);
       canvas_draw_text_in_rect(c, text.str + start, i - start, &r);
       r.y += t.font_size + t.spacer;
       start = i + 1;
+      if (i == points[point].end) point++;
     }
   }
   wstr_reset(&text);

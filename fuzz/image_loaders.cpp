@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the image decoders and to the image manager as an image asset of
 // every subtype, raw bitmaps included. The first byte picks the subtype; the rest is the data.
+#include <cstdlib>
 #include <vector>
 
 #include "core/log.h"
@@ -72,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* body = data + 1;
   uint32_t len = (uint32_t)(size - 1);
   int w = 0, h = 0;
-  if (claimed_size(body, len, &w, &h) && (int64_t)w * h > MAX_PIXELS) {
+  // A top-down BMP reports its height negative.
+  if (claimed_size(body, len, &w, &h) && std::llabs((int64_t)w * h) > MAX_PIXELS) {
     return 0;
   }
 

@@ -203,18 +203,137 @@ bool is_jpeg(const uint8_t* data, uint32_t size) {
   return i < size && data[i] == JPEG_SOI;
 }
 
+const uint8_t PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+const uint32_t PNG_CHUNK_HEAD = 8;   // length, type
+const uint32_t PNG_CHUNK_CRC = 4;
+const uint32_t PNG_IDAT = 0x49444154;  // "IDAT"
+const uint32_t PNG_IEND = 0x49454E44;  // "IEND"
+
+uint32_t read_be32(const uint8_t* p) {
+  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
+
+// The decoder grows its image-data buffer to an image-data chunk's claimed length (doubling up
+// to 2 GB) before it reads the chunk, so a few damaged bytes can claim a gigabyte the file does
+// not hold. Reading such a chunk fails in the decoder anyway; the walk refuses the file first.
+// Chunks follow one another as the decoder reads them, up to the end marker.
+bool png_chunks_fit(const uint8_t* data, uint32_t size) {
+  uint64_t pos = sizeof(PNG_SIGNATURE);
+  while (pos + PNG_CHUNK_HEAD <= size) {
+    uint32_t len = read_be32(data + pos);
+    uint32_t type = read_be32(data + pos + 4);
+    if (type == PNG_IDAT && len > size - (pos + PNG_CHUNK_HEAD)) return false;
+    if (type == PNG_IEND) return true;
+    pos += PNG_CHUNK_HEAD + (uint64_t)len + PNG_CHUNK_CRC;
+  }
+  return true;
+}
+
+bool is_png(const uint8_t* data, uint32_t size) {
+  return size >= sizeof(PNG_SIGNATURE) && memcmp(data, PNG_SIGNATURE, sizeof(PNG_SIGNATURE)) == 0;
+}
+
 bool is_16bit(bitmap_format_t f) { return f == BITMAP_FMT_BGR565 || f == BITMAP_FMT_RGB565; }
 
 bitmap_format_t transparent_or_rgba(bitmap_format_t transparent_format) {
   return transparent_format == BITMAP_FMT_BGRA8888 ? BITMAP_FMT_BGRA8888 : BITMAP_FMT_RGBA8888;
 }
 
+// GIF blocks as the decoder walks them.
+const uint8_t GIF_IMAGE = 0x2C;
+const uint8_t GIF_EXTENSION = 0x21;
+const uint8_t GIF_GRAPHIC_CONTROL = 0xF9;
+const uint8_t GIF_GRAPHIC_CONTROL_LENGTH = 4;
+const uint8_t GIF_COLOR_TABLE = 0x80;
+const uint8_t GIF_DISPOSAL_MASK = 0x1C;
+const uint8_t GIF_DISPOSAL_SHIFT = 2;
+const uint8_t GIF_RESTORE_BACKGROUND = 2;
+const uint8_t GIF_RESTORE_PREVIOUS = 3;
+const uint8_t GIF_MAX_LZW_SIZE = 12;
+const uint32_t GIF_FLAGS_AT = 10;  // after the signature and the screen size
+const uint32_t GIF_HEADER_SIZE = 13;
+const uint32_t GIF_PLACEMENT_SIZE = 8;  // x, y, width, height
+
+// Skips a chain of sub-blocks up to and including its empty end block.
+void skip_sub_blocks(byte_reader_t* r) {
+  uint8_t len = 0;
+  while (!r->done() && (len = r->next()) != 0) r->pos += len;
+}
+
+uint32_t color_table_size(uint8_t flags) {
+  return (flags & GIF_COLOR_TABLE) != 0 ? 3u * (2u << (flags & 7)) : 0;
+}
+
+// One graphic control block, after its kind; a "restore to previous" disposal in it is written
+// into *copy as the decoder's background disposal, copying the file on the first one.
+ret_t walk_graphic_control(byte_reader_t* r, uint8_t** copy) {
+  uint8_t len = r->next();
+  if (len != GIF_GRAPHIC_CONTROL_LENGTH) {
+    // The decoder skips this block's length only and reads the next tag after it.
+    r->pos += len;
+    return RET_OK;
+  }
+  uint32_t at = r->pos;
+  uint8_t control = r->next();
+  if (((control & GIF_DISPOSAL_MASK) >> GIF_DISPOSAL_SHIFT) == GIF_RESTORE_PREVIOUS) {
+    if (*copy == nullptr) {
+      *copy = (uint8_t*)ve_mem_alloc(r->size, "gif_disposal", __LINE__);
+      if (*copy == nullptr) return RET_OOM;
+      memcpy(*copy, r->data, r->size);
+    }
+    (*copy)[at] = (uint8_t)((control & ~GIF_DISPOSAL_MASK) |
+                            (GIF_RESTORE_BACKGROUND << GIF_DISPOSAL_SHIFT));
+  }
+  r->pos += GIF_GRAPHIC_CONTROL_LENGTH - 1;  // delay, transparent index
+  skip_sub_blocks(r);
+  return RET_OK;
+}
+
+// The decoder honours "restore to previous" disposal from the third frame on by copying from
+// a pointer it computes before the start of its frame buffer (and keeps across reallocations),
+// so any such file reads memory it does not own. Where it has no frame two back it falls back
+// to its background disposal, which restores the pixels the last frame changed to what they
+// were before that frame: what "restore to previous" asks for. Every graphic control block
+// asking for it is rewritten to that fallback, in a copy (*copy, for the caller to free; left
+// NULL when the file asks for it nowhere, or is no GIF, and is safe as it is). The walk follows
+// the decoder's block by block: where it fails to parse a block the decoder stops too, so bytes
+// the walk may change after that are never read.
+ret_t gif_without_restore_to_previous(const uint8_t* data, uint32_t size, uint8_t** copy) {
+  *copy = nullptr;
+  if (size < GIF_HEADER_SIZE || memcmp(data, "GIF8", 4) != 0) return RET_OK;
+  byte_reader_t r = {data, size, GIF_FLAGS_AT};
+  uint8_t flags = r.next();
+  r.pos = GIF_HEADER_SIZE + color_table_size(flags);
+  while (!r.done()) {
+    uint8_t tag = r.next();
+    if (tag == GIF_IMAGE) {
+      r.pos += GIF_PLACEMENT_SIZE;
+      uint8_t local = r.next();
+      r.pos += color_table_size(local);
+      if (r.next() > GIF_MAX_LZW_SIZE) break;
+      skip_sub_blocks(&r);
+    } else if (tag == GIF_EXTENSION && r.next() == GIF_GRAPHIC_CONTROL) {
+      ret_t ret = walk_graphic_control(&r, copy);
+      if (ret != RET_OK) return ret;
+    } else if (tag == GIF_EXTENSION) {
+      skip_sub_blocks(&r);
+    } else {
+      break;  // the trailer, or a tag the decoder refuses
+    }
+  }
+  return RET_OK;
+}
+
 ret_t load_gif(const uint8_t* data, uint32_t size, bitmap_t* image,
                bitmap_format_t opaque_format, uint32_t orientation) {
   int* delays = nullptr;
   int w = 0, h = 0, frames = 0, channels = 0;
-  uint8_t* pixels =
-      stbi_load_gif_from_memory(data, (int)size, &delays, &w, &h, &frames, &channels, 0);
+  uint8_t* safe = nullptr;
+  ret_t checked = gif_without_restore_to_previous(data, size, &safe);
+  if (checked != RET_OK) return checked;
+  uint8_t* pixels = stbi_load_gif_from_memory(safe != nullptr ? safe : data, (int)size, &delays,
+                                              &w, &h, &frames, &channels, 0);
+  ve_mem_free(safe);
   return_value_if_fail(pixels != nullptr, RET_FAIL);
   // The frames are stacked: their total height must still be a bitmap height.
   uint64_t total_h = (uint64_t)h * (uint64_t)frames;
@@ -314,6 +433,7 @@ ret_t stb_load_image(int32_t subtype, const uint8_t* data, uint32_t size, bitmap
   // The decoder counts bytes in an int.
   return_value_if_fail(size > 0 && size <= INT_MAX, RET_FAIL);
   return_value_if_fail(!is_jpeg(data, size) || jpeg_tables_fit(data, size), RET_FAIL);
+  return_value_if_fail(!is_png(data, size) || png_chunks_fit(data, size), RET_FAIL);
   if (subtype == ASSET_TYPE_IMAGE_GIF) {
     return load_gif(data, size, image, opaque_format, orientation);
   }

@@ -106,6 +106,8 @@ widget_t* vscript_value_to_widget(vscript_t* vscript, const value_t* v) {
     case VALUE_TYPE_STRING: {
       widget_t* self = self_of(vscript);
       const char* path = value_str(v);
+      // A string value can hold no text at all (a failed read gives one); it names no widget.
+      if (path == NULL) return NULL;
       uint32_t len = (uint32_t)strlen(path);
       widget_t* widget = widget_resolve_path(self, path, len, true);
       return widget != NULL ? widget : widget_resolve_path(widget_get_window(self), path, len, true);

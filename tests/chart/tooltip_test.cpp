@@ -113,6 +113,53 @@ TEST_F(TooltipTest, ASeriesWithoutTextStillTakesItsLine) {
   EXPECT_EQ(box().h, 28);
 }
 
+// A title with line breaks spans several lines of the tip; each of them takes its series'
+// colour, and the next series' line still takes the next colour.
+TEST_F(TooltipTest, ATitleWithLineBreaksKeepsItsSeriesColour) {
+  const int32_t LINE = 16;
+  test_style_put_int(style_of(tip_widget), "normal", "font_size", LINE);
+  test_style_put_int(style_of(tip_widget), "normal", "spacer", 0);
+  struct {
+    const char* title;
+    int32_t lines;  // lines the first series takes in the tip
+  } cases[] = {{"A\nB", 2}, {"A\n", 2}, {"A\nB\nC\nD\n\n\n", 7}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.title);
+    widget_t* a = series({10, 20, 30, 40, 50});
+    widget_t* b = series({60, 70, 80, 90, 95});
+    // fg_color names the series in the tip and paints nothing of a line series.
+    test_style_put_color(style_of(a), "normal", "fg_color", 0xFFFF00FF);  // magenta
+    test_style_put_color(style_of(b), "normal", "fg_color", 0xFF00FFFF);  // yellow
+    ASSERT_EQ(series_set_title(a, k.title), RET_OK);
+    ASSERT_EQ(series_set_title(b, "B"), RET_OK);
+    layout_and_paint();
+    move(screen_point(a, 1));
+    paint();
+    rect_t r = box();
+    // Pixels of one colour on line `line` of the tip, within the box and the display.
+    auto count_on_line = [&](int32_t line, uint32_t rgb) {
+      int32_t n = 0;
+      int32_t top = r.y + 3 + line * LINE;
+      for (int32_t py = top; py < top + LINE && py < H; py++) {
+        for (int32_t px = r.x; px < r.x + r.w && px < W; px++) {
+          color_t c = pixel(px, py);
+          n += ((uint32_t)c.rgba.r << 16 | (uint32_t)c.rgba.g << 8 | c.rgba.b) == rgb ? 1 : 0;
+        }
+      }
+      return n;
+    };
+    EXPECT_GT(count_on_line(0, 0xFF00FF), 0);
+    EXPECT_EQ(count_on_line(0, 0xFFFF00), 0);
+    // The line of the second series, where it fits on the display.
+    if (r.y + 3 + (k.lines + 1) * LINE <= H) {
+      EXPECT_GT(count_on_line(k.lines, 0xFFFF00), 0);
+      EXPECT_EQ(count_on_line(k.lines, 0xFF00FF), 0);
+    }
+    widget_destroy(a);
+    widget_destroy(b);
+  }
+}
+
 TEST_F(TooltipTest, ATipPastTheRightEdgeGoesLeftOfThePoints) {
   widget_t* a = series({10, 20, 30, 40, 50});
   layout_and_paint();

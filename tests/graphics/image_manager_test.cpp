@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
+#include "core/mem.h"
 #include "core/system_info.h"
 #include "graphics/image/image_loader_stb.h"
 #include "io/resources/assets_manager.h"
@@ -238,6 +241,121 @@ TEST_F(ImageManagerTest, AnimatedGifsStackTheirFrames) {
   EXPECT_EQ(pixel(&image, 5, 20).rgba.g, 0xff);
   EXPECT_EQ(pixel(&image, 5, 40).rgba.b, 0xff);
   bitmap_destroy(&image);
+}
+
+// A frame that disposes to the previous picture from the third frame on: the decoder alone
+// would read it from outside its buffer. Each frame is a string of pixels, row by row.
+TEST_F(ImageManagerTest, GifsThatRestoreThePreviousPictureDecodeEveryFrame) {
+  const uint8_t NONE = 0, KEEP = 1, PREVIOUS = 3;
+  const std::vector<uint32_t> RGBW = {0xff0000, 0x00ff00, 0x0000ff, 0xffffff};
+  // A dark blue frame over a red one, then only the disposal of the last (the graphic control
+  // block of the second frame has a length the decoder skips).
+  const std::vector<uint8_t> past_its_buffer = {
+      0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x02, 0x00, 0x02, 0x00, 0xf1, 0x00, 0x00, 0xff, 0x00,
+      0x00, 0x00, 0x00, 0x0f, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04, 0xae, 0x05,
+      0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x00, 0x02, 0x03,
+      0x04, 0x08, 0x14, 0x00, 0x21, 0xf9, 0x05, 0x00, 0x04, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+      0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x00, 0x02, 0x03, 0x4c, 0x98, 0x14, 0x00, 0x3b};
+  struct {
+    const char* name;
+    std::vector<uint8_t> gif;
+    int w;
+    std::vector<const char*> frames;
+    std::vector<int> delays;
+  } cases[] = {
+      {"four frames",
+       make_gif_frames(4, 4, RGBW,
+                       {{0, 0, 4, 4, 0, KEEP, 10},
+                        {0, 0, 2, 2, 1, PREVIOUS, 20},
+                        {2, 2, 2, 2, 2, PREVIOUS, 30},
+                        {3, 0, 1, 1, 3, NONE, 40}}),
+       4,
+       {"RRRR" "RRRR" "RRRR" "RRRR",
+        "GGRR" "GGRR" "RRRR" "RRRR",
+        "RRRR" "RRRR" "RRBB" "RRBB",
+        "RRRW" "RRRR" "RRRR" "RRRR"},
+       {100, 200, 300, 400}},
+      {"past its buffer", past_its_buffer, 2, {"RRRR", "dddd"}, {50, 50}},
+  };
+  const std::map<char, uint32_t> rgb = {
+      {'R', 0xff0000}, {'G', 0x00ff00}, {'B', 0x0000ff}, {'W', 0xffffff}, {'d', 0x00000f}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    bitmap_t image;
+    ASSERT_EQ(stb_load_image(ASSET_TYPE_IMAGE_GIF, k.gif.data(), (uint32_t)k.gif.size(), &image,
+                             BITMAP_FMT_BGRA8888, BITMAP_FMT_RGBA8888, 0),
+              RET_OK);
+    ASSERT_EQ(image.frame_count, k.frames.size());
+    EXPECT_EQ(std::vector<int>(image.frame_delays, image.frame_delays + image.frame_count),
+              k.delays);
+    for (uint32_t f = 0; f < image.frame_count; f++) {
+      for (int i = 0; i < k.w * k.w; i++) {
+        color_t c = pixel(&image, (uint32_t)(i % k.w), f * (uint32_t)k.w + (uint32_t)(i / k.w));
+        uint32_t got = (uint32_t)c.rgba.r << 16 | (uint32_t)c.rgba.g << 8 | c.rgba.b;
+        EXPECT_EQ(got, rgb.at(k.frames[f][i])) << "frame " << f << " pixel " << i;
+        EXPECT_EQ(c.rgba.a, 0xff) << "frame " << f << " pixel " << i;
+      }
+    }
+    bitmap_destroy(&image);
+  }
+}
+
+// Forwards the toolkit allocator's requests and keeps the largest one asked for.
+struct LargestRequest {
+  static uint32_t largest;
+  static const mem_allocator_vtable_t* inner;
+  static void* alloc(mem_allocator_t* a, uint32_t size, const char* func, uint32_t line) {
+    largest = std::max(largest, size);
+    return inner->alloc(a, size, func, line);
+  }
+  static void* realloc(mem_allocator_t* a, void* p, uint32_t size, const char* func,
+                       uint32_t line) {
+    largest = std::max(largest, size);
+    return inner->realloc(a, p, size, func, line);
+  }
+  LargestRequest() {
+    largest = 0;
+    inner = ve_mem_get_allocator()->vt;
+    table = *inner;
+    table.alloc = alloc;
+    table.realloc = realloc;
+    ve_mem_get_allocator()->vt = &table;
+  }
+  ~LargestRequest() { ve_mem_get_allocator()->vt = inner; }
+  mem_allocator_vtable_t table;
+};
+uint32_t LargestRequest::largest;
+const mem_allocator_vtable_t* LargestRequest::inner;
+
+// A PNG whose image-data chunk claims more bytes than the file holds fails without the
+// decoder growing a buffer to the claimed size first (up to 2 GB from a hundred bytes).
+TEST_F(ImageManagerTest, PngsClaimingImageDataPastTheirEndFailWithoutReservingIt) {
+  // A damaged file whose second image-data chunk claims 1178075157 bytes.
+  const std::vector<uint8_t> claims_a_gigabyte = {
+      0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+      0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x04, 0x00, 0x00, 0x00, 0x5e,
+      0x2b, 0xb7, 0x01, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x35,
+      0x68, 0x98, 0xf0, 0x1f, 0x00, 0x04, 0x64, 0x02, 0x40, 0x63, 0x66, 0x47, 0x49, 0x46, 0x38,
+      0x00, 0x15, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x10, 0x50, 0x30, 0x70, 0x00, 0x61,
+      0x86, 0x85, 0x73, 0x7d, 0xf9, 0x6f, 0xf9, 0xff, 0xe1, 0x52, 0x04, 0x81, 0xe1, 0xfb, 0xda,
+      0x3f, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0xc3, 0x8d, 0x59, 0x00,
+      0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+  // A valid 2 × 2 PNG whose only image-data chunk claims 1 GB: 0x40000000.
+  std::vector<uint8_t> grown = rgba_png(2, 2, 0xff);
+  const uint8_t IDAT[] = {'I', 'D', 'A', 'T'};
+  auto at = std::search(grown.begin(), grown.end(), IDAT, IDAT + 4) - 4;
+  ASSERT_GT(at - grown.begin(), 8);
+  at[0] = 0x40, at[1] = 0, at[2] = 0, at[3] = 0;
+  for (const auto& data : {claims_a_gigabyte, grown}) {
+    for (uint16_t subtype : {ASSET_TYPE_IMAGE_PNG, ASSET_TYPE_IMAGE_JPG}) {
+      LargestRequest watch;
+      bitmap_t image;
+      EXPECT_EQ(stb_load_image(subtype, data.data(), (uint32_t)data.size(), &image,
+                               BITMAP_FMT_BGRA8888, BITMAP_FMT_RGBA8888, 0),
+                RET_FAIL);
+      EXPECT_LT(LargestRequest::largest, 1u << 20);
+    }
+  }
 }
 
 std::vector<uint8_t> huffman_overflow() {

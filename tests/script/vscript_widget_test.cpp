@@ -393,3 +393,40 @@ TEST_F(ScriptToolkitTest, ArgumentChecks) {
     EXPECT_EQ(error_message(), c.message) << c.name;
   }
 }
+
+// A string value without any text (a failed read can give one) names no widget: every function
+// that takes a widget answers as it does for a name that matches none.
+TEST_F(ScriptToolkitTest, AStringWithoutTextNamesNoWidget) {
+  struct {
+    const char* name;
+    std::vector<value_t> rest;  // the arguments after the widget
+  } cases[] = {
+      {"widget_lookup", {str("b"), num(1)}},
+      {"widget_get", {str("text")}},
+      {"widget_set", {str("text"), str("x")}},
+      {"widget_eval", {str("text")}},
+      {"widget_add_value", {num(1)}},
+      {"widget_clone", {}},
+      {"widget_destroy", {}},
+      {"widget_destroy_children", {}},
+      {"send_key", {str("a")}},
+      {"tr", {str("x")}},
+      {"theme_get", {}},
+      {"start_timer", {num(10)}},
+      {"stop_timer", {}},
+  };
+  for (auto& c : cases) {
+    std::vector<value_t> nowhere = c.rest, no_text = c.rest;
+    nowhere.insert(nowhere.begin(), str("nowhere"));
+    no_text.insert(no_text.begin(), str(NULL));
+    ret_t expected = call(c.name, nowhere);
+    std::string expected_message = error_message();
+    EXPECT_EQ(call(c.name, no_text), expected) << c.name;
+    EXPECT_EQ(error_message(), expected_message) << c.name;
+    EXPECT_EQ(result_widget(), nullptr) << c.name;
+  }
+  int32_t children = widget_count_children(self);
+  EXPECT_EQ(call("widget_create", {str("label"), str(NULL), num(0), num(0), num(9), num(9)}),
+            RET_BAD_PARAMS);
+  EXPECT_EQ(widget_count_children(self), children);
+}

@@ -55,8 +55,8 @@ std::vector<uint8_t> make_png(int w, int h, int channels, const std::vector<uint
   return out;
 }
 
-std::vector<uint8_t> make_gif(int w, int h, const std::vector<uint32_t>& frame_rgb,
-                              const std::vector<int>& delays) {
+std::vector<uint8_t> make_gif_frames(int w, int h, const std::vector<uint32_t>& palette,
+                                     const std::vector<gif_frame_t>& frames) {
   std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
   put16(out, w);
   put16(out, h);
@@ -64,22 +64,22 @@ std::vector<uint8_t> make_gif(int w, int h, const std::vector<uint32_t>& frame_r
   out.push_back(0);
   out.push_back(0);
   for (int i = 0; i < 4; i++) {
-    uint32_t rgb = i < (int)frame_rgb.size() ? frame_rgb[i] : 0;
+    uint32_t rgb = i < (int)palette.size() ? palette[i] : 0;
     out.push_back((uint8_t)(rgb >> 16));
     out.push_back((uint8_t)(rgb >> 8));
     out.push_back((uint8_t)rgb);
   }
-  for (size_t f = 0; f < frame_rgb.size(); f++) {
-    out.insert(out.end(), {0x21, 0xF9, 4, 0});
-    put16(out, delays[f]);
+  for (const gif_frame_t& f : frames) {
+    out.insert(out.end(), {0x21, 0xF9, 4, (uint8_t)(f.disposal << 2)});
+    put16(out, f.delay);
     out.insert(out.end(), {0, 0, 0x2C});
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, w);
-    put16(out, h);
+    put16(out, f.x);
+    put16(out, f.y);
+    put16(out, f.w);
+    put16(out, f.h);
     out.push_back(0);
     out.push_back(2);  // minimum code size
-    std::vector<uint8_t> data = lzw_indices(std::vector<uint8_t>((size_t)(w * h), (uint8_t)f));
+    std::vector<uint8_t> data = lzw_indices(std::vector<uint8_t>((size_t)(f.w * f.h), f.index));
     for (size_t i = 0; i < data.size(); i += 255) {
       size_t n = std::min<size_t>(255, data.size() - i);
       out.push_back((uint8_t)n);
@@ -89,6 +89,15 @@ std::vector<uint8_t> make_gif(int w, int h, const std::vector<uint32_t>& frame_r
   }
   out.push_back(0x3B);
   return out;
+}
+
+std::vector<uint8_t> make_gif(int w, int h, const std::vector<uint32_t>& frame_rgb,
+                              const std::vector<int>& delays) {
+  std::vector<gif_frame_t> frames;
+  for (size_t f = 0; f < frame_rgb.size(); f++) {
+    frames.push_back({0, 0, w, h, (uint8_t)f, 0, delays[f]});
+  }
+  return make_gif_frames(w, h, frame_rgb, frames);
 }
 
 bool write_png_file(const char* path, int w, int h, const std::function<color_t(int, int)>& at) {

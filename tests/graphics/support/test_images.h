@@ -14,6 +14,17 @@ std::vector<uint8_t> make_png(int w, int h, int channels, const std::vector<uint
 // hundredths of a second.
 std::vector<uint8_t> make_gif(int w, int h, const std::vector<uint32_t>& frame_rgb,
                               const std::vector<int>& delays);
+// One frame of make_gif_frames: a rectangle filled with one palette index, the disposal of the
+// graphic control block (0 none, 1 keep, 2 background, 3 previous) and the delay.
+struct gif_frame_t {
+  int x, y, w, h;
+  uint8_t index;
+  uint8_t disposal;
+  int delay;
+};
+// A w × h GIF over a global table of up to 4 colours (RGB, black for the rest).
+std::vector<uint8_t> make_gif_frames(int w, int h, const std::vector<uint32_t>& palette,
+                                     const std::vector<gif_frame_t>& frames);
 // Writes w × h pixels, each read through at(x, y) and made opaque, to a PNG file at path;
 // false where the file cannot be written.
 bool write_png_file(const char* path, int w, int h, const std::function<color_t(int, int)>& at);
