@@ -363,6 +363,7 @@ int create_texture(void* user, int kind, int w, int h, int stride, int alpha_mod
       r->capacity = cap;
     }
     t = &r->textures[r->count++];
+    t->id = 0;  // grown memory holds anything: a stale positive id would be handed out as its own
   }
   if (t->id <= 0) {
     memset(t, 0, sizeof(*t));

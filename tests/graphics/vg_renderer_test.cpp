@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/mem.h"
+
 namespace {
 
 // A small target of one pixel kind, with a path library context drawing into it.
@@ -137,9 +139,14 @@ TEST(Renderer, LinearAndRadialGradients) {
   EXPECT_EQ(255, r.at(40, 20)[0]);  // beyond the outer circle
 }
 
+// The table's first block is dirtied on the heap beforehand: a slot it grows into must not hand
+// out what the memory held as an id.
 TEST(Renderer, TextureTable) {
   Target t(VG_PIXEL_BGRA8888, 2, 2);
   uint8_t a[16], b[16], c[16], d[16], e[16];
+  void* dirty = ve_mem_alloc(4 * sizeof(vg_texture_t), "test", __LINE__);
+  memset(dirty, 0x11, 4 * sizeof(vg_texture_t));
+  ve_mem_free(dirty);
   int ia = vgpath_create_image_raw(t.ctx, 2, 2, VG_PIXEL_BGRA8888, 8, VGPATH_ALPHA_STRAIGHT, 0, a);
   EXPECT_EQ(1, ia);
   EXPECT_EQ(ia, vgpath_create_image_raw(t.ctx, 2, 2, VG_PIXEL_BGRA8888, 8, 32, 0, a));
