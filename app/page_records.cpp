@@ -12,7 +12,6 @@
 #include "core/darray.h"
 #include "core/mem.h"
 #include "core/utils.h"
-#include "core/wstr.h"
 #include "framework/events/events.h"
 #include "io/resources/locale_info.h"
 #include "module_link/serial_communicator.h"
@@ -81,11 +80,7 @@ void show_invalid_field(const config_edit_field_t& field) {
   text = replace_token(text, "{field}", name);
   text = replace_token(text, "{min}", number_text(edit->min));
   text = replace_token(text, "{max}", number_text(edit->max));
-  wstr_t message;
-  wstr_init(&message, 0);
-  wstr_set_utf8(&message, text.c_str());
-  system_bar_bottom_show_error(message.str);
-  wstr_reset(&message);
+  system_bar_bottom_show_error_utf8(text.c_str());
 }
 
 ret_t on_watched_edit_blur(void* ctx, event_t* e) {

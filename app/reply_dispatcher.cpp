@@ -14,7 +14,6 @@
 #include "app/models/vor3939_pages.h"
 #include "app/status_strip.h"
 #include "app/wave_page.h"
-#include "core/wstr.h"
 #include "io/resources/locale_info.h"
 #include "module_link/alarm_module.h"
 #include "module_link/qel5ka_config.h"
@@ -157,11 +156,7 @@ void on_wait_cmd_recv_timeout(int32_t cmd_id, void* data) {
 void on_wait_cmds_cut_short(int32_t cmd_id, void* data) {
   (void)cmd_id;
   (void)data;
-  wstr_t text;
-  wstr_init(&text, 0);
-  wstr_set_utf8(&text, locale_info_tr(locale_info(), CUT_SHORT_TEXT));
-  system_bar_bottom_show_error(text.str);
-  wstr_reset(&text);
+  system_bar_bottom_show_error_utf8(locale_info_tr(locale_info(), CUT_SHORT_TEXT));
 }
 
 namespace {

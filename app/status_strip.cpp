@@ -6,6 +6,7 @@
 #include "core/timer_info.h"
 #include "core/utils.h"
 #include "core/wcs.h"
+#include "core/wstr.h"
 #include "framework/animators/widget_animator.h"
 #include "framework/events/events.h"
 #include "framework/widget/widget_resources.h"
@@ -181,6 +182,17 @@ widget_t* system_bar_bottom_show_info(const wchar16_t* text) {
 
 widget_t* system_bar_bottom_show_error(const wchar16_t* text) {
   return system_bar_bottom_show(text, SYSTEM_BAR_ERROR, false);
+}
+
+widget_t* system_bar_bottom_show_error_utf8(const char* text) {
+  wstr_t wide;
+  wstr_init(&wide, 0);
+  widget_t* strip = NULL;
+  if (wstr_set_utf8(&wide, text != NULL ? text : "") == RET_OK) {
+    strip = system_bar_bottom_show_error(wide.str);
+  }
+  wstr_reset(&wide);
+  return strip;
 }
 
 widget_t* system_bar_bottom_show_success(const wchar16_t* text) {

@@ -38,6 +38,8 @@ ret_t system_bar_bottom_reset_hide_delay(void);
 widget_t* system_bar_bottom_show(const wchar16_t* text, system_bar_kind_t kind, bool waiting);
 widget_t* system_bar_bottom_show_info(const wchar16_t* text);
 widget_t* system_bar_bottom_show_error(const wchar16_t* text);
+// The same for a UTF-8 text (a translation, a text built at run time); NULL when it is no UTF-8.
+widget_t* system_bar_bottom_show_error_utf8(const char* text);
 widget_t* system_bar_bottom_show_success(const wchar16_t* text);
 // An info strip whose text gets animated dots; stays until the next message.
 ret_t system_bar_bottom_show_waiting_info(const wchar16_t* text);

@@ -15,7 +15,6 @@
 #include "app/status_strip.h"
 #include "core/log.h"
 #include "core/timer.h"
-#include "core/wstr.h"
 #include "io/conf_json.h"
 #include "io/resources/assets_manager.h"
 
@@ -41,14 +40,9 @@ using opener_watch_ref_t = std::shared_ptr<opener_watch_t>;
 
 // The address stays long enough on screen to be read and typed into a browser by hand.
 void report_failure(const std::string& url) {
-  wstr_t text;
-  wstr_init(&text, 0);
-  if (wstr_set_utf8(&text, (FAILURE_TEXT + url).c_str()) == RET_OK) {
-    system_bar_bottom_set_hide_delay(WEB_LINK_FAILURE_SHOW_MS);
-    system_bar_bottom_show_error(text.str);
-    system_bar_bottom_reset_hide_delay();
-  }
-  wstr_reset(&text);
+  system_bar_bottom_set_hide_delay(WEB_LINK_FAILURE_SHOW_MS);
+  system_bar_bottom_show_error_utf8((FAILURE_TEXT + url).c_str());
+  system_bar_bottom_reset_hide_delay();
 }
 
 ret_t on_opener_check(const timer_info_t* timer) {
