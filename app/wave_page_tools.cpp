@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/wave_page.h"
+#include "app/wave_times.h"
 #include "chart/axis.h"
 #include "chart/chart_view.h"
 #include "chart/series.h"
@@ -242,6 +243,10 @@ ret_t wave_page_apply_global_view(wave_page_t* page) {
   axis_labels_format(0, page->global_seconds, &labels, false);
   axis_set_data(x0, labels.str);
   str_reset(&labels);
+  // A polled module may fall silent: its labels stand where their times fall among the times
+  // its samples arrived at, and jump over a silence.
+  wave_times_t* times = wave_times_find(x0);
+  if (times != NULL) axis_set_data_generator(x0, wave_times_global_labels, times);
   return RET_OK;
 }
 
