@@ -456,6 +456,9 @@ ret_t start_drawing(wave_page_t* page) {
   if (page->start != NULL) {
     page->first_batch = 1;
     page->start(page);
+    // The start may have put channels on another value axis (a pair measuring current on the
+    // right one): that axis fits this run as the others did above.
+    wave_page_fit_value_axes(page);
     page->running = 1;
     silence_watch_start(page);
     page->save_failed = 0;

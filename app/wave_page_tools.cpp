@@ -260,9 +260,16 @@ ret_t wave_page_restore_view(wave_page_t* page) {
   if (is_vor2323(page)) set_vor2323_smooth(page, false);
   for (int32_t i = 0; i < widget_count_children(page->chart); i++) {
     widget_t* s = widget_get_child(page->chart, i);
-    if (!widget_is_series(s)) continue;
-    widget_set_prop_int(s, "offset", 0);
-    wave_page_fit_y_axis(page, s, 0, false, true);
+    if (widget_is_series(s)) widget_set_prop_int(s, "offset", 0);
+  }
+  return wave_page_fit_value_axes(page);
+}
+
+ret_t wave_page_fit_value_axes(wave_page_t* page) {
+  return_value_if_fail(page != NULL && page->chart != NULL, RET_BAD_PARAMS);
+  for (int32_t i = 0; i < widget_count_children(page->chart); i++) {
+    widget_t* s = widget_get_child(page->chart, i);
+    if (widget_is_series(s) && s->visible) wave_page_fit_y_axis(page, s, 0, false, true);
   }
   return RET_OK;
 }

@@ -30,6 +30,9 @@ ret_t chart_view_set_series_prop_bool(widget_t* chart, const char* name, bool va
 ret_t wave_page_fit_y_axis(wave_page_t* page, widget_t* series, float value, bool window,
                            bool reset);
 ret_t wave_page_fit_y_axes_dragging(wave_page_t* page, widget_t* chart);
+// Fits every value axis that carries a shown series to the newest span of its data, as the
+// restore does.
+ret_t wave_page_fit_value_axes(wave_page_t* page);
 ret_t wave_page_apply_global_view(wave_page_t* page);
 ret_t wave_page_restore_view(wave_page_t* page);
 ret_t wave_page_toggle_channel(widget_t* image, wave_page_t* page, bool force, bool shown);

@@ -177,6 +177,10 @@ ret_t draw_internal(widget_t* widget, canvas_t* c, float ox, float oy, series_fi
       first++;
       count--;
     }
+    // Whole, but not past what the caller lets the series draw on (its plot): the widening
+    // only gives back what the cut of the current part takes from the symbols at its ends.
+    chart_utils_normalize_rect(&work);
+    work = rect_intersect(&work, &saved);
     canvas_set_clip_rect(c, &work);
     paint.symbols(widget, c, style, ox, oy, points, first, count, ls->symbol_size);
   }

@@ -7,6 +7,7 @@
 
 #include "chart/axis.h"
 #include "chart/chart_utils.h"
+#include "chart/chart_view.h"
 #include "chart/series.h"
 #include "chart/series_geometry.h"
 #include "core/easing.h"
@@ -95,15 +96,31 @@ bool any_series_accepts(tooltip_t* tip) {
   return false;
 }
 
+// The chart's plot in tooltip coordinates: the cross-hair stays out of the margins, where the
+// axes put their labels. The whole tooltip when the chart has no style to take margins from.
+rect_t plot_of(tooltip_t* tip) {
+  widget_t* widget = &tip->widget;
+  rect_t plot;
+  if (chart_view_get_content_rect(widget->parent, &plot) != RET_OK) {
+    return rect_init(0, 0, widget->w, widget->h);
+  }
+  plot.x -= widget->x;
+  plot.y -= widget->y;
+  return plot;
+}
+
 void paint_line(tooltip_t* tip, canvas_t* c, bool vertical) {
   widget_t* widget = &tip->widget;
+  rect_t plot = plot_of(tip);
+  rect_t r = vertical ? rect_init(tip->down_x, plot.y, 1, plot.h)
+                      : rect_init(plot.x, tip->down_y, plot.w, 1);
   color_t color = style_color(widget, "fg_color");
   if (visible(color)) {
     canvas_set_stroke_color(c, color);
     if (vertical) {
-      canvas_draw_vline(c, tip->down_x, 0, widget->h);
+      canvas_draw_vline(c, r.x, r.y, r.h);
     } else {
-      canvas_draw_hline(c, 0, tip->down_y, widget->w);
+      canvas_draw_hline(c, r.x, r.y, r.w);
     }
   }
   const char* name = style_get_str(widget->style_obj, "fg_image", NULL);
@@ -112,8 +129,6 @@ void paint_line(tooltip_t* tip, canvas_t* c, bool vertical) {
     image_draw_type_t dt =
         (image_draw_type_t)style_get_int(widget->style_obj, "fg_image_draw_type",
                                          IMAGE_DRAW_PATCH3_X);
-    rect_t r = vertical ? rect_init(tip->down_x, 0, 1, widget->h)
-                        : rect_init(0, tip->down_y, widget->w, 1);
     canvas_draw_image_ex(c, &img, dt, &r);
   }
 }
@@ -201,13 +216,28 @@ struct tip_point {
   uint32_t end;
 };
 
+// The lines of the tip text (each ends in "\n") and the width of the widest in the tip's font.
+uint32_t measure_lines(canvas_t* c, const tip_style& t, const wstr_t* text, float* widest) {
+  canvas_set_font(c, t.font_name, (uint16_t)t.font_size);
+  uint32_t lines = 0;
+  uint32_t start = 0;
+  *widest = 0;
+  for (uint32_t i = 0; i < text->size; i++) {
+    if (text->str[i] != '\n') continue;
+    float w = canvas_measure_text(c, text->str + start, i - start);
+    if (w > *widest) *widest = w;
+    lines++;
+    start = i + 1;
+  }
+  return lines;
+}
+
 // The tip text, one entry per series point (in points), and the box that holds it.
 uint32_t build_tip(tooltip_t* tip, canvas_t* c, const tip_style& t, wstr_t* text, rect_t* box,
                    std::vector<tip_point>* points) {
   widget_t* widget = &tip->widget;
   uint32_t n = 0;
   int32_t max_x = INT32_MIN, min_y = INT32_MAX;
-  float widest = 0;
   wstr_t line;
   wstr_init(&line, 0);
   for_each_point(tip, [&](widget_t* series, point_t p, uint32_t index) {
@@ -217,8 +247,6 @@ uint32_t build_tip(tooltip_t* tip, canvas_t* c, const tip_style& t, wstr_t* text
     wstr_clear(&line);
     if (series_get_tooltip_text(series, index, &line) == RET_OK && line.str != NULL) {
       wstr_append_with_len(text, line.str, line.size);
-      float w = canvas_measure_text(c, line.str, line.size);
-      if (w > widest) widest = w;
     }
     static const wchar16_t NEWLINE[] = {'\n', 0};
     wstr_append(text, NEWLINE);
@@ -226,10 +254,14 @@ uint32_t build_tip(tooltip_t* tip, canvas_t* c, const tip_style& t, wstr_t* text
   });
   wstr_reset(&line);
   if (n == 0) return 0;
+  // A title may break its point's text into several lines: the box is as high as the lines
+  // and as wide as the widest of them, measured in the font they are drawn in.
+  float widest = 0;
+  int32_t lines = (int32_t)measure_lines(c, t, text, &widest);
   box->x = max_x + TIP_DISTANCE;
   box->y = min_y + TIP_DISTANCE;
   box->w = t.left + (int32_t)widest + t.right;
-  box->h = t.top + (int32_t)n * t.font_size + ((int32_t)n - 1) * t.spacer + t.bottom;
+  box->h = t.top + lines * t.font_size + (lines - 1) * t.spacer + t.bottom;
   box->x = fit(box->x, box->w, max_x, widget->x + widget->w);
   box->y = fit(box->y, box->h, min_y, widget->y + widget->h);
   return n;

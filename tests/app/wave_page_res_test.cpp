@@ -149,8 +149,12 @@ TEST_F(WavePageResTest, TheTooltipMarksThePointAndNamesEachChannelInItsColour) {
   ASSERT_EQ(t->down_x, p0.x);
   picture_t pic = Paint(chart);
 
-  // The cross-hair runs down the whole chart at the point's x, apart from the two marks.
-  EXPECT_GT(pic.count_column(p0.x, 0, pic.h, CROSS_HAIR), pic.h - 30);
+  // The cross-hair runs down the plot at the point's x, apart from the two marks, and stays out
+  // of the margins the theme gives the chart (16 above, 30 below, where the time labels are).
+  const int32_t TOP = 16, BOTTOM = 30;
+  EXPECT_GT(pic.count_column(p0.x, TOP, pic.h - BOTTOM, CROSS_HAIR), pic.h - TOP - BOTTOM - 30);
+  EXPECT_EQ(pic.count_column(p0.x, 0, TOP, CROSS_HAIR), 0);
+  EXPECT_EQ(pic.count_column(p0.x, pic.h - BOTTOM, pic.h, CROSS_HAIR), 0);
   // Each mark is a dark ring of half-size 3 around its point (drawn smooth: its rim pixels are
   // shades of #404040), beside the cross-hair's column.
   for (point_t p : {p0, p1}) {

@@ -6,6 +6,7 @@
 #include "chart/axis.h"
 #include "chart/chart_view.h"
 #include "chart/series.h"
+#include "chart/y_axis.h"
 #include "framework/events/events.h"
 #include "app/support/wave_fixture.h"
 
@@ -111,6 +112,41 @@ TEST_F(WavePageTest, TheValueAxisWidensWithAMarginAndStaysWithinItsLimits) {
   EXPECT_FLOAT_EQ(AXIS(y0())->max, 19);
   widget_set_visible(s0, false);
   EXPECT_EQ(wave_page_fit_y_axis(page, s0, 100, false, false), RET_BAD_PARAMS);
+}
+
+// The axis a model's start puts a channel on (qel7mb a pair measuring current on "y1").
+const char* s_ch3_axis = "y0";
+
+// CH3 alone, its samples 1.75 .. 2.25, the margin 5: whichever axis the start puts it on fits
+// the run from 0 - 5 .. 0 + 5 (no data yet at the start) and holds the samples without widening,
+// not the -10 .. 10 it was described with.
+TEST_F(WavePageTest, EveryValueAxisOfAShownSeriesFitsTheRun) {
+  build("qel7mb", 4, 4);
+  widget_t* y1 = y_axis_create(chart(), 0, 0, 0, 0);
+  widget_set_name(y1, "y1");
+  widget_set_prop_str(y1, "axis_type", "value");
+  axis_set_range(y1, -10, 10);
+  page->y_margin = 5;
+  for (uint32_t k = 1; k <= 4; k++) settings.enable[k] = k == 3;
+  page->start = [](wave_page_t* p) {
+    widget_set_prop_str(widget_lookup(p->chart, "s2", false), "value_axis", s_ch3_axis);
+    return RET_OK;
+  };
+  for (const char* axis : {"y1", "y0"}) {
+    SCOPED_TRACE(axis);
+    s_ch3_axis = axis;
+    axis_set_range(y0(), -10, 10);
+    axis_set_range(y1, -10, 10);
+    click(page->start_btn);
+    for (float v : {1.75f, 2.0f, 2.25f, 1.9f}) {
+      const float sample[] = {0, 0, v, 0};
+      wave_page_push_samples(page, sample, 4, &settings);
+    }
+    widget_t* fitted = widget_lookup(chart(), axis, false);
+    EXPECT_FLOAT_EQ(AXIS(fitted)->min, -5);
+    EXPECT_FLOAT_EQ(AXIS(fitted)->max, 5);
+    click(page->start_btn);  // stop
+  }
 }
 
 TEST_F(WavePageTest, TheWindowRangeReadsTheNewestSpanLessTheOffset) {

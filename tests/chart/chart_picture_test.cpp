@@ -266,4 +266,41 @@ TEST_F(ChartPicture, ZoomedSeriesStayInsideThePlot) {
   }
 }
 
+// A flat line at 50 of 0..100 with 7 x 7 symbols, margins of 20 (plot columns 20..179, rows
+// 20..99): the symbols of the first and the last sample sit on the plot's left and right edges
+// and are cut there, in push, cover and the dragged push alike.
+TEST_F(ChartPicture, LineSymbolsStayInsideThePlot) {
+  widget_ensure_style_mutable(chart);
+  test_style_put_int(chart->style_obj, "normal", "margin", 20);
+  widget_set_visible(x, false);
+  widget_set_visible(y, false);
+  widget_t* s = series(std::vector<float>(21, 50.0f));
+  widget_set_prop_str(s, "symbol", "{show:true,size:3}");
+  test_style_put_color(style_of(s), "normal", "symbol_bg_color", 0xFFFF0000);  // blue
+  struct {
+    const char* name;
+    int32_t mode;
+    bool dragged;
+  } cases[] = {{"push", SERIES_DISPLAY_PUSH, false},
+               {"cover", SERIES_DISPLAY_COVER, false},
+               {"dragged", SERIES_DISPLAY_PUSH, true}};
+  const int32_t ROW = 59;  // 99 - 50 / 100 * 79, truncated
+  for (const auto& c : cases) {
+    widget_set_prop_int(s, "display_mode", c.mode);
+    widget_set_prop_bool(chart, "can_drag", c.dragged);
+    view()->has_drag = c.dragged;
+    layout_and_paint();
+    int32_t outside = 0;
+    for (int32_t py = 0; py < H; py++) {
+      for (int32_t px = 0; px < W; px++) {
+        bool in_plot = px >= 20 && px < 180 && py >= 20 && py < 100;
+        outside += !in_plot && pixel(px, py).rgba.b != 0;
+      }
+    }
+    EXPECT_EQ(outside, 0) << c.name;
+    EXPECT_GT(pixel(20, ROW).rgba.b, 0) << c.name;   // the first symbol's inner half
+    EXPECT_GT(pixel(179, ROW).rgba.b, 0) << c.name;  // the last one's
+  }
+}
+
 }  // namespace

@@ -160,6 +160,52 @@ TEST_F(TooltipTest, ATitleWithLineBreaksKeepsItsSeriesColour) {
   }
 }
 
+ret_t text_of_context(void* ctx, const void*, wstr_t* text) {
+  return wstr_set_utf8(text, (const char*)ctx);
+}
+
+// The box is as high as the lines of its text and as wide as the widest line: a text with
+// breaks is as wide as its widest line alone. Font 10, spacer 2, margins 3: 6 + 10 L + 2 (L - 1).
+TEST_F(TooltipTest, TheBoxHoldsEveryLineOfItsText) {
+  widget_t* a = series({10, 20, 30, 40, 50});
+  const char* WIDEST = "WWWWWWWWWW";
+  struct {
+    const char* text;
+    int32_t h;
+  } cases[] = {{WIDEST, 16}, {"WWWWWWWWWW\nB", 28}, {"B\nWWWWWWWWWW", 28},
+               {"WWWWWWWWWW\n\n", 40}, {"A\nB\nWWWWWWWWWW", 40}};
+  layout_and_paint();
+  move(screen_point(a, 1));
+  int32_t one_line_w = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.text);
+    series_set_tooltip_formatter(a, text_of_context, (void*)k.text);
+    paint();
+    rect_t r = box();
+    EXPECT_EQ(r.h, k.h);
+    if (k.text == WIDEST) one_line_w = r.w;
+    EXPECT_EQ(r.w, one_line_w);
+  }
+  EXPECT_GT(one_line_w, 6 + 10 * 5);  // ten wide letters of a 10-pixel font do take room
+}
+
+// The cross-hair runs over the plot only, not through the margins where the axes' labels are.
+TEST_F(TooltipTest, TheLineStaysInsideThePlot) {
+  style_t* cs = style_of(chart);
+  test_style_put_int(cs, "normal", "margin_top", 10);
+  test_style_put_int(cs, "normal", "margin_bottom", 20);
+  widget_t* a = series({10, 20, 30, 40, 50});
+  layout_and_paint();
+  point_t p = screen_point(a, 1);
+  move(p);
+  paint();
+  EXPECT_EQ(pixel(p.x, 10).rgba.r, 255);  // first row of the plot
+  EXPECT_EQ(pixel(p.x, H - 21).rgba.r, 255);  // last row of the plot
+  EXPECT_EQ(pixel(p.x, 9).rgba.r, 0);  // top margin
+  EXPECT_EQ(pixel(p.x, H - 20).rgba.r, 0);  // bottom margin, the time labels' place
+  EXPECT_EQ(pixel(p.x, H - 1).rgba.r, 0);
+}
+
 TEST_F(TooltipTest, ATipPastTheRightEdgeGoesLeftOfThePoints) {
   widget_t* a = series({10, 20, 30, 40, 50});
   layout_and_paint();
