@@ -406,6 +406,8 @@ TEST_F(SerialCommunicator, CloseAwaitsTheStopByTheReadersClock) {
     }
     send(STOP_VOR2323);
     serial_communicator_close_port_flushing(100);
+    // Read as the close returns: the mover sets it in any case, so after the join it says nothing.
+    bool clock_was_at_end = at_end;
     if (clock_mover.joinable()) clock_mover.join();
     EXPECT_FALSE(serial_communicator_is_open());
     EXPECT_EQ(sim_.commands().size(), before + 1);
@@ -415,7 +417,7 @@ TEST_F(SerialCommunicator, CloseAwaitsTheStopByTheReadersClock) {
       EXPECT_EQ(g_seen[0].kind, REPLY);
       EXPECT_EQ(g_seen[0].id, 37);
     } else {
-      EXPECT_TRUE(at_end);
+      EXPECT_TRUE(clock_was_at_end) << "the close ended before the reader's clock reached its end";
     }
     pump_for(50);
     EXPECT_EQ(count(TIMEOUT), 0u);
