@@ -1,14 +1,12 @@
-// Web pages through xdg-open, started by posix_spawnp and reaped by a waiting thread; an opener
-// that cannot start or reports a failure is told to the user in the status strip.
+// Web pages through xdg-open, started by posix_spawnp and reaped by a UI timer; an opener that
+// cannot start or fails within its first seconds is told to the user in the status strip.
 #include "app/web_link.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <thread>
 
@@ -29,14 +27,13 @@ const char* const DEFAULT_SCHEME = "https://";
 const uint32_t OPENER_CHECK_MS = 100;
 const char* const FAILURE_TEXT = "无法打开浏览器，请访问：";
 
-enum opener_state_t { OPENER_RUNNING, OPENER_DONE, OPENER_FAILED };
-
-// Shared by the reaping thread, which may outlive the toolkit, and the UI timer that reports.
+// One opener watched by a UI timer, owned by that timer.
 struct opener_watch_t {
-  std::atomic<int> state{OPENER_RUNNING};
+  pid_t pid;
+  uint64_t started_ms;  // on the UI timers' clock
+  bool reaped;
   std::string url;
 };
-using opener_watch_ref_t = std::shared_ptr<opener_watch_t>;
 
 // The address stays long enough on screen to be read and typed into a browser by hand.
 void report_failure(const std::string& url) {
@@ -45,43 +42,60 @@ void report_failure(const std::string& url) {
   system_bar_bottom_reset_hide_delay();
 }
 
-ret_t on_opener_check(const timer_info_t* timer) {
-  opener_watch_t* watch = ((opener_watch_ref_t*)timer->ctx)->get();
-  int state = watch->state.load();
-  if (state == OPENER_RUNNING) return RET_REPEAT;
-  if (state == OPENER_FAILED) report_failure(watch->url);
-  return RET_REMOVE;
+// An opener outlasting its watch is left to a thread of its own, which waits for it so that no
+// zombie is left while the UI thread never blocks. Its outcome is no longer told.
+void reap_in_background(pid_t pid) {
+  std::thread([pid] {
+    while (waitpid(pid, NULL, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
 
+// Reaps the opener when it has ended; true then, with its exit status. A child that cannot be
+// waited for any more counts as ended, with the status left as it was.
+bool reap_if_ended(opener_watch_t* watch, int* status) {
+  pid_t got = 0;
+  while ((got = waitpid(watch->pid, status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  watch->reaped = got != 0;
+  return watch->reaped;
+}
+
+// A non-zero exit is a failure (no browser, no handler for the address).
+ret_t on_opener_check(const timer_info_t* timer) {
+  opener_watch_t* watch = (opener_watch_t*)timer->ctx;
+  int status = 0;
+  if (reap_if_ended(watch, &status)) {
+    bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ok) report_failure(watch->url);
+    return RET_REMOVE;
+  }
+  return timer->now - watch->started_ms < WEB_LINK_OPENER_WATCH_MS ? RET_REPEAT : RET_REMOVE;
+}
+
+// Runs however the timer ends, the toolkit's shutdown included.
 ret_t on_opener_check_destroy(void* data) {
-  delete (opener_watch_ref_t*)((timer_info_t*)data)->ctx;
+  opener_watch_t* watch = (opener_watch_t*)((timer_info_t*)data)->ctx;
+  if (!watch->reaped) reap_in_background(watch->pid);
+  delete watch;
   return RET_OK;
 }
 
-// The UI thread learns the opener's outcome from its own timer, so nothing is handed to a
-// main loop that may be gone by the time a slow opener ends.
-void watch_on_ui_thread(const opener_watch_ref_t& watch) {
-  if (timer_manager() == NULL) return;
-  opener_watch_ref_t* ref = new opener_watch_ref_t(watch);
-  uint32_t id = timer_add(on_opener_check, ref, OPENER_CHECK_MS);
+// The UI thread looks at the opener from its own timer, so nothing is handed to a main loop
+// that may be gone by the time a slow opener ends.
+void watch_opener(pid_t pid, const char* url) {
+  if (timer_manager() == NULL) {
+    reap_in_background(pid);
+    return;
+  }
+  opener_watch_t* watch = new opener_watch_t{pid, timer_manager()->get_time(), false, url};
+  uint32_t id = timer_add(on_opener_check, watch, OPENER_CHECK_MS);
   if (id == 0) {
-    delete ref;
+    delete watch;
+    reap_in_background(pid);
     return;
   }
   timer_set_on_destroy(id, on_opener_check_destroy, NULL);
-}
-
-// The opener may run as long as the browser it starts; a thread of its own waits for it so
-// that no zombie is left and the UI thread never blocks. A non-zero exit is a failure (no
-// browser, no handler for the address).
-void reap_in_background(pid_t pid, const opener_watch_ref_t& watch) {
-  std::thread([pid, watch] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    watch->state.store(ok ? OPENER_DONE : OPENER_FAILED);
-  }).detach();
 }
 
 }  // namespace
@@ -118,10 +132,7 @@ ret_t web_link_open(const char* address) {
     pid_t pid = 0;
     int err = posix_spawnp(&pid, OPENER, NULL, NULL, argv, environ);
     if (err == 0) {
-      opener_watch_ref_t watch = std::make_shared<opener_watch_t>();
-      watch->url = url.str;
-      watch_on_ui_thread(watch);
-      reap_in_background(pid, watch);
+      watch_opener(pid, url.str);
     } else {
       log_warn("cannot start %s: %s\n", OPENER, strerror(err));
       report_failure(url.str);

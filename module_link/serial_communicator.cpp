@@ -68,6 +68,8 @@ reply_data_parser_t* s_scanner = NULL;
 serial_batch_t s_batch;
 
 std::atomic<bool> s_running{false};
+// A reader held by a test makes no step, and so wakes no flushing close.
+std::atomic<bool> s_reader_held{false};
 ve_thread_t* s_reader = NULL;
 
 // RAII over the module link's recursive mutexes; a lock that does not exist yet is skipped.
@@ -146,12 +148,17 @@ void queue_changed(void) {
 // After a flushing close dropped the rest, the queue holds only commands sent once: waits while
 // one of them still waits for its reply, until end on the reader's clock. The reader wakes the
 // wait at each of its steps, where it reads that clock and ends answered commands. Without a
-// running reader nothing could end them: the wait is skipped.
-void wait_for_once_cmds(uint64_t end) {
+// running reader nothing could end them: the wait is skipped. A reader that stops stepping would
+// leave the wait to itself: it ends in any case at backstop_end of real time.
+void wait_for_once_cmds(uint64_t end, uint64_t backstop_end) {
   if (s_queue_changed == NULL || !s_running.load()) return;
   scoped_lock queue(s_queue_lock);
   while (s_port.load() != NULL && s_send_queue->first != NULL && clock_ms() < end) {
-    ve_cond_wait(s_queue_changed, s_queue_lock);
+    uint64_t now = time_now_ms();
+    if (now >= backstop_end) break;
+    // The cond treats the largest wait as none at all: every wait stays below it.
+    uint64_t ms = std::min<uint64_t>(backstop_end - now, UINT32_MAX - 1);
+    ve_cond_wait_timeout(s_queue_changed, s_queue_lock, (uint32_t)ms);
   }
 }
 
@@ -327,6 +334,10 @@ uint32_t reader_step(void) {
 
 void* serial_communicator_reader(void*) {
   while (s_running.load()) {
+    if (s_reader_held.load()) {
+      sleep_ms(IDLE_SLEEP_MS);
+      continue;
+    }
     uint32_t ms = reader_step();
     if (ms > 0) sleep_ms(ms);
   }
@@ -436,8 +447,12 @@ void serial_communicator_close_port_flushing(uint32_t timeout_ms) {
     }
     end = clock_ms() + timeout_ms;
   }
-  wait_for_once_cmds(end);
+  wait_for_once_cmds(end, time_now_ms() + timeout_ms + SERIAL_FLUSH_BACKSTOP_MS);
   serial_communicator_close_port();
+}
+
+void serial_communicator_hold_reader(bool held) {
+  s_reader_held = held;
 }
 
 bool serial_communicator_is_open(void) {

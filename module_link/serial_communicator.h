@@ -16,6 +16,9 @@ enum {
   SERIAL_WAIT_ALL_TIMEOUT_MS = 3000,
   // A receive trace longer than this starts again from empty (streaming adds gigabytes a day).
   SERIAL_TRACE_MAX_SIZE = 16 * 1024 * 1024,
+  // Real time a flushing close waits past its time-out before it closes anyway: the reader's
+  // clock may be held far from real time, but a reader that stops stepping must not hang a close.
+  SERIAL_FLUSH_BACKSTOP_MS = 5000,
 };
 
 // serial_cmd_t.mode
@@ -95,8 +98,9 @@ serial_handle_t* serial_communicator_open_port(const char* port_name, int32_t ba
 void serial_communicator_close_port(void);
 // Closes the port after the commands queued to be sent once (a module's stop) have left: they are
 // written at once, every other queued command is dropped so that nothing follows them, and their
-// replies are awaited at most timeout_ms of the reader's clock (closing discards what the line
-// has not sent yet).
+// replies are awaited at most timeout_ms of the reader's clock, and never longer than
+// timeout_ms + SERIAL_FLUSH_BACKSTOP_MS of real time (closing discards what the line has not sent
+// yet).
 void serial_communicator_close_port_flushing(uint32_t timeout_ms);
 bool serial_communicator_is_open(void);
 
@@ -117,6 +121,8 @@ void serial_communicator_clear_cmds(void);
 // status and are dropped.
 void serial_communicator_handle_frame(const uint8_t* frame, uint32_t length);
 void serial_communicator_process_queue(void);
+// While held, the reader thread makes no step: it neither reads nor answers a flushing close.
+void serial_communicator_hold_reader(bool held);
 void handleCmdReply(int32_t id, const void* data, uint16_t length);
 void handleCmdErr(int32_t id, const void* payload, uint16_t length);
 void handleCmdTimeout(int32_t id, const void* frame, uint16_t length);

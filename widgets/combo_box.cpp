@@ -327,11 +327,9 @@ ret_t combo_box_on_event(widget_t* widget, event_t* e) {
 // text that fits stays where it was.
 ret_t combo_box_on_paint_self(widget_t* widget, canvas_t* c) {
   combo_box_t* cb = combo_of(widget);
-  return_value_if_fail(cb != NULL && c != NULL, RET_BAD_PARAMS);
-  if (!cb->show_text_end || !cb->edit.readonly) return edit_on_paint_self(widget, c);
-  text_edit_set_cursor(cb->edit.model, widget->text.size);
-  text_edit_set_mask(cb->edit.model, false);
-  return text_edit_paint(cb->edit.model, c);
+  return_value_if_fail(cb != NULL, RET_BAD_PARAMS);
+  if (!cb->show_text_end) return edit_on_paint_self(widget, c);
+  return edit_paint_with_caret_at(widget, c, widget->text.size);
 }
 
 ret_t combo_box_on_layout_children(widget_t* widget) {

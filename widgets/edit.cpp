@@ -643,15 +643,18 @@ ret_t edit_on_re_translate(widget_t* widget) {
   return RET_OK;
 }
 
-ret_t edit_on_paint_self(widget_t* widget, canvas_t* c) {
+ret_t edit_paint_with_caret_at(widget_t* widget, canvas_t* c, uint32_t readonly_caret) {
   edit_t* edit = edit_of(widget);
   return_value_if_fail(edit != NULL && c != NULL, RET_BAD_PARAMS);
-  if (edit->readonly) {
-    bool combo = strcmp(widget->vt->type, "combo_box") == 0;
-    text_edit_set_cursor(edit->model, combo ? 0 : widget->text.size);
-  }
+  if (edit->readonly) text_edit_set_cursor(edit->model, readonly_caret);
   if (!is_password_type(edit->input_type)) text_edit_set_mask(edit->model, false);
   return text_edit_paint(edit->model, c);
+}
+
+ret_t edit_on_paint_self(widget_t* widget, canvas_t* c) {
+  return_value_if_fail(widget != NULL, RET_BAD_PARAMS);
+  bool combo = strcmp(widget->vt->type, "combo_box") == 0;
+  return edit_paint_with_caret_at(widget, c, combo ? 0 : widget->text.size);
 }
 
 ret_t edit_on_add_child(widget_t* widget, widget_t* child) {

@@ -62,6 +62,9 @@ ret_t edit_set_prop(widget_t* widget, const char* name, const value_t* v);
 ret_t edit_on_copy(widget_t* widget, widget_t* other);
 ret_t edit_on_re_translate(widget_t* widget);
 ret_t edit_on_paint_self(widget_t* widget, canvas_t* c);
+// The painting of on_paint_self, a read-only edit's caret parked at readonly_caret (the engine
+// keeps the caret in view): for the kinds that show another part of a long text.
+ret_t edit_paint_with_caret_at(widget_t* widget, canvas_t* c, uint32_t readonly_caret);
 ret_t edit_on_add_child(widget_t* widget, widget_t* child);
 ret_t edit_on_event(widget_t* widget, event_t* e);
 ret_t edit_on_destroy(widget_t* widget);

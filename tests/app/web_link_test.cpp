@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/page_records.h"
+#include "app/status_strip.h"
 #include "app/support/app_fixture.h"
+#include "core/timer.h"
 
 namespace {
 
@@ -87,14 +89,32 @@ TEST(WebLinkFind, TheShippedLinksHoldEveryModelAndTheIndex) {
   EXPECT_EQ(find_in(data, "qel7mb", &ret), find_in(data, "vor3737", &ret));
 }
 
+// The status strip's template, so that the error strips of a failing opener can be read.
+const char* const STRIP_XML =
+    "<view name=\"bottom_area\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
+    "<view name=\"system_bar_bottom\" x=\"0\" y=\"0\" w=\"100\" h=\"30\" visible=\"false\">"
+    "<label name=\"status_bar\" x=\"0\" y=\"0\" w=\"100%\" h=\"100%\"/>"
+    "</view></view>";
+
+// A minute: far past anything a loaded machine takes to start and end a small script.
+const int WAIT_STEPS = 6000;
+const useconds_t WAIT_STEP_US = 10000;
+
 class WebLinkOpenTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
     install_fake_opener();
+    area = load(STRIP_XML);
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(system_bar_bottom_init(find("system_bar_bottom")), RET_OK);
   }
-  // Children of this process that have ended but were not reaped.
-  static int zombies() {
+  void TearDown() override {
+    system_bar_bottom_init(NULL);
+    AppTest::TearDown();
+  }
+  // Children of this process: those that have ended but were not reaped, or all of them.
+  static int children(bool ended_only) {
     int count = 0;
     DIR* proc = opendir("/proc");
     for (dirent* e = readdir(proc); e != NULL; e = readdir(proc)) {
@@ -106,11 +126,28 @@ class WebLinkOpenTest : public AppTest {
       char state = 0;
       int ppid = 0;
       if (sscanf(line.c_str() + close_paren + 1, " %c %d", &state, &ppid) != 2) continue;
-      if (ppid == getpid() && state == 'Z') count++;
+      if (ppid == getpid() && (state == 'Z' || !ended_only)) count++;
     }
     closedir(proc);
     return count;
   }
+  static int zombies() { return children(true); }
+  static int running_children() { return children(false) - children(true); }
+  // An opener in place of the fake that fails (exit status 1) once the file "release" exists.
+  void install_failing_opener() {
+    std::ofstream out(dir + "/xdg-open");
+    out << "#!/bin/sh\nwhile [ ! -e '" << dir << "/release' ]; do sleep 0.02; done\nexit 1\n";
+  }
+  void release_opener() { std::ofstream(dir + "/release").close(); }
+  // The texts of the strips shown, oldest first (the hidden template is the first child).
+  std::vector<std::string> strips() {
+    std::vector<std::string> texts;
+    for (int32_t i = 1; i < widget_count_children(area); i++) {
+      texts.push_back(utf8_text(widget_lookup(widget_get_child(area, i), "status_bar", true)));
+    }
+    return texts;
+  }
+  widget_t* area = NULL;
 };
 
 TEST_F(WebLinkOpenTest, TheAddressIsOneArgumentAndTheChildIsReaped) {
@@ -119,10 +156,39 @@ TEST_F(WebLinkOpenTest, TheAddressIsOneArgumentAndTheChildIsReaped) {
   EXPECT_EQ(wait_for_opener(),
             (std::vector<std::string>{"1", "https://www.example.com/a b;touch pwned"}));
   EXPECT_NE(access("pwned", F_OK), 0);
-  int left = zombies();
-  // Reaping is waited for, up to a minute: a loaded machine only makes it later.
-  for (int i = 0; i < 6000 && left > 0; i++, left = zombies()) usleep(10000);
-  EXPECT_EQ(left, 0);
+  // Reaping is waited for, with the toolkit's clock running: a loaded machine only makes it
+  // later.
+  for (int i = 0; i < WAIT_STEPS && children(false) > 0; i++) {
+    advance(10);
+    usleep(WAIT_STEP_US);
+  }
+  EXPECT_EQ(children(false), 0);
+  EXPECT_TRUE(strips().empty());
+}
+
+// A browser that could not be started makes its opener fail at once: the user reads the address
+// to type it in by hand. A browser that the opener ran for a while was shown, however the
+// opener ends later: nothing is told, and no timer looks any more.
+TEST_F(WebLinkOpenTest, OnlyAnOpenerFailingWithinItsFirstSecondsIsReported) {
+  install_failing_opener();
+  size_t timers = timer_count();
+  ASSERT_EQ(web_link_open("www.example.com/late"), RET_OK);
+  advance(WEB_LINK_OPENER_WATCH_MS - 100);
+  EXPECT_EQ(timer_count(), timers + 1) << "still watching";
+  advance(200);
+  EXPECT_EQ(timer_count(), timers) << "the watch is over";
+  release_opener();
+  for (int i = 0; i < WAIT_STEPS && children(false) > 0; i++) usleep(WAIT_STEP_US);
+  EXPECT_EQ(children(false), 0) << "the late opener is reaped all the same";
+  advance(1000);
+  EXPECT_TRUE(strips().empty());
+
+  ASSERT_EQ(web_link_open("www.example.com/early"), RET_OK);
+  for (int i = 0; i < WAIT_STEPS && running_children() > 0; i++) usleep(WAIT_STEP_US);
+  advance(100);
+  EXPECT_EQ(strips(),
+            std::vector<std::string>{"无法打开浏览器，请访问：https://www.example.com/early"});
+  EXPECT_EQ(zombies(), 0);
 }
 
 TEST_F(WebLinkOpenTest, AnEmptyAddressOpensNothing) {
@@ -143,6 +209,8 @@ TEST_F(WebLinkOpenTest, KeysAreLookedUpInTheLinksAsset) {
 TEST_F(WebLinkOpenTest, AMissingOpenerIsReported) {
   setenv("PATH", "/nonexistent", 1);
   EXPECT_EQ(web_link_open("www.example.com"), RET_FAIL);
+  EXPECT_EQ(strips(),
+            std::vector<std::string>{"无法打开浏览器，请访问：https://www.example.com"});
 }
 
 }  // namespace

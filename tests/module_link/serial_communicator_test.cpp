@@ -406,6 +406,8 @@ TEST_F(SerialCommunicator, CloseAwaitsTheStopByTheReadersClock) {
     }
     send(STOP_VOR2323);
     serial_communicator_close_port_flushing(100);
+    // Read as the close returns: the mover sets it in any case, so after the join it says nothing.
+    bool clock_was_at_end = at_end;
     if (clock_mover.joinable()) clock_mover.join();
     EXPECT_FALSE(serial_communicator_is_open());
     EXPECT_EQ(sim_.commands().size(), before + 1);
@@ -415,12 +417,39 @@ TEST_F(SerialCommunicator, CloseAwaitsTheStopByTheReadersClock) {
       EXPECT_EQ(g_seen[0].kind, REPLY);
       EXPECT_EQ(g_seen[0].id, 37);
     } else {
-      EXPECT_TRUE(at_end);
+      EXPECT_TRUE(clock_was_at_end) << "the close ended before the reader's clock reached its end";
     }
     pump_for(50);
     EXPECT_EQ(count(TIMEOUT), 0u);
     g_link_held = -1;
   }
+}
+
+// A reader that stops stepping wakes the close no more, and the reader's clock, held, never
+// reaches the close's end: the close still ends, once its real-time backstop has passed.
+TEST_F(SerialCommunicator, CloseEndsAtItsBackstopWhenTheReaderStopsStepping) {
+  const uint32_t FLUSH_MS = 100;
+  g_link_held = (int64_t)time_now_ms();
+  sim_.forget_answer(2, 0x40);
+  serial_communicator_hold_reader(true);
+  send({37, 2, 0x40});
+  std::atomic<bool> closed{false};
+  uint64_t started = time_now_ms();
+  uint64_t took = 0;
+  std::thread closer([&] {
+    serial_communicator_close_port_flushing(FLUSH_MS);
+    took = time_now_ms() - started;
+    closed = true;
+  });
+  bool ended = pump_until([&] { return closed.load(); }, WAIT_MS);
+  // Without a backstop only the reader could end the close: let it step again, with its clock
+  // past the end, so the thread can be joined either way.
+  serial_communicator_hold_reader(false);
+  g_link_held += FLUSH_MS + 1;
+  closer.join();
+  ASSERT_TRUE(ended) << "the close still waited after a minute";
+  EXPECT_FALSE(serial_communicator_is_open());
+  EXPECT_GE(took, FLUSH_MS + SERIAL_FLUSH_BACKSTOP_MS);
 }
 
 TEST_F(SerialCommunicator, SecondCommandWaitsUntilTheFirstIsAnswered) {

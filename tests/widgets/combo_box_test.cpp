@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fake_widgets.h"
+#include "paint_harness.h"
 #include "framework/support/screen_fixture.h"
 #include "framework/window/window.h"
 #include "framework/window/window_base.h"
@@ -344,6 +345,79 @@ TEST_F(ComboBoxMoreTest, AValueChildShowsTheOptionAndTheBoxStaysEmpty) {
   widget_get_text_utf8(shown, text, sizeof(text));
   EXPECT_STREQ(text, "y");
   EXPECT_EQ(cb->text.size, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A combo box above an edit of the same size, style and margins: what the combo box paints of
+// its text is what an edit paints with its caret at the same place.
+class ComboBoxPaintTest : public PaintTest {
+ protected:
+  static const int32_t FIELD_W = 120;
+  static const int32_t FIELD_H = 30;
+  static const int32_t EDIT_Y = 40;
+
+  void SetUp() override {
+    PaintTest::SetUp();
+    const color_t WHITE = color_init(255, 255, 255, 255);
+    combo = combo_box_create(win, 0, 0, FIELD_W, FIELD_H);
+    edit = edit_create(win, 0, EDIT_Y, FIELD_W, FIELD_H);
+    widget_destroy(widget_lookup_by_type(combo, "button", true));
+    for (widget_t* w : {combo, edit}) {
+      for (const char* state : {"normal", "empty", "over", "focused", "disable"}) {
+        test_style_put_int(style_of(w), state, "font_size", 16);
+        test_style_put_color(style_of(w), state, "text_color", WHITE.color);
+      }
+      widget_set_prop_int(w, "left_margin", 2);
+      widget_set_prop_int(w, "right_margin", 30);
+    }
+  }
+  // The field's pixels, row by row, from its top at y.
+  std::vector<uint32_t> field(int32_t y) const {
+    std::vector<uint32_t> pixels;
+    for (int32_t row = y; row < y + FIELD_H; row++) {
+      for (int32_t x = 0; x < FIELD_W; x++) pixels.push_back(pixel(x, row).color);
+    }
+    return pixels;
+  }
+
+  widget_t* combo = NULL;
+  widget_t* edit = NULL;
+};
+
+TEST_F(ComboBoxPaintTest, TheTextIsPaintedAsAnEditWithItsCaretThereWouldPaintIt) {
+  // Far wider than the field, and its start unlike its end.
+  const char* const LONG_TEXT = "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0";
+  struct paint_case_t {
+    const char* what;
+    bool readonly;
+    bool show_text_end;
+    int32_t input_type;
+    bool edit_readonly;  // else the edit's caret is at 0, its text's start in view
+  } cases[] = {
+      {"read-only: its start", true, false, INPUT_TEXT, false},
+      {"read-only, showing the end: its end", true, true, INPUT_TEXT, true},
+      {"editable: where its caret is", false, true, INPUT_TEXT, false},
+      {"read-only password, showing the end: its end masked", true, true, INPUT_PASSWORD, true},
+  };
+  for (const paint_case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (widget_t* w : {combo, edit}) {
+      edit_set_input_type(w, c.input_type);
+      widget_set_text_utf8(w, LONG_TEXT);
+    }
+    edit_set_readonly(combo, c.readonly);
+    combo_box_set_show_text_end(combo, c.show_text_end);
+    if (!c.readonly) edit_set_cursor(combo, 0);
+    edit_set_readonly(edit, c.edit_readonly);
+    if (!c.edit_readonly) edit_set_cursor(edit, 0);
+    paint();
+    std::vector<uint32_t> shown = field(0);
+    EXPECT_NE(shown, std::vector<uint32_t>(shown.size(), 0u)) << "the text is painted";
+    EXPECT_TRUE(shown == field(EDIT_Y));
+  }
 }
 
 }  // namespace
