@@ -181,12 +181,18 @@ float TextWidth(widget_t* label) {
   return canvas_measure_text(c, label->text.str, label->text.size);
 }
 
+std::string TextOf(widget_t* widget) {
+  char text[128] = {0};
+  widget_get_text_utf8(widget, text, sizeof(text));
+  return text;
+}
+
 // Labels whose text is wider than the label (the text is cut where it is drawn).
 void CutTexts(widget_t* widget, std::vector<std::string>* out) {
   for (int32_t i = 0; i < widget_count_children(widget); i++) {
     widget_t* child = widget_get_child(widget, i);
     if (strcmp(widget_get_type(child), "label") == 0 && TextWidth(child) > child->w) {
-      out->push_back(widget_get_prop_str(child, "text", ""));
+      out->push_back(TextOf(child));
     }
     CutTexts(child, out);
   }
@@ -239,8 +245,7 @@ TEST_F(PageReachTest, At1024By600EveryCaptionShowsOrTheWheelBringsItBehindAnArro
         widget_t* c = widget_get_child(row, i);
         if (!c->visible) continue;
         EXPECT_TRUE(seen[i]) << where << ": " << widget_get_type(c) << " "
-                             << (c->name ? c->name : "") << " "
-                             << widget_get_prop_str(c, "text", "");
+                             << (c->name ? c->name : "") << " " << TextOf(c);
       }
       // Back at the start the way is only to the right.
       for (int turn = 0; turn < 40 && widget_get_prop_int(row, "xoffset", 0) > 0; turn++) {
