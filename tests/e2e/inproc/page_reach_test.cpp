@@ -257,4 +257,26 @@ TEST_F(PageReachTest, At1024By600EveryCaptionShowsOrTheWheelBringsItBehindAnArro
   }
 }
 
+// The arrows are buttons too: each click moves the row a page-width towards its side.
+TEST_F(PageReachTest, AClickOnACaptionArrowScrollsTheRowThatWay) {
+  ResizeWindow(1024, 600);
+  ShowProduct("qel7mb");
+  ShowTab("qel7mb", "test_tab_button");
+  widget_t* row = Find("qel7mb_channel_bar");
+  widget_t* left = Find("qel7mb_channel_bar_caption_more_left");
+  widget_t* right = Find("qel7mb_channel_bar_caption_more_right");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  ASSERT_TRUE(widget_is_visible(right));
+  ClickOn(right);
+  EXPECT_GT(widget_get_prop_int(row, "xoffset", 0), 0);
+  EXPECT_TRUE(widget_is_visible(left));
+  widget_t* last = In("qel7mb_page", "ch7_image");
+  EXPECT_LE(last->x + last->w - widget_get_prop_int(row, "xoffset", 0), row->w);
+  ClickOn(left);
+  EXPECT_EQ(widget_get_prop_int(row, "xoffset", 0), 0);
+  EXPECT_FALSE(widget_is_visible(left));
+  EXPECT_TRUE(widget_is_visible(right));
+}
+
 }  // namespace
