@@ -1,3 +1,4 @@
+// Caption rows that scroll sideways under the wheel, with an arrow at each end that has more.
 #include "app/caption_row.h"
 
 #include <algorithm>
