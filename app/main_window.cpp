@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/caption_row.h"
 #include "app/page_factories.h"
 #include "app/reply_dispatcher.h"
 #include "app/serial_port_list.h"
@@ -302,6 +303,7 @@ ret_t application_init(void) {
 
   for (const model_link_t& m : s_model_links) m.load_settings();
   pages_create();
+  caption_rows_bind(s_app.win);
   tab_button_groups_init(s_app.win);
   subscribe_products();
   product_page_show(app_model_names[0]);

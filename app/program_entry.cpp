@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/main_window.h"
@@ -64,6 +65,13 @@ int32_t positive_or(const char* text, int32_t dflt) {
   return v > 0 ? v : dflt;
 }
 
+// One side of the window on one side of the screen: its length and where it starts.
+void fit_side(int32_t asked, int32_t min, int32_t start, int32_t room, int32_t* pos,
+              int32_t* len) {
+  *len = std::max(min, std::min(asked, room));
+  *pos = start + std::max(0, (room - *len) / 2);
+}
+
 void set_min_window_size(void) {
   native_window_t* nw = native_window_sdl_get_shared();
   if (nw == NULL) return;
@@ -109,6 +117,13 @@ void program_window_size(int argc, char** argv, int32_t* w, int32_t* h) {
   if (argc > 2) *h = positive_or(argv[2], *h);
 }
 
+rect_t program_window_place(int32_t w, int32_t h, const rect_t* usable) {
+  rect_t r = rect_init(0, 0, w, h);
+  fit_side(w, PROGRAM_MIN_W, usable->x, usable->w, &r.x, &r.w);
+  fit_side(h, PROGRAM_MIN_H, usable->y, usable->h, &r.y, &r.h);
+  return r;
+}
+
 ret_t program_find_res_root(const char* fallback, char* out, uint32_t size) {
   return_value_if_fail(out != NULL && size > 0, RET_BAD_PARAMS);
   std::string dir = program_dir();
@@ -148,11 +163,15 @@ int program_main(int argc, char** argv, const char* fallback_res_root) {
     fprintf(stderr, "%s: no resource tree found (looked beside the program and in %s)\n",
             APP_NAME, fallback_res_root != NULL ? fallback_res_root : "(none)");
   }
-  if (program_start(w, h, res_root) != RET_OK) {
+  rect_t usable;
+  bool on_screen = native_window_sdl_screen_usable_bounds(&usable) == RET_OK;
+  rect_t place = on_screen ? program_window_place(w, h, &usable) : rect_init(0, 0, w, h);
+  if (program_start(place.w, place.h, res_root) != RET_OK) {
     fprintf(stderr, "%s: the toolkit could not start (no display, or resources missing in %s)\n",
             APP_NAME, res_root);
     return 1;
   }
+  if (on_screen) native_window_move(native_window_sdl_get_shared(), place.x, place.y, true);
   application_init();
   ve_run();
   application_exit();

@@ -27,6 +27,10 @@ ret_t application_exit(void);
 // Width from argument 1, height from argument 2; a missing argument, or one that does not read
 // as a number above 0, keeps the default.
 void program_window_size(int argc, char** argv, int32_t* w, int32_t* h);
+// Where the main window stands on a screen whose usable area (without task bars) is usable:
+// the size asked for where the screen holds it, else the usable size, never below the minimum;
+// centred on the usable area, from its top left corner where the screen is below the minimum.
+rect_t program_window_place(int32_t w, int32_t h, const rect_t* usable);
 // The resource tree "res" next to the program's folder (the build and install layouts put the
 // program one folder below it), else the fallback; found the same from any working folder.
 // FAIL when neither holds an "assets" folder (out then holds the fallback).

@@ -361,10 +361,29 @@ bool fell_back_to_offscreen(void) {
          (asked == nullptr || SDL_strcasecmp(asked, "offscreen") != 0);
 }
 
+// Read when the video layer starts, so set before every start.
+void set_video_hints(void) { SDL_SetHint("SDL_VIDEO_ALLOW_SCREENSAVER", "1"); }
+
 }  // namespace
 
+ret_t native_window_sdl_screen_usable_bounds(rect_t* out) {
+  return_value_if_fail(out != nullptr, RET_BAD_PARAMS);
+  bool started_here = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+  if (started_here) {
+    set_video_hints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return RET_FAIL;
+  }
+  SDL_Rect r;
+  // An undefined position puts a new window on the first display.
+  bool known = !fell_back_to_offscreen() && SDL_GetDisplayUsableBounds(0, &r) == 0;
+  if (started_here) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!known) return RET_FAIL;
+  *out = rect_init(r.x, r.y, r.w, r.h);
+  return RET_OK;
+}
+
 ret_t native_window_sdl_init(bool shared, uint32_t w, uint32_t h) {
-  SDL_SetHint("SDL_VIDEO_ALLOW_SCREENSAVER", "1");
+  set_video_hints();
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0) start_failed(SDL_GetError());
   if (fell_back_to_offscreen()) start_failed("no display could be opened");
   SDL_StopTextInput();

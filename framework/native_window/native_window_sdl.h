@@ -23,6 +23,10 @@ typedef struct _native_window_sdl_t {
 // shared window of w x h. A failed start prints why and ends the process with exit code 1.
 ret_t native_window_sdl_init(bool shared, uint32_t w, uint32_t h);
 ret_t native_window_sdl_deinit(void);
+// The usable area (the screen without task bars and docks) of the display the shared window
+// opens on, in screen coordinates. Before SDL runs, its video layer is started for the look-up
+// alone and stopped again. FAIL when no display answers.
+ret_t native_window_sdl_screen_usable_bounds(rect_t* out);
 // The shared window with one more reference for the widget, else a new window over the
 // widget's rectangle; either way set as the widget's "native_window".
 native_window_t* native_window_create(widget_t* widget);

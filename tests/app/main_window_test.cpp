@@ -189,6 +189,27 @@ TEST_F(MainWindowTest, EachBriefDescribesItsOwnModel) {
   }
 }
 
+// The brief tells which channels the configuration page lets choose current and which measure
+// voltage only, as the page's mode buttons offer them.
+TEST_F(MainWindowTest, Vor1313BriefNamesTheChannelsThatChooseCurrent) {
+  std::vector<int> voltage_only;
+  std::vector<int> either;
+  for (int ch = 1; ch <= 8; ch++) {
+    std::string name = "vor1313_channel" + std::to_string(ch) + "_cur_mode_radio_btn";
+    widget_t* current = Find(name.c_str());
+    ASSERT_NE(current, nullptr) << name;
+    (widget_get_enable(current) ? either : voltage_only).push_back(ch);
+  }
+  ASSERT_FALSE(voltage_only.empty());
+  ASSERT_FALSE(either.empty());
+  auto range = [](const std::vector<int>& chs) {
+    return "通道" + std::to_string(chs.front()) + "至" + std::to_string(chs.back());
+  };
+  std::string brief = Text(Find("vor1313_brief_text"));
+  EXPECT_NE(brief.find(range(voltage_only) + "测电压"), std::string::npos) << brief;
+  EXPECT_NE(brief.find(range(either) + "可选择电压或电流"), std::string::npos) << brief;
+}
+
 TEST_F(MainWindowTest, BaudRatesRunFrom1200To115200With9600Selected) {
   widget_t* baud = Find("baud_rate_combo");
   const char* rates[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};

@@ -46,6 +46,36 @@ TEST(ProgramEntryTest, WindowSizeComesFromTheFirstTwoArgumentsAbove0) {
   }
 }
 
+// The window stands wholly on the usable part of its screen, keeps the size asked for where
+// that holds it, and never goes below 1024 x 600.
+TEST(ProgramEntryTest, TheWindowIsFittedToTheUsableScreen) {
+  struct place_case_t {
+    const char* screen;
+    int32_t w, h;    // asked for
+    rect_t usable;   // the screen less its task bars
+    rect_t placed;
+  };
+  const place_case_t cases[] = {
+      {"1920x1080", 1400, 730, {0, 0, 1920, 1080}, {260, 175, 1400, 730}},
+      {"1024x600", 1400, 730, {0, 0, 1024, 600}, {0, 0, 1024, 600}},
+      {"1024x600, asked 1024x600", 1024, 600, {0, 0, 1024, 600}, {0, 0, 1024, 600}},
+      {"1280x720, 40 high bar below", 1400, 730, {0, 0, 1280, 680}, {0, 0, 1280, 680}},
+      {"1280x720, 40 high bar above", 1400, 730, {0, 40, 1280, 680}, {0, 40, 1280, 680}},
+      {"1280x720, 60 wide bar left", 1024, 600, {60, 0, 1220, 720}, {158, 60, 1024, 600}},
+      {"1440x900, only the height too small", 1400, 900, {0, 0, 1440, 860}, {20, 0, 1400, 860}},
+      {"second screen right of the first", 1400, 730, {1920, 0, 1366, 728}, {1920, 0, 1366, 728}},
+      {"800x480", 1400, 730, {0, 0, 800, 480}, {0, 0, 1024, 600}},
+      {"800x480 below a bar", 1024, 600, {0, 30, 800, 450}, {0, 30, 1024, 600}},
+  };
+  for (const place_case_t& c : cases) {
+    rect_t r = program_window_place(c.w, c.h, &c.usable);
+    EXPECT_EQ(r.x, c.placed.x) << c.screen;
+    EXPECT_EQ(r.y, c.placed.y) << c.screen;
+    EXPECT_EQ(r.w, c.placed.w) << c.screen;
+    EXPECT_EQ(r.h, c.placed.h) << c.screen;
+  }
+}
+
 TEST(ProgramEntryTest, TheResourceTreeIsFoundFromAnyWorkingFolder) {
   char cwd[PATH_MAX];
   ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);

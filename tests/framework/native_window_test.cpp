@@ -158,6 +158,24 @@ TEST(NativeWindowSdlStart, NoDisplayEndsTheProcessRatherThanRunningWithoutAWindo
       ::testing::ExitedWithCode(1), "Failed to initialize SDL");
 }
 
+// The screen is read before the window exists: the video layer runs for the look-up alone,
+// and a screen that cannot be read is a plain failure the caller can go past.
+TEST(NativeWindowSdlStart, TheUsableScreenIsReadWithoutLeavingVideoRunning) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "video already runs in this process";
+  rect_t r = rect_init(0, 0, 0, 0);
+  ASSERT_EQ(native_window_sdl_screen_usable_bounds(&r), RET_OK);
+  EXPECT_GT(r.w, 0);
+  EXPECT_GT(r.h, 0);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "no_such_video_driver", 1);
+        rect_t none;
+        exit(native_window_sdl_screen_usable_bounds(&none) == RET_FAIL ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(NativeWindowFrontEnds, AnswerForMissingTableAndOperations) {
   native_window_vtable_t empty = {};
   empty.type = "empty";

@@ -12,6 +12,8 @@
 #include "framework/native_window/native_window_sdl.h"
 #include "framework/window_manager/window_manager.h"
 #include "widgets/combo_box.h"
+#include "framework/style/style.h"
+#include "graphics/canvas/canvas.h"
 
 namespace {
 
@@ -170,6 +172,111 @@ TEST_F(PageReachTest, At1024By600TheCaptionRowsScrollIntoView) {
   ASSERT_TRUE(widget_is_visible(series));
   ClickOn(last);
   EXPECT_FALSE(widget_is_visible(series));
+}
+
+// How wide a label's text paints in its own font.
+float TextWidth(widget_t* label) {
+  canvas_t* c = native_window_get_canvas(native_window_sdl_get_shared());
+  canvas_set_font(c, "default", (uint16_t)style_get_int(label->style_obj, "font_size", 18));
+  return canvas_measure_text(c, label->text.str, label->text.size);
+}
+
+std::string TextOf(widget_t* widget) {
+  char text[128] = {0};
+  widget_get_text_utf8(widget, text, sizeof(text));
+  return text;
+}
+
+// Labels whose text is wider than the label (the text is cut where it is drawn).
+void CutTexts(widget_t* widget, std::vector<std::string>* out) {
+  for (int32_t i = 0; i < widget_count_children(widget); i++) {
+    widget_t* child = widget_get_child(widget, i);
+    if (strcmp(widget_get_type(child), "label") == 0 && TextWidth(child) > child->w) {
+      out->push_back(TextOf(child));
+    }
+    CutTexts(child, out);
+  }
+}
+
+// At 1024 x 600 every entry of every caption row of every chart page (legend entries, alarm
+// lights, thresholds with the widest value the settings allow) shows whole in its row, or the
+// row carries an arrow towards it and the wheel over the row brings it between the arrows.
+TEST_F(PageReachTest, At1024By600EveryCaptionShowsOrTheWheelBringsItBehindAnArrow) {
+  ResizeWindow(1024, 600);
+  for (const char* model : app_model_names) {
+    ShowProduct(model);
+    ShowTab(model, "test_tab_button");
+    widget_t* box = In((std::string(model) + "_page").c_str(),
+                       (std::string(model) + "_chart_box").c_str());
+    ASSERT_NE(box, nullptr) << model;
+    for (const char* value : {"alert_up_label_value", "alert_down_label_value"}) {
+      widget_t* label = widget_lookup(box, value, true);
+      if (label != NULL) widget_set_text_utf8(label, "-100.00");
+    }
+    std::vector<widget_t*> rows;
+    for (int32_t i = 0; i < widget_count_children(box); i++) {
+      if (scroll_view_cast(widget_get_child(box, i)) != NULL) rows.push_back(widget_get_child(box, i));
+    }
+    ASSERT_FALSE(rows.empty()) << model;
+    for (widget_t* row : rows) {
+      std::string where = std::string(model) + " " + row->name;
+      std::vector<std::string> cut;
+      CutTexts(row, &cut);
+      EXPECT_TRUE(cut.empty()) << where << ": " << testing::PrintToString(cut);
+      widget_t* left = widget_lookup(box, (std::string(row->name) + "_caption_more_left").c_str(), false);
+      widget_t* right = widget_lookup(box, (std::string(row->name) + "_caption_more_right").c_str(), false);
+      std::vector<bool> seen(widget_count_children(row), false);
+      // Wheel turns towards the end until the right arrow goes (at most a generous number).
+      for (int turn = 0; turn < 40; turn++) {
+        bool left_shown = left != NULL && widget_is_visible(left);
+        bool right_shown = right != NULL && widget_is_visible(right);
+        int32_t from = left_shown ? left->w : 0;
+        int32_t to = row->w - (right_shown ? right->w : 0);
+        int32_t offset = widget_get_prop_int(row, "xoffset", 0);
+        for (int32_t i = 0; i < widget_count_children(row); i++) {
+          widget_t* c = widget_get_child(row, i);
+          if (c->x - offset >= from && c->x + c->w - offset <= to) seen[i] = true;
+        }
+        if (turn == 0) Shot(where.c_str());
+        if (!right_shown) break;
+        Wheel(row, -1);
+      }
+      for (int32_t i = 0; i < widget_count_children(row); i++) {
+        widget_t* c = widget_get_child(row, i);
+        if (!c->visible) continue;
+        EXPECT_TRUE(seen[i]) << where << ": " << widget_get_type(c) << " "
+                             << (c->name ? c->name : "") << " " << TextOf(c);
+      }
+      // Back at the start the way is only to the right.
+      for (int turn = 0; turn < 40 && widget_get_prop_int(row, "xoffset", 0) > 0; turn++) {
+        Wheel(row, 1);
+      }
+      EXPECT_EQ(widget_get_prop_int(row, "xoffset", 0), 0) << where;
+      if (left != NULL) EXPECT_FALSE(widget_is_visible(left)) << where;
+    }
+  }
+}
+
+// The arrows are buttons too: each click moves the row a page-width towards its side.
+TEST_F(PageReachTest, AClickOnACaptionArrowScrollsTheRowThatWay) {
+  ResizeWindow(1024, 600);
+  ShowProduct("qel7mb");
+  ShowTab("qel7mb", "test_tab_button");
+  widget_t* row = Find("qel7mb_channel_bar");
+  widget_t* left = Find("qel7mb_channel_bar_caption_more_left");
+  widget_t* right = Find("qel7mb_channel_bar_caption_more_right");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  ASSERT_TRUE(widget_is_visible(right));
+  ClickOn(right);
+  EXPECT_GT(widget_get_prop_int(row, "xoffset", 0), 0);
+  EXPECT_TRUE(widget_is_visible(left));
+  widget_t* last = In("qel7mb_page", "ch7_image");
+  EXPECT_LE(last->x + last->w - widget_get_prop_int(row, "xoffset", 0), row->w);
+  ClickOn(left);
+  EXPECT_EQ(widget_get_prop_int(row, "xoffset", 0), 0);
+  EXPECT_FALSE(widget_is_visible(left));
+  EXPECT_TRUE(widget_is_visible(right));
 }
 
 }  // namespace
