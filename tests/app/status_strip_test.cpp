@@ -150,11 +150,11 @@ TEST_F(StatusStripTest, ARequestWaitsForTheMessageBeingReadAndThenStaysFiveSecon
   EXPECT_EQ(colour(request, "bg_color").color, color_init(135, 0, 0, 255).color);
   EXPECT_EQ(strips(), (std::vector<widget_t*>{request, lost}));  // the loss drawn over it
   advance(CYCLE_MS - 10 + 50);
-  EXPECT_EQ(strips(), std::vector<widget_t*>{request});
+  ASSERT_EQ(strips(), std::vector<widget_t*>{request});
   EXPECT_EQ(request->opacity, 255);
   // Shown through the loss's fade-out, then for its delay in full.
   advance(FADE_MS + SYSTEM_BAR_REQUEST_HIDE_DELAY_MS - 100);
-  EXPECT_EQ(strips(), std::vector<widget_t*>{request});
+  ASSERT_EQ(strips(), std::vector<widget_t*>{request});
   EXPECT_EQ(request->opacity, 255);
   advance(FADE_MS + 100);
   EXPECT_TRUE(strips().empty());
@@ -182,7 +182,7 @@ TEST_F(StatusStripTest, ALaterMessageCoversARequestThatThenStaysAsLongAgain) {
   EXPECT_EQ(strips(), (std::vector<widget_t*>{silent, request}));
   // Its own time would end 6 s after it came; covered for 2.2 s, it stays that much longer.
   advance(FADE_MS + SYSTEM_BAR_REQUEST_HIDE_DELAY_MS + FADE_MS - 1000 - CYCLE_MS);
-  EXPECT_EQ(strips(), (std::vector<widget_t*>{silent, request}));
+  ASSERT_EQ(strips(), (std::vector<widget_t*>{silent, request}));
   EXPECT_EQ(request->opacity, 255);
   advance(CYCLE_MS);
   EXPECT_EQ(strips(), std::vector<widget_t*>{silent});
