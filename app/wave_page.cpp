@@ -2,16 +2,15 @@
 // series, and the list of every model's page.
 #include "app/wave_page.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "app/models/vor3737_pages.h"
 #include "app/page_records.h"
 #include "app/status_strip.h"
+#include "app/wave_save_report.h"
 #include "app/wave_times.h"
 #include "chart/axis.h"
 #include "chart/chart_view.h"
@@ -41,8 +40,6 @@ const uint32_t LIST_CAPACITY = 10;
 const uint32_t MAX_CHANNELS = 9;
 const float Y_MARGIN_DEFAULT = 15.0f;
 const float Y_LIMIT = 10000.0f;
-const uint32_t SAVE_FAILED_HIDE_DELAY = 5000;
-const char* const SAVE_FAILED_TEXT = "保存数据失败，请确保数据文件不被其他程序占用后重试。";
 const char16_t* const NO_CHANNEL_TEXT = u"功能测试：未开启任何通道，请在功能配置中开启通道后重新开始";
 const char* const NO_ANSWER_TEXT = "Module does not answer";
 const char* const VOR2323 = "vor2323";
@@ -188,71 +185,6 @@ void format_local_time(char* buf, uint32_t size, const char* format) {
   date_time_t dt;
   date_time_init(&dt);
   snprintf(buf, size, format, dt.year, dt.month, dt.day, dt.hour, dt.minute, dt.second);
-}
-
-// The cause the system gave for a refused save, told after the message: a full disk asks for
-// another remedy than a file held by another program. Empty where no remedy follows from it.
-const char* save_failure_cause(int32_t error) {
-  switch (error) {
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT:
-      return "（磁盘空间不足）";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return "（没有写入权限）";
-    default:
-      return "";
-  }
-}
-
-std::string save_failed_text(const wave_page_t* page) {
-  return std::string(SAVE_FAILED_TEXT) + save_failure_cause(page->logger->error);
-}
-
-ret_t on_save_strip_destroyed(void* ctx, event_t*) {
-  ((wave_page_t*)ctx)->save_strip = NULL;
-  return RET_REMOVE;
-}
-
-void save_strip_clear(wave_page_t* page) {
-  widget_t* strip = page->save_strip;
-  if (strip == NULL) return;
-  page->save_strip = NULL;
-  widget_off_by_ctx(strip, page);
-  system_bar_bottom_hide(strip);
-}
-
-// While rows cannot be saved a red strip says so, from the first refusal until a save succeeds;
-// a refusal that goes on changes nothing on screen.
-void note_saved(wave_page_t* page, bool saved) {
-  page->save_failed = saved ? 0 : 1;
-  if (saved) {
-    save_strip_clear(page);
-    return;
-  }
-  if (page->save_strip != NULL) return;
-  wstr_t text;
-  wstr_init(&text, 0);
-  wstr_set_utf8(&text, save_failed_text(page).c_str());
-  page->save_strip = system_bar_bottom_show_lasting(text.str, SYSTEM_BAR_ERROR);
-  wstr_reset(&text);
-  if (page->save_strip != NULL) {
-    widget_on(page->save_strip, EVT_DESTROY, on_save_strip_destroyed, page);
-  }
-}
-
-// A recording that ends while its rows cannot be saved, or whose last flush was refused, says
-// so for a while after the end.
-void report_save_at_stop(wave_page_t* page, bool closed) {
-  bool failed = page->save_failed || !closed;
-  save_strip_clear(page);
-  page->save_failed = 0;
-  if (!failed) return;
-  system_bar_bottom_set_hide_delay(SAVE_FAILED_HIDE_DELAY);
-  system_bar_bottom_show_request_utf8(save_failed_text(page).c_str());
-  system_bar_bottom_reset_hide_delay();
 }
 
 // Channel k of n interleaved values (v per sample) into out.
@@ -413,7 +345,7 @@ void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_co
   if (rows == 0) return;
   // A part that failed to open is tried again at the next row instead of after a full part.
   if (page->rows == 0 && open_part(page) != RET_OK) {
-    note_saved(page, false);
+    wave_save_report_note(page, false);
     return;
   }
 
@@ -442,14 +374,14 @@ void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_co
   bool saved = csv_logger_write_str(page->logger, text.str) == RET_OK &&
                csv_logger_flush(page->logger) == RET_OK;
   str_reset(&text);
-  note_saved(page, saved);
+  wave_save_report_note(page, saved);
   if (!saved) return;  // refused rows do not count toward the part
 
   page->rows += rows;
   if (page->rows >= WAVE_PAGE_ROWS_PER_PART) {
     page->rows = 0;
     csv_logger_set_part_index(page->logger, page->logger->part_index + 1);
-    if (csv_logger_close(page->logger) != RET_OK) note_saved(page, false);
+    if (csv_logger_close(page->logger) != RET_OK) wave_save_report_note(page, false);
   }
 }
 
@@ -621,7 +553,7 @@ wave_page_t* wave_page_create(void) {
 void wave_page_destroy(wave_page_t* page) {
   if (page == NULL) return;
   silence_watch_stop(page);
-  save_strip_clear(page);
+  wave_save_report_clear(page);
   darray_deinit(&page->channel_images);
   darray_deinit(&page->series);
   darray_deinit(&page->real_data_list);
@@ -775,7 +707,7 @@ ret_t wave_page_stop(wave_page_t* page) {
   page->running = 0;
   silence_watch_stop(page);
   serial_communicator_clear();
-  if (page->logger != NULL) report_save_at_stop(page, csv_logger_close(page->logger) == RET_OK);
+  if (page->logger != NULL) wave_save_report_stop(page, csv_logger_close(page->logger) == RET_OK);
   set_drawing_buttons(page, true, false);
   tab_button_groups_unlock();
   if (is_model(page, VOR2323)) vor2323_communicator_stop_multi_data();
@@ -901,7 +833,7 @@ ret_t wave_page_push_batch(wave_page_t* page, const float* const* values, const 
 ret_t wave_page_deinit(wave_page_t* page) {
   return_value_if_fail(page != NULL, RET_BAD_PARAMS);
   silence_watch_stop(page);
-  save_strip_clear(page);
+  wave_save_report_clear(page);
   if (page->logger != NULL) {
     csv_logger_close(page->logger);
     if (page->logger->lock != NULL) {
