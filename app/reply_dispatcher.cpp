@@ -156,7 +156,7 @@ void on_wait_cmd_recv_timeout(int32_t cmd_id, void* data) {
 void on_wait_cmds_cut_short(int32_t cmd_id, void* data) {
   (void)cmd_id;
   (void)data;
-  system_bar_bottom_show_error_utf8(locale_info_tr(locale_info(), CUT_SHORT_TEXT));
+  system_bar_bottom_show_request_utf8(locale_info_tr(locale_info(), CUT_SHORT_TEXT));
 }
 
 namespace {

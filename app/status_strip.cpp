@@ -1,6 +1,8 @@
 // The status strip: one faded strip per message, cloned from the main window's template.
 #include "app/status_strip.h"
 
+#include <vector>
+
 #include "core/color.h"
 #include "core/mem.h"
 #include "core/timer_info.h"
@@ -18,6 +20,8 @@ const char* const WAIT_INFO_PROP = "wait_info";
 const char* const WAITING_PROP = "waiting";
 const char* const LASTING_PROP = "lasting";
 const char* const SHOWN_PROP = "shown";  // its fade-in has ended
+const char* const STRIP_PROP = "strip";  // tells the clones from the other children of the parent
+const char* const REQUEST_PROP = "request";
 const char* const SHOW_ANIMATOR = "slow_show";
 const char* const HIDE_ANIMATOR = "slow_hide";
 
@@ -81,6 +85,85 @@ void start_hide(widget_t* strip) {
   widget_animator_start(hide);
 }
 
+bool has_prop(widget_t* strip, const char* name) {
+  return widget_get_prop_bool(strip, name, false);
+}
+
+// A strip that goes by itself after its hide delay: neither lasting nor waiting.
+bool is_timed(widget_t* strip) {
+  return !has_prop(strip, LASTING_PROP) && !has_prop(strip, WAITING_PROP);
+}
+
+// The strips alive in the template's parent, bottom first.
+std::vector<widget_t*> live_strips(void) {
+  std::vector<widget_t*> all;
+  widget_t* parent = s_template->parent;
+  for (int32_t i = 0; i < widget_count_children(parent); i++) {
+    widget_t* w = widget_get_child(parent, i);
+    if (w != s_template && has_prop(w, STRIP_PROP)) all.push_back(w);
+  }
+  return all;
+}
+
+// How long an animator still runs, its delay included.
+uint32_t animator_rest_ms(const widget_animator_t* a) {
+  if (a == NULL || a->state == ANIMATOR_DONE) return 0;
+  if (a->state != ANIMATOR_RUNNING || a->delay != 0) return a->delay + a->duration;
+  uint32_t run = a->now - a->start_time;
+  return run < a->duration ? a->duration - run : 0;
+}
+
+// How long a timed strip still shows: the rest of its fade-in, its delay and its fade-out.
+uint32_t strip_rest_ms(widget_t* strip) {
+  return animator_rest_ms(widget_find_animator(strip, SHOW_ANIMATOR)) +
+         animator_rest_ms(widget_find_animator(strip, HIDE_ANIMATOR));
+}
+
+// A strip whose fade-out has not begun stays ms longer.
+void lengthen(widget_t* strip, uint32_t ms) {
+  widget_animator_t* hide = widget_find_animator(strip, HIDE_ANIMATOR);
+  if (hide != NULL && (hide->state != ANIMATOR_RUNNING || hide->delay != 0)) hide->delay += ms;
+}
+
+// A request does not cover the messages still being read (the timed strips over the newest
+// lasting one): it goes beneath them and waits until the last of them has gone.
+void place_request(widget_t* request) {
+  std::vector<widget_t*> strips = live_strips();
+  widget_t* lowest = NULL;
+  uint32_t wait = 0;
+  for (widget_t* w : strips) {
+    if (w == request) continue;
+    if (!is_timed(w)) {
+      if (has_prop(w, LASTING_PROP)) lowest = NULL, wait = 0;
+      continue;
+    }
+    if (lowest == NULL) lowest = w;
+    uint32_t rest = strip_rest_ms(w);
+    if (rest > wait) wait = rest;
+  }
+  if (lowest == NULL) return;
+  widget_restack(request, (uint32_t)widget_index_of(lowest));
+  lengthen(request, wait);
+}
+
+// A message drawn over the requests still showing keeps them that much longer on screen.
+void lengthen_requests(widget_t* cover) {
+  uint32_t life = strip_rest_ms(cover);
+  for (widget_t* w : live_strips()) {
+    if (w != cover && has_prop(w, REQUEST_PROP)) lengthen(w, life);
+  }
+}
+
+// A lasting strip waits beneath the requests still showing.
+void place_lasting(widget_t* lasting) {
+  for (widget_t* w : live_strips()) {
+    if (w != lasting && has_prop(w, REQUEST_PROP)) {
+      widget_restack(lasting, (uint32_t)widget_index_of(w));
+      return;
+    }
+  }
+}
+
 // The text, dots times ".", then blanks up to six characters.
 void waiting_info_step(waiting_info_t* info) {
   uint32_t len = wcs_len(info->text);
@@ -115,7 +198,7 @@ ret_t on_show_end(void* ctx, event_t*) {
   return RET_REMOVE;
 }
 
-void strip_set_layout_and_animators(widget_t* strip) {
+void strip_set_layout_and_animators(widget_t* strip, uint32_t hide_delay) {
   char params[SYSTEM_BAR_TEXT_SIZE];
   ve_snprintf(params, sizeof(params), "default(x=0,y=b,w=100%%,h=%d)",
               widget_get_prop_int(s_template, "h", s_template->h));
@@ -125,8 +208,37 @@ void strip_set_layout_and_animators(widget_t* strip) {
   ve_snprintf(animators, sizeof(animators),
               "opacity(name=%s,auto_start=false,easing=quadratic_inout,from=0,to=255);"
               "opacity(name=%s,delay=%u,auto_start=false,easing=quadratic_inout,from=255,to=0)",
-              SHOW_ANIMATOR, HIDE_ANIMATOR, s_hide_delay);
+              SHOW_ANIMATOR, HIDE_ANIMATOR, hide_delay);
   widget_create_animator(strip, animators);
+}
+
+// A new strip on top of the others, fading in; it becomes the current strip.
+widget_t* show_strip(const wchar16_t* text, system_bar_kind_t kind, bool waiting,
+                     uint32_t hide_delay) {
+  return_value_if_fail(s_template != NULL && s_template->parent != NULL, NULL);
+  if (s_current != NULL && s_current_is_waiting) start_hide(s_current);
+  widget_t* strip = widget_clone(s_template, s_template->parent);
+  return_value_if_fail(strip != NULL, NULL);
+  widget_set_visible(strip, true);
+  widget_set_prop_bool(strip, STRIP_PROP, true);
+  strip_set_layout_and_animators(strip, hide_delay);
+
+  const strip_colours_t& colours = s_colours[(uint32_t)kind < ARRAY_SIZE(s_colours) ? kind : 0];
+  widget_t* label = widget_lookup(strip, LABEL_NAME, true);
+  widget_set_style_color(strip, "normal:bg_color", colours.background.color);
+  widget_set_style_color(label, "normal:text_color", colours.text.color);
+  widget_set_text(label, text != NULL ? text : u"");
+  widget_set_prop_bool(strip, WAITING_PROP, waiting);
+
+  widget_animator_t* show = widget_find_animator(strip, SHOW_ANIMATOR);
+  if (show != NULL) {
+    widget_animator_on(show, EVT_ANIM_END, on_show_end, strip);
+    widget_animator_start(show);
+  }
+  s_current = strip;
+  widget_on(strip, EVT_DESTROY, on_strip_widget_destroy, NULL);
+  s_current_is_waiting = waiting;
+  return strip;
 }
 
 }  // namespace
@@ -151,28 +263,8 @@ ret_t system_bar_bottom_reset_hide_delay(void) {
 }
 
 widget_t* system_bar_bottom_show(const wchar16_t* text, system_bar_kind_t kind, bool waiting) {
-  return_value_if_fail(s_template != NULL && s_template->parent != NULL, NULL);
-  if (s_current != NULL && s_current_is_waiting) start_hide(s_current);
-  widget_t* strip = widget_clone(s_template, s_template->parent);
-  return_value_if_fail(strip != NULL, NULL);
-  widget_set_visible(strip, true);
-  strip_set_layout_and_animators(strip);
-
-  const strip_colours_t& colours = s_colours[(uint32_t)kind < ARRAY_SIZE(s_colours) ? kind : 0];
-  widget_t* label = widget_lookup(strip, LABEL_NAME, true);
-  widget_set_style_color(strip, "normal:bg_color", colours.background.color);
-  widget_set_style_color(label, "normal:text_color", colours.text.color);
-  widget_set_text(label, text != NULL ? text : u"");
-  widget_set_prop_bool(strip, WAITING_PROP, waiting);
-
-  widget_animator_t* show = widget_find_animator(strip, SHOW_ANIMATOR);
-  if (show != NULL) {
-    widget_animator_on(show, EVT_ANIM_END, on_show_end, strip);
-    widget_animator_start(show);
-  }
-  s_current = strip;
-  widget_on(strip, EVT_DESTROY, on_strip_widget_destroy, NULL);
-  s_current_is_waiting = waiting;
+  widget_t* strip = show_strip(text, kind, waiting, s_hide_delay);
+  if (strip != NULL && !waiting) lengthen_requests(strip);
   return strip;
 }
 
@@ -217,11 +309,33 @@ ret_t system_bar_bottom_show_waiting_info(const wchar16_t* text) {
 
 widget_t* system_bar_bottom_show_lasting(const wchar16_t* text, system_bar_kind_t kind) {
   // Its fade-out starts when it is hidden, without a further delay.
-  uint32_t delay = s_hide_delay;
-  s_hide_delay = 0;
-  widget_t* strip = system_bar_bottom_show(text, kind, false);
-  s_hide_delay = delay;
-  if (strip != NULL) widget_set_prop_bool(strip, LASTING_PROP, true);
+  widget_t* strip = show_strip(text, kind, false, 0);
+  if (strip != NULL) {
+    widget_set_prop_bool(strip, LASTING_PROP, true);
+    place_lasting(strip);
+  }
+  return strip;
+}
+
+widget_t* system_bar_bottom_show_request(const wchar16_t* text, system_bar_kind_t kind) {
+  uint32_t delay = s_hide_delay > SYSTEM_BAR_REQUEST_HIDE_DELAY_MS ? s_hide_delay
+                                                                  : SYSTEM_BAR_REQUEST_HIDE_DELAY_MS;
+  widget_t* strip = show_strip(text, kind, false, delay);
+  if (strip != NULL) {
+    widget_set_prop_bool(strip, REQUEST_PROP, true);
+    place_request(strip);
+  }
+  return strip;
+}
+
+widget_t* system_bar_bottom_show_request_utf8(const char* text) {
+  wstr_t wide;
+  wstr_init(&wide, 0);
+  widget_t* strip = NULL;
+  if (wstr_set_utf8(&wide, text != NULL ? text : "") == RET_OK) {
+    strip = system_bar_bottom_show_request(wide.str, SYSTEM_BAR_ERROR);
+  }
+  wstr_reset(&wide);
   return strip;
 }
 

@@ -14,6 +14,8 @@ typedef enum _system_bar_kind_t {
 
 #define SYSTEM_BAR_TEXT_SIZE 260
 #define SYSTEM_BAR_HIDE_DELAY_MS 1200
+// The least hide delay of a strip that asks the user to act: long enough to read and act on.
+#define SYSTEM_BAR_REQUEST_HIDE_DELAY_MS 5000
 #define SYSTEM_BAR_DOTS_PERIOD_MS 500
 // A waiting text ends in this many characters: the dots, then blanks.
 #define SYSTEM_BAR_DOTS_WIDTH 6
@@ -44,6 +46,14 @@ widget_t* system_bar_bottom_show_success(const wchar16_t* text);
 // An info strip whose text gets animated dots; stays until the next message.
 ret_t system_bar_bottom_show_waiting_info(const wchar16_t* text);
 // A strip that stays, under the later messages too, until system_bar_bottom_hide; then it fades
-// out at once and is destroyed.
+// out at once and is destroyed. Shown while a request shows, it waits beneath the request.
 widget_t* system_bar_bottom_show_lasting(const wchar16_t* text, system_bar_kind_t kind);
+// A strip that asks the user to act (apply again with the port open, free the log file): it stays
+// for the hide delay, at least SYSTEM_BAR_REQUEST_HIDE_DELAY_MS, and is read in full:
+// - it does not cover a message still being read: it waits beneath it, and its time starts when
+//   that one has gone, so messages keep the order they came in;
+// - a later message is drawn over it, as every new message is, and its time grows by that one's.
+widget_t* system_bar_bottom_show_request(const wchar16_t* text, system_bar_kind_t kind);
+// The same as an error strip for a UTF-8 text; NULL when it is no UTF-8.
+widget_t* system_bar_bottom_show_request_utf8(const char* text);
 ret_t system_bar_bottom_hide(widget_t* strip);

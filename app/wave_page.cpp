@@ -10,6 +10,7 @@
 #include "app/models/vor3737_pages.h"
 #include "app/page_records.h"
 #include "app/status_strip.h"
+#include "app/wave_save_report.h"
 #include "app/wave_times.h"
 #include "chart/axis.h"
 #include "chart/chart_view.h"
@@ -39,7 +40,7 @@ const uint32_t LIST_CAPACITY = 10;
 const uint32_t MAX_CHANNELS = 9;
 const float Y_MARGIN_DEFAULT = 15.0f;
 const float Y_LIMIT = 10000.0f;
-const uint32_t SAVE_FAILED_HIDE_DELAY = 5000;
+const char16_t* const NO_CHANNEL_TEXT = u"功能测试：未开启任何通道，请在功能配置中开启通道后重新开始";
 const char* const NO_ANSWER_TEXT = "Module does not answer";
 const char* const VOR2323 = "vor2323";
 const char* const VOR3737 = "vor3737";
@@ -184,14 +185,6 @@ void format_local_time(char* buf, uint32_t size, const char* format) {
   date_time_t dt;
   date_time_init(&dt);
   snprintf(buf, size, format, dt.year, dt.month, dt.day, dt.hour, dt.minute, dt.second);
-}
-
-void report_save_failed(wave_page_t* page) {
-  if (!page->save_failed) return;
-  system_bar_bottom_set_hide_delay(SAVE_FAILED_HIDE_DELAY);
-  system_bar_bottom_show_error(u"保存数据失败，请确保数据文件不被其他程序占用后重试。");
-  system_bar_bottom_reset_hide_delay();
-  page->save_failed = 0;
 }
 
 // Channel k of n interleaved values (v per sample) into out.
@@ -341,18 +334,8 @@ void silence_watch_reply(wave_page_t* page) {
 
 ret_t open_part(wave_page_t* page) {
   csv_logger_t* logger = page->logger;
-  ret_t ret = logger->open_with_header != NULL ? logger->open_with_header(logger)
-                                               : csv_logger_open(logger);
-  if (ret != RET_OK) page->save_failed = 1;
-  return ret;
-}
-
-// A full disk or a removed stick refuses every batch from then on: the first refusal of a
-// recording is reported as a failed open is, and the page runs on.
-void note_write_failed(wave_page_t* page) {
-  if (page->write_failed) return;
-  page->write_failed = 1;
-  page->save_failed = 1;
+  return logger->open_with_header != NULL ? logger->open_with_header(logger)
+                                          : csv_logger_open(logger);
 }
 
 void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_config_t* settings) {
@@ -361,7 +344,10 @@ void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_co
   uint32_t rows = n / v;
   if (rows == 0) return;
   // A part that failed to open is tried again at the next row instead of after a full part.
-  if (page->rows == 0 && open_part(page) != RET_OK) return;
+  if (page->rows == 0 && open_part(page) != RET_OK) {
+    wave_save_report_note(page, false);
+    return;
+  }
 
   char time_text[32];
   format_local_time(time_text, sizeof(time_text), "%d%02d%02d %02d:%02d:%02d");
@@ -383,16 +369,19 @@ void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_co
     if (emf) vor3737_csv_row_append_emf_cold_end(&text, enables, (uint8_t)v);
     str_append(&text, "\n");
   }
-  ret_t written = csv_logger_write_str(page->logger, text.str);
-  // Each batch reaches the file at once: a killed program loses no row it has drawn.
-  if (csv_logger_flush(page->logger) != RET_OK || written != RET_OK) note_write_failed(page);
+  // Each batch reaches the file at once: a killed program loses no row it has drawn. A refused
+  // batch leaves no part of itself in the file.
+  bool saved = csv_logger_write_str(page->logger, text.str) == RET_OK &&
+               csv_logger_flush(page->logger) == RET_OK;
   str_reset(&text);
+  wave_save_report_note(page, saved);
+  if (!saved) return;  // refused rows do not count toward the part
 
   page->rows += rows;
   if (page->rows >= WAVE_PAGE_ROWS_PER_PART) {
     page->rows = 0;
     csv_logger_set_part_index(page->logger, page->logger->part_index + 1);
-    csv_logger_close(page->logger);
+    if (csv_logger_close(page->logger) != RET_OK) wave_save_report_note(page, false);
   }
 }
 
@@ -416,7 +405,21 @@ void set_drawing_buttons(wave_page_t* page, bool start_enabled, bool continue_en
   widget_set_enable(page->continue_btn, continue_enabled);
 }
 
+// Whether a start reads anything: without an enabled channel the module would be asked for an
+// empty list and every row would be bare commas.
+bool any_channel_enabled(model_config_t* settings) {
+  uint32_t v = settings != NULL ? model_config_get_channel_count(settings) : 0;
+  for (uint32_t k = 0; k < v; k++) {
+    if (channel_enabled(settings, k)) return true;
+  }
+  return settings == NULL;
+}
+
 ret_t start_drawing(wave_page_t* page) {
+  if (page->start != NULL && !any_channel_enabled(page->settings)) {
+    system_bar_bottom_show_request(NO_CHANNEL_TEXT, SYSTEM_BAR_ERROR);
+    return RET_OK;
+  }
   wave_page_show_live(page);
   if (page->history == NULL) page->history = VE_ZALLOCN(wave_history_t, MAX_CHANNELS);
   for (uint32_t k = 0; k < MAX_CHANNELS && page->history != NULL; k++) {
@@ -462,7 +465,6 @@ ret_t start_drawing(wave_page_t* page) {
     page->running = 1;
     silence_watch_start(page);
     page->save_failed = 0;
-    page->write_failed = 0;
     widget_set_enable(page->continue_btn, true);
     tab_button_groups_lock(page->model.str);
   }
@@ -554,6 +556,7 @@ wave_page_t* wave_page_create(void) {
 void wave_page_destroy(wave_page_t* page) {
   if (page == NULL) return;
   silence_watch_stop(page);
+  wave_save_report_clear(page);
   darray_deinit(&page->channel_images);
   darray_deinit(&page->series);
   darray_deinit(&page->real_data_list);
@@ -707,7 +710,7 @@ ret_t wave_page_stop(wave_page_t* page) {
   page->running = 0;
   silence_watch_stop(page);
   serial_communicator_clear();
-  if (page->logger != NULL) csv_logger_close(page->logger);
+  if (page->logger != NULL) wave_save_report_stop(page, csv_logger_close(page->logger) == RET_OK);
   set_drawing_buttons(page, true, false);
   tab_button_groups_unlock();
   if (is_model(page, VOR2323)) vor2323_communicator_stop_multi_data();
@@ -798,7 +801,6 @@ ret_t wave_page_push_samples(wave_page_t* page, const float* values, uint32_t n,
     stamp_newest_sample(page, x_axis_of(page), now_ms);
     flush_held(page, settings);
     push_to_series(page, values, n, settings);
-    report_save_failed(page);
   } else {
     hold_samples(page, values, n, settings);
   }
@@ -828,13 +830,13 @@ ret_t wave_page_push_batch(wave_page_t* page, const float* const* values, const 
   }
   ret_t ret = count > 0 ? wave_page_push_samples(page, flat.data(), count * v, settings) : RET_OK;
   widget_invalidate(page->chart, NULL);
-  report_save_failed(page);
   return ret;
 }
 
 ret_t wave_page_deinit(wave_page_t* page) {
   return_value_if_fail(page != NULL, RET_BAD_PARAMS);
   silence_watch_stop(page);
+  wave_save_report_clear(page);
   if (page->logger != NULL) {
     csv_logger_close(page->logger);
     if (page->logger->lock != NULL) {

@@ -49,8 +49,7 @@ struct _wave_page_t {
   darray_t series;          // the chart's "s0" .. "s7" that exist; entry i is channel i + 1
 
   str_t model;
-  uint8_t save_failed;  // a part file failed to open or refused rows; reported at the next push
-  uint8_t write_failed;  // rows of this recording were refused (full disk): reported once
+  uint8_t save_failed;  // the last rows could not be saved (no part file, or the file refused them)
   uint8_t running;      // drawing was started and not yet stopped
   uint8_t first_batch;  // set at each start, cleared by the first streamed batch
   uint8_t start_next;   // 1: the next start click starts; 0: it stops
@@ -65,6 +64,7 @@ struct _wave_page_t {
 
   uint32_t silence_timer;   // restarted by every reply while drawing; 0 while idle
   widget_t* silence_strip;  // the red strip shown while the module does not answer
+  widget_t* save_strip;     // the red strip shown while rows cannot be saved
 
   csv_logger_t* logger;
   model_config_t* settings;

@@ -1,14 +1,21 @@
 #include "module_link/csv_logger.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "core/date_time.h"
+#include "core/str.h"
 #include "core/utils.h"
 
 static const char* LOG_DIR = "log";
 static const uint8_t UTF8_BOM[] = {0xEF, 0xBB, 0xBF};
 // How many suffixed names are tried before an open gives up.
 static const uint32_t CSV_LOGGER_FREE_NAME_TRIES = 1000;
+// "log/", the model, "_", the base name and its suffix, "_", the part index, ".csv".
+static const uint32_t CSV_LOGGER_PATH_SIZE = 3 * CSV_LOGGER_NAME_SIZE;
+// The longest "%.6f" of a float: 39 digits, the point and six decimals, a sign.
+static const uint32_t CSV_LOGGER_NUMBER_SIZE = 64;
 
 void csv_logger_set_model_name(csv_logger_t* logger, const char* name) {
   if (logger != NULL) ve_strncpy(logger->model, name != NULL ? name : "", CSV_LOGGER_NAME_SIZE - 1);
@@ -44,23 +51,57 @@ static ret_t csv_logger_with_file(csv_logger_t* logger, Op op) {
   return ret;
 }
 
+// Called right after the refused write or flush, while errno still tells why. What the stream
+// may still hold is dropped, or written and cut off with the rest.
+static ret_t csv_logger_cut_back(csv_logger_t* logger, fs_file_t* file) {
+  logger->error = errno != 0 ? errno : EIO;
+  fs_file_sync(file);
+  if (logger->kept <= INT32_MAX && fs_file_truncate(file, (int32_t)logger->kept) == RET_OK &&
+      fs_file_seek(file, (int32_t)logger->kept) == RET_OK) {
+    logger->written = logger->kept;
+  } else {
+    // A file that cannot be cut (not a plain file, a read-only medium) goes on from where it
+    // ends: a later cut must not take rows written after the part it could not remove.
+    int64_t end = fs_file_tell(file);
+    if (end >= 0) logger->written = logger->kept = end;
+  }
+  return RET_FAIL;
+}
+
+// Hands text to the system at once. A refusal cuts the file back to its last whole line, and
+// its position with it, so that the next write starts a line of its own. Called under the lock.
+static ret_t csv_logger_put(csv_logger_t* logger, fs_file_t* file, const char* text,
+                            uint32_t size) {
+  errno = 0;
+  if (fs_file_write(file, text, size) != (int32_t)size || fs_file_sync(file) != RET_OK) {
+    return csv_logger_cut_back(logger, file);
+  }
+  logger->written += size;
+  const char* last_line_end = (const char*)memrchr(text, '\n', size);
+  if (last_line_end != NULL) logger->kept = logger->written - (text + size - last_line_end - 1);
+  logger->error = 0;
+  return RET_OK;
+}
+
 // Opens a part file that did not exist: an existing file is never truncated. When the name is
 // taken (a recording started in the same second as the last one), the base name gets the suffix
 // "-2", "-3", ... and keeps it, so the recording's later parts follow the same name.
-static fs_file_t* csv_logger_open_free(csv_logger_t* logger, const char* base) {
+static fs_file_t* csv_logger_open_free(csv_logger_t* logger, const char* base, char* path,
+                                       uint32_t path_size) {
   char stem[CSV_LOGGER_NAME_SIZE];
   ve_strncpy(stem, base, sizeof(stem) - 1);
   char name[CSV_LOGGER_NAME_SIZE + 16];
-  char path[3 * CSV_LOGGER_NAME_SIZE];
   for (uint32_t n = 1; n <= CSV_LOGGER_FREE_NAME_TRIES; n++) {
     if (n == 1) {
       snprintf(name, sizeof(name), "%s", stem);
     } else {
       snprintf(name, sizeof(name), "%s-%u", stem, n);
     }
-    snprintf(path, sizeof(path), "%s/%s_%s_%d.csv", LOG_DIR, logger->model, name,
+    snprintf(path, path_size, "%s/%s_%s_%d.csv", LOG_DIR, logger->model, name,
              logger->part_index);
+    errno = 0;
     fs_file_t* file = fs_open_file(os_fs(), path, "wx");
+    logger->error = file != NULL ? 0 : errno != 0 ? errno : EIO;
     if (file != NULL) {
       if (n > 1 && logger->base_name[0] != '\0') csv_logger_set_base_name(logger, name);
       return file;
@@ -72,10 +113,16 @@ static fs_file_t* csv_logger_open_free(csv_logger_t* logger, const char* base) {
 }
 
 ret_t csv_logger_open(csv_logger_t* logger) {
+  return csv_logger_open_with_text(logger, "");
+}
+
+ret_t csv_logger_open_with_text(csv_logger_t* logger, const char* head) {
   return_value_if_fail(logger != NULL, RET_BAD_PARAMS);
   // A failed open leaves the logger without a file, whatever it had open.
   csv_logger_close(logger);
+  errno = 0;
   if (!fs_dir_exist(os_fs(), LOG_DIR) && fs_create_dir_r(os_fs(), LOG_DIR) != RET_OK) {
+    logger->error = errno != 0 ? errno : EIO;
     return RET_FAIL;
   }
   char time_name[64];
@@ -86,34 +133,54 @@ ret_t csv_logger_open(csv_logger_t* logger) {
     logger->lock = ve_mutex_create();
     return_value_if_fail(logger->lock != NULL, RET_FAIL);
   }
-  fs_file_t* file = csv_logger_open_free(logger, base);
-  return_value_if_fail(file != NULL, RET_FAIL);
+  char path[CSV_LOGGER_PATH_SIZE];
+  fs_file_t* file = csv_logger_open_free(logger, base, path, sizeof(path));
+  if (file == NULL) return RET_FAIL;
+
+  str_t opening;
+  str_init(&opening, sizeof(UTF8_BOM) + ve_strlen(head != NULL ? head : "") + 1);
+  str_append_with_len(&opening, (const char*)UTF8_BOM, sizeof(UTF8_BOM));
+  str_append(&opening, head != NULL ? head : "");
   ve_mutex_lock(logger->lock);
-  logger->file = file;
-  logger->is_open = 1;
-  fs_file_write(file, UTF8_BOM, sizeof(UTF8_BOM));
+  logger->written = logger->kept = 0;
+  ret_t ret = csv_logger_put(logger, file, opening.str, opening.size);
+  if (ret == RET_OK) {
+    logger->file = file;
+    logger->is_open = 1;
+    logger->kept = logger->written;  // the mark and the header are whole, with or without a line end
+  }
   ve_mutex_unlock(logger->lock);
-  return RET_OK;
+  str_reset(&opening);
+  if (ret != RET_OK) {
+    int32_t error = logger->error;
+    fs_file_close(file);
+    fs_remove_file(os_fs(), path);
+    logger->error = error;
+  }
+  return ret;
 }
 
 ret_t csv_logger_write_str(csv_logger_t* logger, const char* text) {
   if (text == NULL) return RET_OK;
   uint32_t size = ve_strlen(text);
-  return csv_logger_with_file(logger, [&](fs_file_t* f) {
-    return fs_file_write(f, text, size) == (int32_t)size ? RET_OK : RET_FAIL;
-  });
+  return csv_logger_with_file(
+      logger, [&](fs_file_t* f) { return csv_logger_put(logger, f, text, size); });
+}
+
+// A number formatted as the format asks, written as text.
+template <typename T>
+static ret_t csv_logger_write_number(csv_logger_t* logger, const char* format, T value) {
+  char text[CSV_LOGGER_NUMBER_SIZE];
+  snprintf(text, sizeof(text), format, value);
+  return csv_logger_write_str(logger, text);
 }
 
 ret_t csv_logger_write_int(csv_logger_t* logger, uint32_t value) {
-  return csv_logger_with_file(logger, [&](fs_file_t* f) {
-    return fs_file_printf(f, "%d", (int32_t)value) >= 0 ? RET_OK : RET_FAIL;
-  });
+  return csv_logger_write_number(logger, "%d", (int32_t)value);
 }
 
 ret_t csv_logger_write_float(csv_logger_t* logger, float value) {
-  return csv_logger_with_file(logger, [&](fs_file_t* f) {
-    return fs_file_printf(f, "%.6f", (double)value) >= 0 ? RET_OK : RET_FAIL;
-  });
+  return csv_logger_write_number(logger, "%.6f", (double)value);
 }
 
 ret_t csv_logger_write_comma(csv_logger_t* logger) {
@@ -124,14 +191,21 @@ ret_t csv_logger_write_newline(csv_logger_t* logger) {
   return csv_logger_write_str(logger, "\n");
 }
 
-ret_t csv_logger_flush(csv_logger_t* logger) {
-  return csv_logger_with_file(logger, [](fs_file_t* f) { return fs_file_sync(f); });
+// Flushes what the stream still holds; a refusal cuts the file back like a refused write.
+static ret_t csv_logger_sync(csv_logger_t* logger, fs_file_t* file) {
+  errno = 0;
+  return fs_file_sync(file) == RET_OK ? RET_OK : csv_logger_cut_back(logger, file);
 }
 
-void csv_logger_close(csv_logger_t* logger) {
-  csv_logger_with_file(logger, [&](fs_file_t* f) {
+ret_t csv_logger_flush(csv_logger_t* logger) {
+  return csv_logger_with_file(logger, [&](fs_file_t* f) { return csv_logger_sync(logger, f); });
+}
+
+ret_t csv_logger_close(csv_logger_t* logger) {
+  return csv_logger_with_file(logger, [&](fs_file_t* f) {
+    ret_t ret = csv_logger_sync(logger, f);
     fs_file_close(f);
     logger->file = NULL;
-    return RET_OK;
+    return ret;
   });
 }

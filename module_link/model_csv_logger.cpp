@@ -51,15 +51,14 @@ static void append_channels(str_t* s, const model_config_t* head, int32_t count,
   for (int32_t n = 1; n <= count; n++) append_channel(s, head, n, unit, suffix);
 }
 
-// Opens the logger and writes the header the builder makes from the settings of the moment.
+// Opens the logger with the header the builder makes from the settings of the moment.
 static ret_t open_with_header(csv_logger_t* logger, void (*build)(str_t* s)) {
-  return_value_if_fail(csv_logger_open(logger) == RET_OK, RET_FAIL);
   str_t header;
   str_init(&header, 1024);
   build(&header);
-  csv_logger_write_str(logger, header.str);
+  ret_t ret = csv_logger_open_with_text(logger, header.str);
   str_reset(&header);
-  return RET_OK;
+  return ret == RET_OK ? RET_OK : RET_FAIL;
 }
 
 static void build_alarm_header(str_t* s, const alarm_config_t* c) {

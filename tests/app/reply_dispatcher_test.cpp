@@ -150,7 +150,9 @@ TEST_F(ReplyDispatcherTest, ResultsOfTheModuleLinkReachTheStatusStrip) {
   for (const posted_t& c : cases) {
     serial_communicator_post_event(serial_cmd_event_create(
         c.id, c.data.empty() ? nullptr : c.data.data(), (uint32_t)c.data.size(), c.kind));
-    PumpUntil([] { return serial_communicator_get_event_count() == 0; });
+    // The cut-short request waits beneath the time-out strip until that has been read.
+    PumpUntil([&] { return serial_communicator_get_event_count() == 0 && Status() == c.status; },
+              10000);
     uint32_t background = 0;
     EXPECT_EQ(Status(&background), c.status) << c.id;
     EXPECT_EQ(background, c.background.color) << c.id;

@@ -137,6 +137,57 @@ TEST_F(StatusStripTest, TheHideDelayAppliesToStripsCreatedAfterIt) {
   EXPECT_TRUE(strips().empty());
 }
 
+// The port lost while a configuration was under way: the loss is told first, then the request
+// to apply again. The request waits beneath the loss until it has been read, then stays for its
+// own five seconds.
+TEST_F(StatusStripTest, ARequestWaitsForTheMessageBeingReadAndThenStaysFiveSeconds) {
+  widget_t* lost = system_bar_bottom_show_error(u"串口配置：串口连接已断开");
+  advance(10);
+  widget_t* request =
+      system_bar_bottom_show_request(u"功能配置：串口已关闭，配置未完成，请打开串口后重新应用配置",
+                                     SYSTEM_BAR_ERROR);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(colour(request, "bg_color").color, color_init(135, 0, 0, 255).color);
+  EXPECT_EQ(strips(), (std::vector<widget_t*>{request, lost}));  // the loss drawn over it
+  advance(CYCLE_MS - 10 + 50);
+  ASSERT_EQ(strips(), std::vector<widget_t*>{request});
+  EXPECT_EQ(request->opacity, 255);
+  // Shown through the loss's fade-out, then for its delay in full.
+  advance(FADE_MS + SYSTEM_BAR_REQUEST_HIDE_DELAY_MS - 100);
+  ASSERT_EQ(strips(), std::vector<widget_t*>{request});
+  EXPECT_EQ(request->opacity, 255);
+  advance(FADE_MS + 100);
+  EXPECT_TRUE(strips().empty());
+
+  // A longer hide delay is kept.
+  system_bar_bottom_set_hide_delay(6000);
+  widget_t* browser = system_bar_bottom_show_request_utf8("无法打开浏览器，请访问：https://x");
+  system_bar_bottom_reset_hide_delay();
+  advance(FADE_MS + 6000 - 100);
+  EXPECT_EQ(strips(), std::vector<widget_t*>{browser});
+  advance(FADE_MS + 200);
+  EXPECT_TRUE(strips().empty());
+}
+
+// What comes while a request shows is drawn over it at once, as every new message; the request
+// is seen again once that has gone, for as long as it was covered. A lasting strip shown
+// meanwhile waits beneath the request.
+TEST_F(StatusStripTest, ALaterMessageCoversARequestThatThenStaysAsLongAgain) {
+  widget_t* request = system_bar_bottom_show_request(u"请打开串口后重新应用配置", SYSTEM_BAR_ERROR);
+  advance(1000);
+  widget_t* opened = system_bar_bottom_show_success(u"串口配置：串口打开成功");
+  widget_t* silent = system_bar_bottom_show_lasting(u"功能测试：模块无应答", SYSTEM_BAR_ERROR);
+  EXPECT_EQ(strips(), (std::vector<widget_t*>{silent, request, opened}));
+  advance(CYCLE_MS + 50);
+  EXPECT_EQ(strips(), (std::vector<widget_t*>{silent, request}));
+  // Its own time would end 6 s after it came; covered for 2.2 s, it stays that much longer.
+  advance(FADE_MS + SYSTEM_BAR_REQUEST_HIDE_DELAY_MS + FADE_MS - 1000 - CYCLE_MS);
+  ASSERT_EQ(strips(), (std::vector<widget_t*>{silent, request}));
+  EXPECT_EQ(request->opacity, 255);
+  advance(CYCLE_MS);
+  EXPECT_EQ(strips(), std::vector<widget_t*>{silent});
+}
+
 TEST_F(StatusStripTest, WaitingDotsCycleAndAlwaysEndInSixCharacters) {
   ASSERT_EQ(system_bar_bottom_show_waiting_info(u"正在配置"), RET_OK);
   widget_t* strip = strips().back();

@@ -17,6 +17,7 @@
 #include "core/time_now.h"
 #include "module_link/module_cmd.h"
 #include "module_link/support/cmd_recorder.h"
+#include "module_link/support/file_size_limit.h"
 #include "module_link/vor1313_config.h"
 #include "module_link/vor2323_communicator.h"
 #include "module_link/vor2323_config.h"
@@ -158,68 +159,101 @@ TEST_F(WavePageTest, TwoRecordingsInOneSecondLeaveTwoFilesWithAllTheirRows) {
   EXPECT_EQ(part(1), "<missing>");
 }
 
-TEST_F(WavePageTest, AnUnwritableLogFolderIsReportedAndRetriedAtTheNextRow) {
-  build("qel5ka", 2);
+const char* const SAVE_FAILED = "保存数据失败，请确保数据文件不被其他程序占用后重试。";
+
+// The main window's status strip template, for the tests that read the strips shown.
+widget_t* bind_status_strip(widget_t* main) {
   const char* xml = "<view name=\"system_bar_bottom\" h=\"20\"><label name=\"status_bar\"/></view>";
   widget_t* strip = ui_loader_load_with_data(main, (const uint8_t*)xml, (uint32_t)strlen(xml));
-  ASSERT_NE(strip, nullptr);
-  system_bar_bottom_init(strip);
+  if (strip != NULL) system_bar_bottom_init(strip);
+  return strip;
+}
+
+// The strips in main whose text begins with text.
+std::vector<widget_t*> strips_saying(widget_t* main, const std::string& text) {
+  std::vector<widget_t*> found;
+  for (int32_t i = 0; i < widget_count_children(main); i++) {
+    widget_t* w = widget_get_child(main, i);
+    widget_t* label = widget_lookup(w, "status_bar", true);
+    char shown[512] = "";
+    widget_get_text_utf8(label, shown, sizeof(shown));
+    if (label != NULL && std::string(shown).rfind(text, 0) == 0) found.push_back(w);
+  }
+  return found;
+}
+
+// A part that cannot be opened is tried again at every batch; the page says so with one strip
+// that stays, not with a new strip (a new fade) per batch, until a row is saved.
+TEST_F(WavePageTest, AnUnwritableLogFolderIsToldSteadilyUntilARowIsSaved) {
+  build("qel5ka", 2);
+  ASSERT_NE(bind_status_strip(main), nullptr);
   { std::ofstream block("log"); }  // a file where the folder should be
   click(page->start_btn);
   const float v[] = {1, 2};
   EXPECT_EQ(wave_page_push_samples(page, v, 2, &settings), RET_OK);
-  EXPECT_EQ(points("s0").size(), 1u);
-  EXPECT_FALSE(page->save_failed);  // reported
-  widget_t* shown = widget_get_child(main, widget_count_children(main) - 1);
-  ASSERT_NE(shown, strip);
-  EXPECT_EQ(text_of(widget_lookup(shown, "status_bar", true)),
-            "保存数据失败，请确保数据文件不被其他程序占用后重试。");
+  std::vector<widget_t*> shown = strips_saying(main, SAVE_FAILED);
+  ASSERT_EQ(shown.size(), 1u);
+  for (int i = 0; i < 5; i++) wave_page_push_samples(page, v, 2, &settings);
+  EXPECT_EQ(strips_saying(main, SAVE_FAILED), shown);
+  EXPECT_EQ(points("s0").size(), 6u);
+  EXPECT_EQ(page->rows, 0u);
 
   unlink("log");
   const float w[] = {5, 6};
   wave_page_push_samples(page, w, 2, &settings);
   EXPECT_TRUE(lines_match(part(0).substr(3), std::string(TIME_FIELD) + "5\\.000000,6\\.000000,", 1));
-  EXPECT_EQ(points("s0"), std::vector<float>({1, 5}));
+  EXPECT_EQ(page->rows, 1u);
+  EXPECT_EQ(page->save_strip, nullptr);  // fading out
+  click(page->start_btn);
+  EXPECT_EQ(strips_saying(main, SAVE_FAILED), shown);  // no more report: the rows were saved
 }
 
-// /dev/full stands in for a disk that fills up during a recording: it takes the rows and refuses
-// them at the flush (short batches) or the write (long ones).
-TEST_F(WavePageTest, AFullDiskIsReportedOnceARecordingAndThePageRunsOn) {
-  const std::string failed = "保存数据失败，请确保数据文件不被其他程序占用后重试。";
-  build("qel5ka", 2, 2, 5000);
-  const char* xml = "<view name=\"system_bar_bottom\" h=\"20\"><label name=\"status_bar\"/></view>";
-  widget_t* strip = ui_loader_load_with_data(main, (const uint8_t*)xml, (uint32_t)strlen(xml));
-  ASSERT_NE(strip, nullptr);
-  system_bar_bottom_init(strip);
-  auto strips_showing = [this](const std::string& text) {
-    size_t n = 0;
-    for (int32_t i = 0; i < widget_count_children(main); i++) {
-      widget_t* label = widget_lookup(widget_get_child(main, i), "status_bar", true);
-      n += label != NULL && text_of(label) == text;
-    }
-    return n;
-  };
+// The disk fills up during a recording: no batch leaves part of itself in the file, rows it
+// refused do not count toward the part, the page says so once and steadily, and says it again
+// for a while when the recording ends while the disk is still full.
+TEST_F(WavePageTest, AFullDiskIsToldWhileItLastsAndLeavesOnlyWholeRows) {
+  build("qel5ka", 2);
+  ASSERT_NE(bind_status_strip(main), nullptr);
+  click(page->start_btn);
   const float v[] = {1, 2};
-  for (int recording = 1; recording <= 2; recording++) {
-    SCOPED_TRACE(recording);
-    click(page->start_btn);
-    wave_page_push_samples(page, v, 2, &settings);  // opens the part file
-    EXPECT_EQ(strips_showing(failed), (size_t)recording - 1);
-    FILE* full = fopen("/dev/full", "w");
-    if (full == NULL) GTEST_SKIP() << "no /dev/full";
-    fs_file_close(logger.file);
-    logger.file = fs_file_create(full);
-    std::vector<float> batch(2 * 500, 3.0f);  // longer than the stream's buffer
-    for (int i = 0; i < 3; i++) {
-      EXPECT_EQ(wave_page_push_samples(page, v, 2, &settings), RET_OK);
-      EXPECT_EQ(wave_page_push_samples(page, batch.data(), (uint32_t)batch.size(), &settings),
-                RET_OK);
+  wave_page_push_samples(page, v, 2, &settings);  // opens the part file
+  std::string before = part(0);
+  std::vector<float> batch(2 * 40, 3.0f);  // 40 rows of 37 bytes
+  size_t strips_during = 0;
+  uint64_t rows_during = 0;
+  {
+    FileSizeLimit disk(before.size() + 37 * 2 + 20);
+    wave_page_push_samples(page, v, 2, &settings);
+    for (int i = 0; i < 4; i++) {  // each refused after 57 bytes of it
+      wave_page_push_samples(page, batch.data(), (uint32_t)batch.size(), &settings);
     }
-    EXPECT_EQ(strips_showing(failed), (size_t)recording);
-    EXPECT_TRUE(page->running);
-    EXPECT_EQ(points("s0").size(), 1u + 3 * 501);
+    strips_during = strips_saying(main, SAVE_FAILED).size();
+    rows_during = page->rows;
+  }
+  EXPECT_EQ(strips_during, 1u);
+  EXPECT_EQ(strips_saying(main, SAVE_FAILED + std::string("（磁盘空间不足）")).size(), 1u);
+  EXPECT_EQ(rows_during, 2u);
+  std::string text = part(0);
+  EXPECT_TRUE(lines_match(text.substr(3), std::string(TIME_FIELD) + "1\\.000000,2\\.000000,", 2))
+      << text;
+  EXPECT_TRUE(page->running);
+  EXPECT_EQ(points("s0").size(), 2u + 4 * 40);
+
+  // Room again: the next batch is saved and the strip goes.
+  wave_page_push_samples(page, v, 2, &settings);
+  EXPECT_EQ(page->rows, 3u);
+  EXPECT_EQ(page->save_strip, nullptr);
+
+  // A recording that ends while the disk is full says so after the end too: the strip shown
+  // while it lasted goes, one that goes by itself takes its place.
+  size_t shown_before = strips_saying(main, SAVE_FAILED).size();
+  {
+    FileSizeLimit disk(part(0).size() + 10);
+    wave_page_push_samples(page, v, 2, &settings);
     click(page->start_btn);
   }
+  EXPECT_EQ(strips_saying(main, SAVE_FAILED).size(), shown_before + 2);
+  EXPECT_EQ(page->save_strip, nullptr);
 }
 
 TEST_F(WavePageTest, APauseHoldsTheNewestValuesUpToTheCapacity) {

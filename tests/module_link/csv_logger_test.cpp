@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "core/date_time.h"
@@ -16,6 +17,7 @@
 #include "module_link/vor3535_config.h"
 #include "module_link/vor3737_config.h"
 #include "module_link/vor3939_config.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -238,16 +240,89 @@ TEST_F(CsvLoggerTest, WritesAndFlushesRefusedByTheFileAreReported) {
   fs_file_close(l->file);
   l->file = fs_file_create(full);
   ASSERT_NE(l->file, nullptr);
-  // A short row waits in the stream's buffer: the flush is where the disk refuses it.
-  csv_logger_write_str(l, "row,\n");
-  EXPECT_EQ(csv_logger_flush(l), RET_FAIL);
-  // A batch larger than the buffer is refused by the write itself.
+  // A short row is refused by its own write, as it goes to the system at once.
+  EXPECT_EQ(csv_logger_write_str(l, "row,\n"), RET_FAIL);
+  EXPECT_EQ(l->error, ENOSPC);
+  // A batch larger than the stream's buffer as well.
   EXPECT_EQ(csv_logger_write_str(l, std::string(1 << 16, 'r').c_str()), RET_FAIL);
-  csv_logger_close(l);
+  // Text some other writer left in the stream is refused by the flush, or by the close.
+  fputs("left over", full);
+  EXPECT_EQ(csv_logger_flush(l), RET_FAIL);
+  fputs("left over", full);
+  EXPECT_EQ(csv_logger_close(l), RET_FAIL);
   EXPECT_EQ(l->file, nullptr);
   EXPECT_EQ(csv_logger_write_str(l, "after close"), RET_OK);
   EXPECT_EQ(csv_logger_flush(l), RET_OK);
+  EXPECT_EQ(csv_logger_close(l), RET_OK);
   EXPECT_EQ(ReadFile("log/m_b_0.csv"), BOM + "row,\n");
+}
+
+// The disk fills up in the middle of a recording: a refused write leaves the file ending in the
+// last whole row, the start of a row written field by field included, and the rows go on once
+// there is room again.
+TEST_F(CsvLoggerTest, ARefusedWriteLeavesTheFileEndingInAWholeRow) {
+  csv_logger_t* l = &logger_;
+  csv_logger_set_model_name(l, "m");
+  csv_logger_set_base_name(l, "b");
+  ASSERT_EQ(csv_logger_open(l), RET_OK);
+  const std::string row1 = "20240105 09:30:12,1.500000,,\n";
+  const std::string row2 = "20240105 09:30:12,2.500000,,\n";
+  const std::string kept = BOM + row1 + row2;
+  ret_t first, second, cut, batch, field, fits, refused;
+  int32_t error;
+  {
+    FileSizeLimit disk(kept.size() + 17);
+    first = csv_logger_write_str(l, row1.c_str());
+    second = csv_logger_write_str(l, row2.c_str());
+    cut = csv_logger_write_str(l, "20240105 09:30:13,3.500000,,\n");  // 17 bytes of it fit
+    batch = csv_logger_write_str(l, "a,\nb,\n");  // fits whole after the cut
+    field = csv_logger_write_str(l, "20240105");  // a row written field by field
+    fits = csv_logger_write_comma(l);
+    refused = csv_logger_write_float(l, 4.5f);
+    error = l->error;
+  }
+  EXPECT_EQ(first, RET_OK);
+  EXPECT_EQ(second, RET_OK);
+  EXPECT_EQ(cut, RET_FAIL);
+  EXPECT_EQ(batch, RET_OK);
+  EXPECT_EQ(field, RET_OK);
+  EXPECT_EQ(fits, RET_OK);
+  EXPECT_EQ(refused, RET_FAIL);
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(ReadFile("log/m_b_0.csv"), kept + "a,\nb,\n");
+
+  // Room again: the next row follows the last whole one.
+  EXPECT_EQ(csv_logger_write_str(l, "c,\n"), RET_OK);
+  EXPECT_EQ(l->error, 0);
+  EXPECT_EQ(csv_logger_close(l), RET_OK);
+  EXPECT_EQ(ReadFile("log/m_b_0.csv"), kept + "a,\nb,\nc,\n");
+}
+
+// A part the disk refuses its header is not left behind: no file holds rows without their
+// header, and the next try takes the same name.
+TEST_F(CsvLoggerTest, APartWhoseHeaderIsRefusedIsRemoved) {
+  ASSERT_EQ(qel7mb_config_load(), RET_OK);
+  csv_logger_t* l = &logger_;
+  csv_logger_set_model_name(l, "qel7mb");
+  csv_logger_set_base_name(l, "b");
+  ret_t refused;
+  {
+    FileSizeLimit disk(40);
+    refused = qel7mb_csv_logger_open_with_header(l);
+  }
+  EXPECT_EQ(refused, RET_FAIL);
+  EXPECT_EQ(l->error, EFBIG);
+  EXPECT_EQ(l->file, nullptr);
+  EXPECT_EQ(ReadFile("log/qel7mb_b_0.csv"), "<missing>");
+  csv_logger_write_str(l, "lost,\n");
+
+  ASSERT_EQ(qel7mb_csv_logger_open_with_header(l), RET_OK);
+  EXPECT_STREQ(l->base_name, "b");
+  EXPECT_EQ(csv_logger_write_str(l, "row,\n"), RET_OK);
+  EXPECT_EQ(csv_logger_close(l), RET_OK);
+  std::string text = ReadFile("log/qel7mb_b_0.csv");
+  EXPECT_EQ(text.substr(0, BOM.size() + 6), BOM + "时间");
+  EXPECT_EQ(text.substr(text.size() - 6), "\nrow,\n");
 }
 
 TEST_F(CsvLoggerTest, FolderThatCannotBeCreatedFailsTheOpen) {
@@ -257,6 +332,7 @@ TEST_F(CsvLoggerTest, FolderThatCannotBeCreatedFailsTheOpen) {
   EXPECT_EQ(qel5ka_csv_logger_open_with_header(&logger_), RET_FAIL);
   EXPECT_EQ(logger_.file, nullptr);
   EXPECT_EQ(logger_.is_open, 0);
+  EXPECT_NE(logger_.error, 0);
   csv_logger_write_str(&logger_, "x");
 }
 

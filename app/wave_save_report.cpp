@@ -1,0 +1,80 @@
+// The failed-save strip of the test tabs.
+#include "app/wave_save_report.h"
+
+#include <cerrno>
+#include <string>
+
+#include "app/status_strip.h"
+#include "core/wstr.h"
+#include "framework/events/events.h"
+
+namespace {
+
+const uint32_t SAVE_FAILED_HIDE_DELAY = 5000;
+const char* const SAVE_FAILED_TEXT = "保存数据失败，请确保数据文件不被其他程序占用后重试。";
+
+// The cause the system gave for a refused save, told after the message: a full disk asks for
+// another remedy than a file held by another program. Empty where no remedy follows from it.
+const char* save_failure_cause(int32_t error) {
+  switch (error) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return "（磁盘空间不足）";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "（没有写入权限）";
+    default:
+      return "";
+  }
+}
+
+std::string save_failed_text(const wave_page_t* page) {
+  return std::string(SAVE_FAILED_TEXT) + save_failure_cause(page->logger->error);
+}
+
+ret_t on_save_strip_destroyed(void* ctx, event_t*) {
+  ((wave_page_t*)ctx)->save_strip = NULL;
+  return RET_REMOVE;
+}
+
+}  // namespace
+
+void wave_save_report_clear(wave_page_t* page) {
+  widget_t* strip = page->save_strip;
+  if (strip == NULL) return;
+  page->save_strip = NULL;
+  widget_off_by_ctx(strip, page);
+  system_bar_bottom_hide(strip);
+}
+
+// A refusal that goes on changes nothing on screen.
+void wave_save_report_note(wave_page_t* page, bool saved) {
+  page->save_failed = saved ? 0 : 1;
+  if (saved) {
+    wave_save_report_clear(page);
+    return;
+  }
+  if (page->save_strip != NULL) return;
+  wstr_t text;
+  wstr_init(&text, 0);
+  wstr_set_utf8(&text, save_failed_text(page).c_str());
+  page->save_strip = system_bar_bottom_show_lasting(text.str, SYSTEM_BAR_ERROR);
+  wstr_reset(&text);
+  if (page->save_strip != NULL) {
+    widget_on(page->save_strip, EVT_DESTROY, on_save_strip_destroyed, page);
+  }
+}
+
+// A recording that ends while its rows cannot be saved, or whose last flush was refused, says
+// so for the failed-save strip's time after the end.
+void wave_save_report_stop(wave_page_t* page, bool closed) {
+  bool failed = page->save_failed || !closed;
+  wave_save_report_clear(page);
+  page->save_failed = 0;
+  if (!failed) return;
+  system_bar_bottom_set_hide_delay(SAVE_FAILED_HIDE_DELAY);
+  system_bar_bottom_show_request_utf8(save_failed_text(page).c_str());
+  system_bar_bottom_reset_hide_delay();
+}
