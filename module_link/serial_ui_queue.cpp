@@ -25,7 +25,7 @@ uint32_t limit_of(event_kind_t kind) {
 }
 
 struct ui_queue_t {
-  ve_mutex_t* lock;  // guards events, counts and lost_samples only; never held while a handler runs
+  ve_mutex_t* lock;  // guards the list, counts and lost_samples; never held while a handler runs
   slist_t events;  // oldest first
   uint32_t counts[KIND_COUNT];
   uint32_t lost_samples;  // of refused replies for which no loss report could be made yet
