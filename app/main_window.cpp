@@ -155,6 +155,7 @@ void start_module_link(void) {
   serial_communicator_set_wait_cmd_recv_timeout_handler(on_wait_cmd_recv_timeout);
   serial_communicator_set_port_lost_handler(on_serial_port_lost);
   serial_communicator_set_wait_cmds_cut_short_handler(on_wait_cmds_cut_short);
+  serial_communicator_set_samples_lost_handler(on_samples_lost);
   for (const model_link_t& m : s_model_links) serial_communicator_add_reply_parser(m.parse);
 }
 

@@ -100,7 +100,7 @@ const id_text_t* find_row(const id_text_t (&rows)[N], int32_t id) {
   return NULL;
 }
 
-std::u16string decimal(int32_t v) {
+std::u16string decimal(int64_t v) {
   std::string digits = std::to_string(v);
   return std::u16string(digits.begin(), digits.end());
 }
@@ -157,6 +157,14 @@ void on_wait_cmds_cut_short(int32_t cmd_id, void* data) {
   (void)cmd_id;
   (void)data;
   system_bar_bottom_show_request_utf8(locale_info_tr(locale_info(), CUT_SHORT_TEXT));
+}
+
+void on_samples_lost(int32_t cmd_id, void* data) {
+  (void)cmd_id;
+  uint32_t lost = 0;
+  if (data != NULL) memcpy(&lost, data, sizeof(lost));
+  std::u16string text = u"数据采集：处理不及，已丢失" + decimal(lost) + u"个采样点";
+  system_bar_bottom_show_error(text.c_str());
 }
 
 namespace {

@@ -15,6 +15,9 @@ void on_wait_cmd_recv_timeout(int32_t cmd_id, void* data);
 // The port closed or went away before a configuration was answered in full: a red strip asks
 // for the apply again once the port is open.
 void on_wait_cmds_cut_short(int32_t cmd_id, void* data);
+// The module link refused replies while the UI thread was too far behind: a red strip names the
+// samples lost (data points to their u32 count).
+void on_samples_lost(int32_t cmd_id, void* data);
 ret_t on_global_pointer_down(void* ctx, event_t* e);
 
 // The status text of a failed command: its message and, unless the command is one whose failure

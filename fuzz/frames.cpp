@@ -83,7 +83,7 @@ void choose_channels(uint8_t mask) {
   vor1313_communicator_get_channel_multi_data(enables, mask & 1);
 }
 
-// Undelivered events would fill the UI queue, and a full queue stops the batch conversions.
+// Undelivered events would pile up in the UI queue from one input to the next.
 void drop_events() {
   for (int32_t id = -1; id <= LAST_CMD_ID; id++) serial_communicator_remove_events_by_id(id);
 }

@@ -170,14 +170,15 @@ static uint32_t le_u32(const uint8_t* p) {
 
 ret_t module_batch_convert(module_batch_pool_t* pool, uint8_t channel_count, void** data,
                            int32_t* length) {
-  // The communicator marks its batch buffer with the length 0xFFFF. Anything else, a full
-  // event queue or a missing pool: not handled (0), so no event is made for the batch.
-  if (*data == NULL || *length != 0xFFFF) return RET_OK;
-  uint32_t waiting = serial_communicator_get_event_count();
-  if (pool->buffers == NULL || waiting >= MODULE_BATCH_POOL_SIZE) return RET_OK;
+  // The communicator marks its batch buffer with the length 0xFFFF. Anything else or a missing
+  // pool: not handled (0), so no event is made for the batch.
+  if (*data == NULL || *length != 0xFFFF || pool->buffers == NULL) return RET_OK;
+  // However many events wait, the batch goes on: the event made for it carries its own copy, so
+  // a buffer may be used again once more wait than the pool holds.
+  uint32_t index = serial_communicator_get_event_count() % MODULE_BATCH_POOL_SIZE;
   const serial_batch_t* batch = (const serial_batch_t*)*data;
   uint32_t size = module_batch_size(pool);
-  uint8_t* out = pool->buffers + (size_t)waiting * size;
+  uint8_t* out = pool->buffers + (size_t)index * size;
   memset(out, 0, size);
   uint32_t count = batch->count < (uint32_t)MODULE_STREAM_SAMPLES ? batch->count
                                                                   : (uint32_t)MODULE_STREAM_SAMPLES;

@@ -84,8 +84,9 @@ ret_t module_reply_module_id(void** data, int32_t* length);
 // Module status: u8[8], element k is bit 7 - k of the first payload byte.
 ret_t module_reply_module_status(void** data, int32_t* length);
 
-// Streamed batches: a pool of 64 converted batches, one per event that can wait in the UI
-// event queue, so a batch is never overwritten before the UI thread has taken it.
+// Streamed batches: a pool of 64 converted batches, picked by the number of events waiting in
+// the UI event queue. The event made for a batch carries its own copy of it, so a buffer is
+// free again once its event is posted.
 typedef struct _module_batch_pool_t {
   uint8_t* buffers;      // MODULE_BATCH_POOL_SIZE batches of batch_size bytes
   uint32_t record_size;  // i64 time_ms then value_slots f32
@@ -94,9 +95,9 @@ typedef struct _module_batch_pool_t {
 
 ret_t module_batch_pool_prepare(module_batch_pool_t* pool);
 // Converts the communicator's batch (*data, marked by *length 0xFFFF) into the pool buffer of
-// the number of events now waiting: each slot is u32 seconds, u32 milliseconds (little-endian)
-// and channel_count entries; every entry's value goes to its channel's slot. Answers RET_DONE
-// with the buffer, or 0 like any parser for an id not its own (the batch is not delivered) when
-// the queue is full or the pool missing.
+// the number of events now waiting (round the pool): each slot is u32 seconds, u32 milliseconds
+// (little-endian) and channel_count entries; every entry's value goes to its channel's slot.
+// Answers RET_DONE with the buffer, or 0 like any parser for an id not its own (the batch is not
+// delivered) when the pool is missing.
 ret_t module_batch_convert(module_batch_pool_t* pool, uint8_t channel_count, void** data,
                            int32_t* length);

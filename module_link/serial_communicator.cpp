@@ -180,10 +180,18 @@ void send_queue_remove_head(void) {
   slist_node_destroy(node, s_send_queue->destroy);
 }
 
-// An event for the UI thread carrying its own copy of length bytes of data.
-void post_event(int32_t id, const void* data, uint32_t length, serial_cmd_handler_t handler) {
+// An event for the UI thread carrying its own copy of length bytes of data, which hold that
+// many samples.
+void post_event(int32_t id, const void* data, uint32_t length, serial_cmd_handler_t handler,
+                uint32_t samples = 1) {
   serial_cmd_event_t* e = serial_cmd_event_create(id, data, length, handler);
-  if (e != NULL) serial_communicator_post_event(e);
+  if (e == NULL) return;
+  e->samples = samples;
+  serial_communicator_post_event(e);
+}
+
+uint32_t batch_samples(void) {
+  return s_batch.count < SERIAL_BATCH_RECORDS ? s_batch.count : (uint32_t)SERIAL_BATCH_RECORDS;
 }
 
 // Delivered on the UI thread: the timer manager belongs to it, so the watchdog that the reader
@@ -615,7 +623,8 @@ void handleCmdReply(int32_t id, const void* data, uint16_t length) {
   // with its marker length, not its size).
   uint32_t available = data == &s_batch ? (uint32_t)sizeof(s_batch) : length;
   if (p.data == data && record_length > available) record_length = available;
-  post_event(id, p.data, record_length, serial_cmd_dispatch_reply);
+  post_event(id, p.data, record_length, serial_cmd_dispatch_reply,
+             data == &s_batch ? batch_samples() : 1);
   // A record made for this reply is released; a batch conversion lives in its parser's pool.
   if (p.data != data && !is_streamed_id(id)) VE_FREE(p.data);
 }

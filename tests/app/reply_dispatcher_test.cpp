@@ -159,6 +159,20 @@ TEST_F(ReplyDispatcherTest, ResultsOfTheModuleLinkReachTheStatusStrip) {
   }
 }
 
+// Replies refused past the queue's bound for them (the UI thread far behind): a red strip names
+// the samples they carried.
+TEST_F(ReplyDispatcherTest, SamplesLostPastTheQueuesBoundAreToldInRed) {
+  for (uint32_t i = 0; i < SERIAL_UI_QUEUE_MAX_REPLY_EVENTS + 2; i++) {
+    serial_cmd_event_t* e = serial_cmd_event_create(0, nullptr, 0, serial_cmd_dispatch_reply);
+    e->samples = 250;
+    serial_communicator_post_event(e);
+  }
+  ASSERT_TRUE(PumpUntil([] { return serial_communicator_get_event_count() == 0; }, 60000));
+  uint32_t background = 0;
+  EXPECT_EQ(Status(&background), "数据采集：处理不及，已丢失500个采样点");
+  EXPECT_EQ(background, color_init(135, 0, 0, 255).color);
+}
+
 }  // namespace
 
 namespace {

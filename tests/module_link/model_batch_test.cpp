@@ -108,8 +108,8 @@ TEST_F(ModelBatch, OnlyTheMarkedBatchIsConverted) {
   EXPECT_EQ(length_, 40);
 }
 
-// Each waiting event may still point into a pool buffer: a batch takes the next one, and none
-// is left once the queue is full.
+// A batch takes the pool buffer of the number of waiting events, round the pool: however many
+// wait, it is converted and delivered.
 TEST_F(ModelBatch, PoolBufferFollowsTheWaitingEvents) {
   platform_prepare();
   if (timer_manager() == nullptr) timer_prepare(time_now_ms);
@@ -127,9 +127,10 @@ TEST_F(ModelBatch, PoolBufferFollowsTheWaitingEvents) {
     serial_communicator_post_event(serial_cmd_event_create(50, nullptr, 0, serial_cmd_dispatch_reply));
   }
   EXPECT_EQ(serial_communicator_get_event_count(), 64u);
-  // Not handled (0): the batch is not delivered.
-  EXPECT_EQ(Convert(vor1313_communicator_cmd_reply_parse, 50), 0);
-  EXPECT_EQ(data_, batch_.get());
+  PutSlot(batch_.get(), 0, 10, 5, {{0, 1.0f}});
+  ASSERT_EQ(Convert(vor1313_communicator_cmd_reply_parse, 50), RET_DONE);
+  EXPECT_EQ((uint8_t*)data_, first);
+  EXPECT_EQ(Record<vor1313_sample_t>(0).time_ms, 10005);
   sleep_ms(3);
   serial_communicator_on_ui_timer(nullptr);
   EXPECT_EQ(serial_communicator_get_event_count(), 0u);

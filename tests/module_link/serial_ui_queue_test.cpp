@@ -37,11 +37,20 @@ void on_err(int32_t id, void* data) { record("err", id, data); }
 void on_timeout(int32_t id, void* data) { record("timeout", id, data); }
 void on_all(int32_t id, void* data) { record("all", id, data); }
 void on_wait_timeout(int32_t id, void* data) { record("wait_timeout", id, data); }
+void on_lost(int32_t id, void* data) { record("lost", id, data); }
 
 void post(int32_t cmd_id, int32_t payload,
           serial_cmd_handler_t handler = serial_cmd_dispatch_reply) {
   serial_communicator_post_event(
       serial_cmd_event_create(cmd_id, &payload, sizeof(payload), handler));
+}
+
+// A reply whose data holds that many samples; its payload is its id.
+void post_reply(int32_t cmd_id, uint32_t samples = 1) {
+  serial_cmd_event_t* e =
+      serial_cmd_event_create(cmd_id, &cmd_id, sizeof(cmd_id), serial_cmd_dispatch_reply);
+  e->samples = samples;
+  serial_communicator_post_event(e);
 }
 
 // Events are due once more than their 1 ms delay has passed.
@@ -66,6 +75,7 @@ struct SerialUiQueue : ::testing::Test {
     serial_communicator_set_cmd_timeout_handler(on_timeout);
     serial_communicator_set_all_wait_cmd_recv_handler(on_all);
     serial_communicator_set_wait_cmd_recv_timeout_handler(on_wait_timeout);
+    serial_communicator_set_samples_lost_handler(on_lost);
   }
   void TearDown() override {
     g_on_reply_action = nullptr;
@@ -123,17 +133,71 @@ TEST_F(SerialUiQueue, EventsWaitForTheirDelayAndKeepPostingOrder) {
   EXPECT_EQ(g_delivered.size(), 2u);
 }
 
-TEST_F(SerialUiQueue, AtMost64WaitAndTheSurplusIsDropped) {
-  for (int i = 0; i < 65; i++) post(i + 1, i);
-  // The queue is full: only removal makes room.
-  post(100, 0);
+TEST_F(SerialUiQueue, AtMost64EventsOtherThanRepliesWaitAndTheSurplusIsDropped) {
+  for (int i = 0; i < 65; i++) post(i + 1, i, serial_cmd_dispatch_err);
+  // The queue is full: only removal makes room. Replies do not take that room.
+  post(100, 0, serial_cmd_dispatch_timeout);
+  post_reply(200);
   deliver_when_due();
   ASSERT_EQ(g_delivered.size(), 64u);
   EXPECT_EQ(g_delivered.back().cmd_id, 64);
-  post(101, 0);
+  post(101, 0, serial_cmd_dispatch_err);
   deliver_when_due();
-  ASSERT_EQ(g_delivered.size(), 65u);
-  EXPECT_EQ(g_delivered.back().cmd_id, 101);
+  ASSERT_EQ(g_delivered.size(), 66u);
+  EXPECT_EQ(g_delivered[64].kind, "reply");
+  EXPECT_EQ(g_delivered[64].cmd_id, 200);
+  EXPECT_EQ(g_delivered[65].cmd_id, 101);
+}
+
+std::vector<std::string> delivered_texts() {
+  std::vector<std::string> texts;
+  for (const Delivery& d : g_delivered) {
+    texts.push_back(d.kind + " " + std::to_string(d.cmd_id) + " " + std::to_string(d.payload));
+  }
+  return texts;
+}
+
+void deliver_all() {
+  sleep_ms(3);
+  for (int pass = 0; pass < 1000 && serial_communicator_get_event_count() > 0; pass++) {
+    serial_communicator_on_ui_timer(nullptr);
+  }
+}
+
+// A UI thread held far behind: every reply up to the bound waits, beyond it their samples are
+// counted and reported where the first refused reply would have been, and the replies posted
+// once there is room again are delivered after the report.
+TEST_F(SerialUiQueue, RepliesWaitUpToTheirBoundAndALossIsReportedInItsPlace) {
+  const int32_t bound = SERIAL_UI_QUEUE_MAX_REPLY_EVENTS;
+  std::vector<std::string> want;
+  for (int32_t id = 1; id <= bound; id++) {
+    post_reply(id);
+    want.push_back("reply " + std::to_string(id) + " " + std::to_string(id));
+  }
+  post_reply(9001, 250);
+  post_reply(9002, 249);
+  want.push_back("lost 9001 499");
+  post(7, 70, serial_cmd_dispatch_err);
+  want.push_back("err 7 70");
+  EXPECT_EQ(serial_communicator_get_event_count(), (uint32_t)bound + 2);
+
+  // One pass makes room for 64 replies; the 65th posted then is refused.
+  deliver_when_due();
+  for (int32_t id = 10001; id <= 10065; id++) post_reply(id, 3);
+  for (int32_t id = 10001; id <= 10064; id++) {
+    want.push_back("reply " + std::to_string(id) + " " + std::to_string(id));
+  }
+  post_reply(20000);  // still full: told by the same report
+  want.push_back("lost 10065 4");
+  deliver_all();
+  EXPECT_EQ(serial_communicator_get_event_count(), 0u);
+  EXPECT_EQ(delivered_texts(), want);
+
+  // Nothing refused since: the next reply arrives alone.
+  g_delivered.clear();
+  post_reply(20001);
+  deliver_when_due();
+  EXPECT_EQ(delivered_texts(), std::vector<std::string>{"reply 20001 20001"});
 }
 
 TEST_F(SerialUiQueue, AKindWithoutHandlerIsRemovedWithoutEffect) {
@@ -182,8 +246,7 @@ TEST_F(SerialUiQueue, AReaderThreadPostsWhileTheUiThreadDelivers) {
   while (!done) serial_communicator_on_ui_timer(nullptr);
   reader.join();
   deliver_when_due();
-  ASSERT_FALSE(g_delivered.empty());
-  EXPECT_LE(g_delivered.size(), (size_t)total);
+  ASSERT_EQ(g_delivered.size(), (size_t)total);
   for (size_t i = 1; i < g_delivered.size(); i++) {
     EXPECT_LT(g_delivered[i - 1].cmd_id, g_delivered[i].cmd_id);
   }

@@ -6,6 +6,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/main_window.h"
 #include "app/wave_page.h"
 #include "core/color.h"
@@ -14,6 +17,7 @@
 #include "framework/window_manager/window_manager.h"
 #include "chart/series.h"
 #include "module_link/serial_communicator.h"
+#include "module_link/serial_ui_queue.h"
 
 namespace {
 
@@ -320,6 +324,30 @@ TEST_F(FailureTest, AVanishingPortIsReportedAndLosesNoRow) {
   OpenPort();
   EXPECT_TRUE(WaitForStrip("串口配置：串口打开成功"));
   Shot("reopened");
+}
+
+// The UI thread held for 20 s (a slow paint, a busy machine) while vor2323 streams: the batches
+// wait for it, far more than 64, and once it runs again every sample the module sent is in the
+// log and on the curves, in order. At 200 samples a second the curves still hold them all.
+TEST_F(FailureTest, AUiThreadHeldForTwentySecondsLosesNoSample) {
+  module->set_stream_rate(200);
+  OpenPort();
+  ShowProduct("vor2323");
+  ShowTab("vor2323", "test_tab_button");
+  wave_page_t* page = wave_pages_find("vor2323");
+  ClickOn(page->start_btn);
+  ASSERT_TRUE(PumpUntil([&] { return page->rows >= 50; }, 10000));
+  std::this_thread::sleep_for(std::chrono::seconds(20));
+  uint64_t sent = module->samples_sent();
+  EXPECT_GT(serial_communicator_get_event_count(), (uint32_t)SERIAL_UI_QUEUE_MAX_EVENTS);
+  EXPECT_TRUE(PumpUntil([&] { return page->rows >= sent; }, 30000))
+      << page->rows << " rows of " << sent << " samples";
+  ClickOn(page->start_btn);
+  Shot("after_the_hold");
+  csv_log_t log = ReadLog("vor2323");
+  EXPECT_EQ(FirstSample(log, 0), 0);
+  EXPECT_GE(log.rows.size(), sent);
+  CheckLog("vor2323", page, {0, 1, 2, 3, 4, 5, 6}, 7);
 }
 
 // Closing the port, or quitting, while vor2323 streams: the module's stop is the last frame it
