@@ -286,13 +286,8 @@ TEST_F(FailureTest, GarbageAndSplitFramesLoseNoSample) {
 // The module's line goes away while vor2323 streams: the strip says so, drawing stops with every
 // row received before in the log, and a port that appears again opens.
 TEST_F(FailureTest, AVanishingPortIsReportedAndLosesNoRow) {
-  module->set_stream_rate(200);
-  OpenPort();
-  ShowProduct("vor2323");
-  ShowTab("vor2323", "test_tab_button");
-  wave_page_t* page = wave_pages_find("vor2323");
-  ClickOn(page->start_btn);
-  ASSERT_TRUE(PumpUntil([&] { return page->rows >= 100; }, 10000));
+  wave_page_t* page = StartVor2323Streaming(200, 100);
+  ASSERT_NE(page, nullptr);
   module.reset();
   sim->vanish();
   uint32_t background = 0;
@@ -330,13 +325,8 @@ TEST_F(FailureTest, AVanishingPortIsReportedAndLosesNoRow) {
 // wait for it, far more than 64, and once it runs again every sample the module sent is in the
 // log and on the curves, in order. At 200 samples a second the curves still hold them all.
 TEST_F(FailureTest, AUiThreadHeldForTwentySecondsLosesNoSample) {
-  module->set_stream_rate(200);
-  OpenPort();
-  ShowProduct("vor2323");
-  ShowTab("vor2323", "test_tab_button");
-  wave_page_t* page = wave_pages_find("vor2323");
-  ClickOn(page->start_btn);
-  ASSERT_TRUE(PumpUntil([&] { return page->rows >= 50; }, 10000));
+  wave_page_t* page = StartVor2323Streaming(200, 50);
+  ASSERT_NE(page, nullptr);
   std::this_thread::sleep_for(std::chrono::seconds(20));
   uint64_t sent = module->samples_sent();
   EXPECT_GT(serial_communicator_get_event_count(), (uint32_t)SERIAL_UI_QUEUE_MAX_EVENTS);

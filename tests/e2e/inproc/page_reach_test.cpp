@@ -252,7 +252,9 @@ TEST_F(PageReachTest, At1024By600EveryCaptionShowsOrTheWheelBringsItBehindAnArro
         Wheel(row, 1);
       }
       EXPECT_EQ(widget_get_prop_int(row, "xoffset", 0), 0) << where;
-      if (left != NULL) EXPECT_FALSE(widget_is_visible(left)) << where;
+      if (left != NULL) {
+        EXPECT_FALSE(widget_is_visible(left)) << where;
+      }
     }
   }
 }

@@ -64,13 +64,8 @@ TEST_F(UserInputTest, SwitchingProductsWhileDrawingLosesNoRow) {
 // The window made smaller and larger while vor2323 streams: it lays out again, and the log and
 // the curves stay whole.
 TEST_F(UserInputTest, ResizingWhileStreamingLosesNoRow) {
-  module->set_stream_rate(200);
-  OpenPort();
-  ShowProduct("vor2323");
-  ShowTab("vor2323", "test_tab_button");
-  wave_page_t* page = wave_pages_find("vor2323");
-  ClickOn(page->start_btn);
-  ASSERT_TRUE(PumpUntil([&] { return page->rows >= 50; }, 10000));
+  wave_page_t* page = StartVor2323Streaming(200, 50);
+  ASSERT_NE(page, nullptr);
   ResizeWindow(PROGRAM_MIN_W, PROGRAM_MIN_H);
   Settle(200);
   Shot("small");

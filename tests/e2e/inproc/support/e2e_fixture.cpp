@@ -295,6 +295,24 @@ void E2eTest::OpenPort() {
   ASSERT_TRUE(main_window_port_is_open()) << Status();
 }
 
+wave_page_t* E2eTest::StartVor2323Streaming(uint32_t rate, uint32_t rows) {
+  module->set_stream_rate(rate);
+  OpenPort();
+  ShowProduct("vor2323");
+  ShowTab("vor2323", "test_tab_button");
+  wave_page_t* page = wave_pages_find("vor2323");
+  if (page == NULL) {
+    ADD_FAILURE() << "no vor2323 page";
+    return NULL;
+  }
+  ClickOn(page->start_btn);
+  if (!PumpUntil([&] { return page->rows >= rows; }, 10000)) {
+    ADD_FAILURE() << page->rows << " rows, expected " << rows;
+    return NULL;
+  }
+  return page;
+}
+
 std::vector<std::string> E2eTest::NewFrames() {
   std::vector<sim_command_t> all = sim->commands();
   std::vector<std::string> out;

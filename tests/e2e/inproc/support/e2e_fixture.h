@@ -64,6 +64,9 @@ class E2eTest : public AppWindowTest {
   void ShowTab(const char* model, const char* tab);
   // Chooses the simulator's port and opens it with the panel's button.
   void OpenPort();
+  // vor2323 streaming at `rate` samples a second from its test tab, with at least `rows` rows
+  // recorded; its wave page, or null (with a failure) when the rows do not come.
+  wave_page_t* StartVor2323Streaming(uint32_t rate, uint32_t rows);
   // Frames the module received since the last call, each as upper-case hex bytes.
   std::vector<std::string> NewFrames();
   static std::string Text(widget_t* widget);
