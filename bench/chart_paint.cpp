@@ -4,7 +4,8 @@
 // anti-aliased) and 2 (the vector path, anti-aliased; style widths are whole pixels). Beside it
 // cairo strokes the same 8 polylines of 1,400 points into a 16-bit surface the same way: width 1
 // without anti-aliasing, width 2 with it, bevel joins. And a batch of 250 records pushed into 7
-// series with only the changed part repainted, in push and cover mode.
+// series with only the changed part repainted, in push and cover mode. And the time axis over
+// live curves given back by the global view, against fresh series holding the same samples.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/bench_screen.h"
@@ -241,6 +242,57 @@ void batch_push(benchmark::State& state, bool cover) {
   state.counters["dirty_h"] = area.h;
 }
 
+// A streamed module's live curves given back by the global view: 7 series on a time axis of 900
+// positions (a second at 900 samples a second, a label a second) holding 2,500 samples each,
+// the global view's summary having left each a sweep of 2,790 on its 5,580 positions. Every
+// frame rebuilds the time labels and repaints the chart; the baseline is the same chart whose
+// series were pushed the same samples from new.
+const uint32_t LIVE_SAMPLES = 2500;
+const uint32_t LIVE_CAPACITY = 10000;
+const uint32_t LIVE_SPAN = 900;
+const uint32_t SUMMARY_SPAN = 5580;
+const uint32_t SUMMARY_PERIOD = 2790;
+const uint64_t RECENT_TIME = 1804586400;  // seconds since the epoch, a day of 2027
+
+void time_axis_frames(benchmark::State& state, bool swapped) {
+  chart_screen_t screen(0, LIVE_SPAN, 1, true);
+  float px_per_unit = (float)(SCREEN_H - 40) / 100.0f;
+  axis_set_range(screen.x, 0, (float)(swapped ? SUMMARY_SPAN : LIVE_SPAN) - 1);
+  for (int s = 0; s < BATCH_SERIES; s++) {
+    widget_t* w = line_series_create(screen.chart, 0, 0, SCREEN_W, SCREEN_H);
+    widget_set_prop_int(w, "value_animation", 0);
+    widget_set_prop_int(w, "capacity", (int32_t)LIVE_CAPACITY);
+    widget_set_prop_str(w, "display_mode", "cover");
+    widget_set_style_color(w, "line_border_color", COLORS[s]);
+    std::vector<float> live = noisy_values(s, LIVE_SAMPLES, px_per_unit);
+    if (!swapped) {
+      series_push(w, live.data(), LIVE_SAMPLES);
+      continue;
+    }
+    std::vector<float> summary = noisy_values(s + 10, SUMMARY_PERIOD, px_per_unit);
+    series_push(w, summary.data(), SUMMARY_PERIOD);
+    series_fifo_t* fifo = series_fifo_default_create(LIVE_CAPACITY, sizeof(float));
+    series_fifo_push(fifo, live.data(), LIVE_SAMPLES);
+    series_set_fifo(w, fifo);
+    ve_object_unref(VE_OBJECT(fifo));
+  }
+  axis_set_range(screen.x, 0, (float)LIVE_SPAN - 1);
+  widget_set_prop_str(screen.x, "axis_type", "time");
+  widget_set_prop_int(screen.x, "time:div", 1000);
+  widget_set_prop_float(screen.x, "time:sampling_rate", 1000.0f / (float)LIVE_SPAN);
+  value_t v;
+  widget_set_prop(screen.x, "time:recent_time", value_set_uint64(&v, RECENT_TIME));
+  widget_layout(screen.win);
+  for (auto _ : state) {
+    axis_invalidate_data(screen.x);
+    screen.paint(NULL);
+  }
+  state.counters["labels"] = AXIS(screen.x)->data->size;
+}
+
+void BM_ChartTimeAxisFreshSeries(benchmark::State& state) { time_axis_frames(state, false); }
+void BM_ChartTimeAxisSwappedBuffer(benchmark::State& state) { time_axis_frames(state, true); }
+
 void BM_ChartBatch250Push(benchmark::State& state) { batch_push(state, false); }
 void BM_ChartBatch250Cover(benchmark::State& state) { batch_push(state, true); }
 
@@ -260,5 +312,7 @@ BENCHMARK(BM_BaselineCairo1400)
     ->Args({1, 1})
     ->Args({2, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartTimeAxisFreshSeries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartTimeAxisSwappedBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartBatch250Push)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartBatch250Cover)->Unit(benchmark::kMicrosecond);

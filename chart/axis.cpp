@@ -406,6 +406,10 @@ ret_t axis_time_data_generator(widget_t* widget, uint32_t last_index, uint32_t f
   axis_t* axis = axis_of(widget);
   return_value_if_fail(axis != NULL && data != NULL, RET_BAD_PARAMS);
   if (time_settings_invalid(axis, last_index)) return RET_BAD_PARAMS;
+  // Only the samples shown are labelled: a window outside the series has none, and a sweep said
+  // to start outside the window would stretch the labels far past both ends of the axis.
+  if (first > last_visible || last_visible > last_index) return RET_BAD_PARAMS;
+  if (period_start < first || period_start > last_visible + 1) period_start = first;
 
   // Positions are worked in samples from the sample's own time and the sampling interval: a
   // whole number of samples per label would let the labels drift from the samples they name.
@@ -413,8 +417,8 @@ ret_t axis_time_data_generator(widget_t* widget, uint32_t last_index, uint32_t f
   double interval = axis->time.sampling_rate;
   uint64_t high = axis->time.recent_time / TIME_SPLIT;
   uint64_t t = (axis->time.recent_time % TIME_SPLIT) * 1000 + axis->time.recent_ms % 1000;
-  double t0 = (double)t - (double)(last_index - period_start) * interval;
-  double limit = (double)last_visible - period_start + 1;
+  double t0 = (double)t - ((double)last_index - (double)period_start) * interval;
+  double limit = (double)last_visible - (double)period_start + 1;
   ret_t ret = push_time_labels(widget, t0, t0, t0 + limit * interval, interval, high, div, step,
                                data);
   // In cover mode the previous sweep stays shown ahead of the cursor: the n positions of the axis

@@ -331,6 +331,7 @@ ret_t series_attach_fifo(widget_t* widget, series_fifo_t* fifo) {
   if (s->fifo == NULL) {
     s->fifo = fifo;
     subscribe(fifo, widget);
+    series_fit_to_fifo(widget);
   }
   return RET_OK;
 }

@@ -39,6 +39,13 @@ widget_animator_t* animate_prop(series_t* s, const char* name, uint32_t delay, d
 
 uint32_t min_u32(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
+// The current sweep after count more units on an axis of n points: it wraps at n, and a sweep
+// that has just been completed counts n, not 0.
+uint32_t period_after_push(uint32_t period, uint32_t count, uint32_t n) {
+  uint32_t p = (uint32_t)(((uint64_t)period + count) % n);
+  return p == 0 ? n : p;
+}
+
 }  // namespace
 
 ret_t series_on_fifo_will_set(void* ctx, event_t* e) {
@@ -76,8 +83,7 @@ ret_t series_on_fifo_pushed(void* ctx, event_t* e) {
   if (axis != NULL) {
     uint32_t n = axis_points(axis);
     if (n == 0) return RET_BAD_PARAMS;
-    uint32_t period = (uint32_t)(((uint64_t)s->new_period + evt->count) % n);
-    s->new_period = period == 0 ? n : period;
+    s->new_period = period_after_push(s->new_period, evt->count, n);
     axis_t* a = (axis_t*)axis_cast(axis);
     if (a != NULL && a->data_gen != NULL) axis_invalidate_data(axis);
 
@@ -96,7 +102,23 @@ ret_t series_on_fifo_pushed(void* ctx, event_t* e) {
 }
 
 ret_t series_on_fifo_popped(void* ctx, event_t*) {
+  series_t* s = series_of(WIDGET(ctx));
+  // Emptied through the FIFO itself, the series starts its sweep again as its own clear does.
+  if (s != NULL && s->fifo != NULL && series_fifo_get_size(s->fifo) == 0) s->new_period = 0;
   return widget_invalidate(WIDGET(ctx), NULL);
+}
+
+ret_t series_fit_to_fifo(widget_t* widget) {
+  series_t* s = series_of(widget);
+  return_value_if_fail(s != NULL, RET_BAD_PARAMS);
+  s->offset = 0;
+  s->clip_range = 0;
+  s->new_period = 0;
+  uint32_t size = s->fifo != NULL ? series_fifo_get_size(s->fifo) : 0;
+  widget_t* axis = size > 0 ? series_axis_of(widget) : NULL;
+  uint32_t n = axis != NULL ? axis_points(axis) : 0;
+  if (n > 0) s->new_period = period_after_push(0, size, n);
+  return RET_OK;
 }
 
 ret_t series_set_new_period_ex(widget_t* widget, uint32_t value, bool animate) {

@@ -60,6 +60,19 @@ uint32_t size_of(series_t* s) { return s->fifo != NULL ? series_fifo_get_size(s-
 
 bool is_cover(series_t* s) { return s->display_mode == SERIES_DISPLAY_COVER; }
 
+// The offset within the history the FIFO holds now: a FIFO that shrank under the series (a
+// clear, a pop) leaves an offset that counts units it no longer has.
+uint32_t offset_within(series_t* s, uint32_t size, uint32_t n) {
+  uint32_t shown = n > 0 ? n : 1;
+  uint32_t most = size > shown ? size - shown : 0;
+  return s->offset < most ? s->offset : most;
+}
+
+// The current sweep as the paint folds it: a period longer than the axis wraps at its points.
+uint32_t period_within(uint32_t period, uint32_t n) {
+  return n > 0 && period > n ? period % n : period;
+}
+
 point_t local_point(widget_t* widget, int32_t x, int32_t y, bool is_local) {
   point_t p = point_init(x, y);
   if (!is_local) widget_to_local(widget, &p);
@@ -183,12 +196,15 @@ ret_t series_op_get_visible_range(widget_t* widget, uint32_t* first, uint32_t* l
   widget_t* series_axis = axes_of(widget).series_axis;
   return_value_if_fail(size > 0 && series_axis != NULL, RET_BAD_PARAMS);
   uint32_t n = points_of(series_axis);
-  *last = size - s->offset - 1;
-  if (is_cover(s)) {
-    *period_start = size - s->offset - s->new_period;
-    *first = size > n ? *last - n + 1 : *period_start;
+  uint32_t visible = size - offset_within(s, size, n);
+  *last = visible - 1;
+  if (is_cover(s) && size > n && n > 0) {
+    *period_start = visible - period_within(s->new_period, n);
+    *first = visible - n;
   } else {
-    *first = *last - (size < n ? size : n) + 1;
+    // One run from the axis start, as the paint lays out a FIFO that the axis holds whole,
+    // whatever period it was left with.
+    *first = visible - (size < n ? size : n);
     *period_start = *first;
   }
   return RET_OK;
@@ -368,7 +384,7 @@ ret_t series_measure(widget_t* widget, widget_t* series_axis, widget_t* value_ax
   const series_data_ops_t* ops = s->vt->data_ops;
   axis_measure_params_t params;
   memset(&params, 0, sizeof(params));
-  params.offset = (int32_t)s->offset;
+  params.offset = (int32_t)offset_within(s, size_of(s), points_of(series_axis));
   params.fold = fold;
   params.series_axis = series_axis;
   params.compare_pos = vertical ? ops->compare_x : ops->compare_y;
@@ -433,9 +449,10 @@ ret_t series_paint(widget_t* widget, canvas_t* c) {
   uint32_t fold = 0, total = ps.n;
   // Only a sweep folds: push lays the window out as the one run its hit tests assume, also when
   // the FIFO holds more than the axis shows.
-  if (is_cover(s) && ps.size > ps.n && (s->offset == 0 || ps.n > s->new_period)) {
-    if (s->new_period > ps.n) s->new_period %= ps.n;
-    uint32_t extra = (uint64_t)s->offset + ps.n != ps.size ? 1 : 0;
+  uint32_t offset = offset_within(s, ps.size, ps.n);
+  if (is_cover(s) && ps.size > ps.n && (offset == 0 || ps.n > s->new_period)) {
+    s->new_period = period_within(s->new_period, ps.n);
+    uint32_t extra = (uint64_t)offset + ps.n != ps.size ? 1 : 0;
     int32_t clipped = round_away(s->clip_range);
     uint32_t m = clipped > (int32_t)extra ? (uint32_t)clipped : extra;
     total = ps.n + m;

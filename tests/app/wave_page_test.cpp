@@ -677,6 +677,56 @@ TEST_F(WavePageTest, LeavingTheGlobalViewLabelsTheTimeAxisAtOnce) {
   EXPECT_EQ(AXIS(x0())->axis_type, AXIS_TYPE_TIME);
 }
 
+// vor2323 at 900 samples a second (1.111 ms apart, 900 on the live axis), a batch of 250 every
+// 278 ms from 10:00:00.437: 10 batches, 2 more in the global view (the newest sample drawn at
+// 10:00:03.773), 3 held while paused there, the real-time view, then one more after continuing
+// (10:00:04.885). The live curve is then labelled as if no view had been switched:
+// - back in the real-time view, still paused, 3,000 samples, the newest 900 in one run:
+//   10:00:03.000 is 773 ms (695.7 samples) before the newest, at 899 - 695.7 = 203.3;
+// - continued, before the next batch: the same 3,000 swept, the newest 3000 mod 900 = 300
+//   (2700 .. 2999) from the axis start, the previous sweep's 2100 .. 2699 after them at
+//   300 .. 899: 10:00:03.000 (sample 2303.3) at 300 + 203.3 = 503.3;
+// - after the next batch, 4,000 swept: the newest 4000 mod 900 = 400 (3600 .. 3999, 10:00:04.442
+//   on) from the axis start, the previous sweep's 3100 .. 3599 after them at 400 .. 899, its
+//   position 0 standing for 10:00:03.442; 10:00:04.000 at (4000 - 3441.7) / 1.111 = 502.5.
+TEST_F(WavePageTest, ViewSwitchesWhilePausedKeepTheTimeLabelsOnTheLiveCurve) {
+  ASSERT_EQ(vor2323_config_load(), RET_OK);
+  str_set(&vor2323_config_get()->sampling_frequency, "sampling_frequency_900");
+  drive_wall_clock();
+  build("vor2323", 7, 7);
+  click(page->start_btn);
+  // The global view shows from the first millisecond after the start on.
+  uint64_t started = time_now_ms();
+  while (time_now_ms() == started) usleep(100);
+  std::vector<float> batch(7 * 250, 1.0f);
+  auto push_batches = [&](int count) {
+    for (int i = 0; i < count; i++) {
+      pass(278);
+      wave_page_push_samples(page, batch.data(), (uint32_t)batch.size(), &settings);
+    }
+  };
+  auto expect_one_label = [&](const char* text, double pos) {
+    std::vector<std::pair<double, std::string>> labels = time_labels(x0());
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].second, text);
+    EXPECT_NEAR(labels[0].first, pos, 0.05);
+  };
+  push_batches(10);
+  click(page->global_btn);
+  push_batches(2);
+  click(page->continue_btn);
+  push_batches(3);
+  click(page->rt_btn);
+  ASSERT_EQ(points("s0").size(), 3000u);
+  expect_one_label("10:00:03", 203.3);
+
+  click(page->continue_btn);
+  expect_one_label("10:00:03", 503.3);
+  push_batches(1);
+  ASSERT_EQ(points("s0").size(), 4000u);
+  expect_one_label("10:00:04", 502.5);
+}
+
 TEST_F(WavePageTest, StreamedBatchesAreDrawnAndLoggedWithEveryValueOfASample) {
   build("vor1313", 9, 8);
   static int first_calls = 0;

@@ -289,6 +289,39 @@ TEST_F(AxisTest, TimeGeneratorRefusesSettingsItCannotWorkFrom) {
   }
 }
 
+// The generator labels only the window it is given: a sweep said to start outside it leaves the
+// window one run, labelled as in TimeLabelsFallOnWholeDivisions; a sweep starting just past the
+// newest sample puts all 50 on the previous sweep, the same positions. A window outside the
+// series gets no labels.
+TEST_F(AxisTest, TimeLabelsStayWithinTheWindowShown) {
+  widget_set_prop_str(x, "time", "{recent_time:1000,recent_ms:0,div:1000,sampling_rate:100}");
+  widget_set_prop_str(x, "time:format", "mm:ss");
+  const struct {
+    uint32_t first, last_visible, period_start;
+    ret_t ret;
+    size_t labels;
+  } cases[] = {
+      {0, 49, 4294962130u, RET_OK, 5},  // a period start wrapped below zero
+      {0, 49, 60, RET_OK, 5},
+      {0, 49, 50, RET_OK, 5},
+      {50, 49, 50, RET_BAD_PARAMS, 0},  // an empty window
+      {0, 60, 0, RET_BAD_PARAMS, 0},    // newer than the newest sample
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << ".." << c.last_visible << " from "
+                                    << c.period_start);
+    darray_t* d = AXIS(x)->data;
+    darray_clear(d);
+    EXPECT_EQ(axis_time_data_generator(x, 49, c.first, c.last_visible, c.period_start, 2.0f, d,
+                                       x),
+              c.ret);
+    ASSERT_EQ(d->size, c.labels);
+    if (c.labels == 0) continue;
+    EXPECT_EQ(values(x), (std::vector<float>{18, 38, 58, 78, 98}));
+    EXPECT_EQ(texts(x), (std::vector<std::string>{"16:36", "16:37", "16:38", "16:39", "16:40"}));
+  }
+}
+
 TEST_F(AxisTest, TimeLabelThatCannotBeAllocatedStopsTheGenerator) {
   widget_set_prop_str(x, "time", "{recent_time:1000,div:1000,sampling_rate:100}");
   widget_set_prop_str(x, "time:format", "ss");

@@ -87,6 +87,16 @@ TEST_F(AnimationTest, PushesAdvanceThePeriodAndRevealTheNewPoints) {
   EXPECT_EQ(s()->clip_range, 0);
 }
 
+// Emptied through its FIFO, not through the series, the series still starts a new sweep.
+TEST_F(AnimationTest, AFifoClearedUnderTheSeriesRestartsTheSweep) {
+  widget_set_prop_int(series, "value_animation", 0);
+  push(series, std::vector<float>(7, 1.0f));
+  ASSERT_EQ(series_fifo_clear((series_fifo_t*)widget_get_prop_pointer(series, "fifo")), RET_OK);
+  EXPECT_EQ(s()->new_period, 0u);
+  push(series, {1, 2, 3, 4, 5});
+  EXPECT_EQ(s()->new_period, 5u);
+}
+
 TEST_F(AnimationTest, NewPeriodMustFitTheAxisAndTheData) {
   widget_set_prop_int(series, "value_animation", 0);
   push(series, std::vector<float>(10, 1.0f));

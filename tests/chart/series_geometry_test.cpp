@@ -104,6 +104,40 @@ TEST_F(GeometryTest, OffsetIsClampedToTheHistory) {
   EXPECT_EQ(series_get_offset_max(series), 0u);
 }
 
+// A FIFO that shrinks or is swapped under a series can leave it a period or an offset counting
+// units it no longer holds: the window still lies within the units held and the axis' 10 points.
+TEST_F(GeometryTest, AStalePeriodOrOffsetKeepsTheWindowWithinTheData) {
+  const struct {
+    uint32_t size;
+    const char* mode;
+    uint32_t new_period, offset;
+    uint32_t first, last, period_start;
+  } cases[] = {
+      {5, "cover", 7, 0, 0, 4, 0},        // a short FIFO is one run from the axis start
+      {5, "cover", 0, 0, 0, 4, 0},
+      {5, "push", 0, 30, 0, 4, 0},        // nothing to scroll back to
+      {100, "cover", 23, 0, 90, 99, 97},  // the period wraps at the axis as the paint wraps it
+      {100, "cover", 20, 0, 90, 99, 100}, // a sweep just completed: all of it the previous one
+      {100, "cover", 3, 95, 0, 9, 7},     // scrolled back as far as 90
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << " " << c.mode << " period " << c.new_period
+                                    << " offset " << c.offset);
+    fill(c.size);
+    widget_set_prop_str(series, "display_mode", c.mode);
+    series_t* s = (series_t*)series;
+    s->new_period = c.new_period;
+    s->offset = c.offset;
+    window_t w = window();
+    EXPECT_EQ(w.first, c.first);
+    EXPECT_EQ(w.last, c.last);
+    EXPECT_EQ(w.period_start, c.period_start);
+    canvas_begin_frame(&canvas, NULL, LCD_DRAW_OFFLINE);
+    EXPECT_EQ(series_paint(series, &canvas), RET_OK);
+    canvas_end_frame(&canvas);
+  }
+}
+
 TEST_F(GeometryTest, CategoryPositionsSitInTheMiddleOfTheirSlot) {
   widget_destroy(x_axis);
   run_idles();

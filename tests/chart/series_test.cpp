@@ -1,6 +1,10 @@
 // The series base: front ends, FIFO binding, common properties and tooltip text.
 #include "chart/series.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "chart/line_series.h"
 #include "core/object_default.h"
 #include "tests/chart/support/series_fixture.h"
@@ -131,6 +135,115 @@ TEST_F(SeriesBaseTest, SettingAFifoKeepsOneReferenceAndOneSetOfHandlers) {
   EXPECT_EQ(not_fifo->ref_count, 1);
   ve_object_unref(not_fifo);
   ve_object_unref(VE_OBJECT(fifo));
+}
+
+// A series in cover mode on a time axis of 50 positions 2 pixels apart: a sample every 100 ms,
+// a label every second, the newest sample taken at 1000 s (00:16:40).
+class BufferSwapTest : public SeriesTest {
+ protected:
+  void SetUp() override {
+    SeriesTest::SetUp();
+    setenv("TZ", "UTC0", 1);  // time labels are local time
+    tzset();
+    x = make_x_axis(0, 49, 0, 100, 99);
+    widget_set_prop_str(x, "axis_type", "time");
+    widget_set_prop_str(x, "time", "{recent_time:1000,recent_ms:0,div:1000,sampling_rate:100}");
+    widget_set_prop_str(x, "time:format", "mm:ss");
+    make_y_axis(0, 10, 0, 0, 101);
+  }
+  widget_t* cover_series() {
+    widget_t* s = line_series_create(chart, 0, 0, W, H);
+    widget_set_prop_int(s, "value_animation", 0);
+    widget_set_prop_str(s, "display_mode", "cover");
+    widget_set_prop_int(s, "capacity", (int32_t)CAPACITY);
+    return s;
+  }
+  std::vector<float> label_values() {
+    std::vector<float> out;
+    darray_t* d = AXIS(x)->data;
+    for (uint32_t i = 0; i < d->size; i++) out.push_back(((axis_data_t*)d->elms[i])->value);
+    return out;
+  }
+  std::vector<std::string> label_texts() {
+    std::vector<std::string> out;
+    darray_t* d = AXIS(x)->data;
+    for (uint32_t i = 0; i < d->size; i++) {
+      const wstr_t* t = &((axis_data_t*)d->elms[i])->text;
+      out.push_back(std::string(t->str, t->str + t->size));
+    }
+    return out;
+  }
+
+  static const uint32_t CAPACITY = 300;
+  widget_t* x = NULL;
+};
+
+// The global view hands a series a summary on a wide axis, with a period and an offset of its
+// own; the real-time view gives the live buffer back, then narrows the axis to 50 positions.
+// Whatever period was left over, the series then shows and labels the live buffer as a fresh
+// series pushed the same samples would:
+// - 30 samples (997.1 .. 1000 s) fit the axis as one run: 998, 999 and 1000 s at positions 9,
+//   19 and 29;
+// - of 120, the current sweep is the newest 120 mod 50 = 20 (samples 100 .. 119, 998.1 .. 1000 s)
+//   from the axis start, with 999 and 1000 s at positions 9 and 19; the previous sweep's samples
+//   70 .. 99 (995.1 .. 998 s) follow at 20 .. 49, with 996, 997 and 998 s at 29, 39 and 49.
+TEST_F(BufferSwapTest, ASwappedInBufferIsShownAndLabelledAsByAFreshSeries) {
+  const std::vector<float> fits_values = {18, 38, 58};
+  const std::vector<std::string> fits_texts = {"16:38", "16:39", "16:40"};
+  const std::vector<float> sweeps_values = {18, 38, 58, 78, 98};
+  const std::vector<std::string> sweeps_texts = {"16:39", "16:40", "16:36", "16:37", "16:38"};
+  const struct {
+    uint32_t live;      // samples in the buffer swapped in
+    uint32_t leftover;  // the period the summary left: 0, below, equal to, above live
+    uint32_t first, period_start;
+    const std::vector<float>& values;
+    const std::vector<std::string>& texts;
+  } cases[] = {
+      {30, 0, 0, 0, fits_values, fits_texts},
+      {30, 10, 0, 0, fits_values, fits_texts},
+      {30, 30, 0, 0, fits_values, fits_texts},
+      {30, 170, 0, 0, fits_values, fits_texts},
+      {120, 0, 70, 100, sweeps_values, sweeps_texts},
+      {120, 30, 70, 100, sweeps_values, sweeps_texts},
+      {120, 120, 70, 100, sweeps_values, sweeps_texts},
+      {120, 170, 70, 100, sweeps_values, sweeps_texts},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.live << " live, " << c.leftover << " left over");
+    std::vector<float> samples(c.live);
+    for (uint32_t i = 0; i < c.live; i++) samples[i] = (float)(i % 10);
+
+    // The fresh series: its count of labels is the one to keep.
+    widget_t* fresh = cover_series();
+    push(fresh, samples);
+    paint();
+    size_t fresh_labels = label_values().size();
+    widget_destroy(fresh);
+    run_idles();
+
+    widget_t* s = cover_series();
+    axis_set_range(x, 0, 199);
+    push(s, std::vector<float>(CAPACITY, 5.0f));
+    ASSERT_EQ(widget_set_prop_int(s, "offset", 40), RET_OK);
+    ASSERT_EQ(widget_set_prop_int(s, "new_period", (int32_t)c.leftover), RET_OK);
+    series_fifo_t* live = series_fifo_default_create(CAPACITY, sizeof(float));
+    series_fifo_push(live, samples.data(), c.live);
+    ASSERT_EQ(series_set_fifo(s, live), RET_OK);
+    ve_object_unref(VE_OBJECT(live));
+    axis_set_range(x, 0, 49);
+    paint();
+
+    uint32_t first = 0, last = 0, period_start = 0;
+    ASSERT_EQ(series_get_visible_range(s, &first, &last, &period_start), RET_OK);
+    EXPECT_EQ(last, c.live - 1);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(period_start, c.period_start);
+    EXPECT_EQ(label_values(), c.values);
+    EXPECT_EQ(label_texts(), c.texts);
+    EXPECT_EQ(label_values().size(), fresh_labels);
+    widget_destroy(s);
+    run_idles();
+  }
 }
 
 }  // namespace
