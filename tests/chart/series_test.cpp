@@ -7,6 +7,7 @@
 
 #include "chart/line_series.h"
 #include "core/object_default.h"
+#include "core/platform.h"
 #include "tests/chart/support/series_fixture.h"
 
 namespace {
@@ -145,6 +146,7 @@ class BufferSwapTest : public SeriesTest {
     SeriesTest::SetUp();
     setenv("TZ", "UTC0", 1);  // time labels are local time
     tzset();
+    platform_prepare();  // the time formats' local-time hooks
     x = make_x_axis(0, 49, 0, 100, 99);
     widget_set_prop_str(x, "axis_type", "time");
     widget_set_prop_str(x, "time", "{recent_time:1000,recent_ms:0,div:1000,sampling_rate:100}");
