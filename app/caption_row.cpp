@@ -33,9 +33,14 @@ int32_t content_w(widget_t* row) {
   return right > 0 ? right + std::max(0, left) : 0;
 }
 
+// The arrow at one side of a row is named after the row and the side.
+std::string arrow_name(widget_t* row, const char* side) {
+  return std::string(row->name != NULL ? row->name : "") + "_" + side;
+}
+
 widget_t* arrow_of(widget_t* row, const char* side) {
-  std::string name = std::string(row->name != NULL ? row->name : "") + "_" + side;
-  return row->parent != NULL ? widget_lookup(row->parent, name.c_str(), false) : NULL;
+  return row->parent != NULL ? widget_lookup(row->parent, arrow_name(row, side).c_str(), false)
+                             : NULL;
 }
 
 void show_arrows(widget_t* row) {
@@ -83,8 +88,7 @@ ret_t on_right_click(void* ctx, event_t* e) {
 widget_t* arrow_create(widget_t* row, const char* side, const char* x, event_handler_t on_click) {
   widget_t* arrow = button_create(row->parent, 0, row->y, ARROW_W, row->h);
   return_value_if_fail(arrow != NULL, NULL);
-  std::string name = std::string(row->name != NULL ? row->name : "") + "_" + side;
-  widget_set_name(arrow, name.c_str());
+  widget_set_name(arrow, arrow_name(row, side).c_str());
   widget_use_style(arrow, side);
   std::string y = std::to_string(row->y);
   std::string w = std::to_string(ARROW_W);

@@ -241,6 +241,22 @@ widget_t* show_strip(const wchar16_t* text, system_bar_kind_t kind, bool waiting
   return strip;
 }
 
+// show(the text in UTF-16) for a UTF-8 text; NULL when it is no UTF-8.
+template <typename Show>
+widget_t* with_wide(const char* text, Show&& show) {
+  wstr_t wide;
+  wstr_init(&wide, 0);
+  widget_t* strip = NULL;
+  if (wstr_set_utf8(&wide, text != NULL ? text : "") == RET_OK) strip = show(wide.str);
+  wstr_reset(&wide);
+  return strip;
+}
+
+ret_t on_held_strip_destroyed(void* holder, event_t*) {
+  *(widget_t**)holder = NULL;
+  return RET_REMOVE;
+}
+
 }  // namespace
 
 ret_t system_bar_bottom_init(widget_t* template_widget) {
@@ -277,14 +293,7 @@ widget_t* system_bar_bottom_show_error(const wchar16_t* text) {
 }
 
 widget_t* system_bar_bottom_show_error_utf8(const char* text) {
-  wstr_t wide;
-  wstr_init(&wide, 0);
-  widget_t* strip = NULL;
-  if (wstr_set_utf8(&wide, text != NULL ? text : "") == RET_OK) {
-    strip = system_bar_bottom_show_error(wide.str);
-  }
-  wstr_reset(&wide);
-  return strip;
+  return with_wide(text, [](const wchar16_t* wide) { return system_bar_bottom_show_error(wide); });
 }
 
 widget_t* system_bar_bottom_show_success(const wchar16_t* text) {
@@ -329,14 +338,28 @@ widget_t* system_bar_bottom_show_request(const wchar16_t* text, system_bar_kind_
 }
 
 widget_t* system_bar_bottom_show_request_utf8(const char* text) {
-  wstr_t wide;
-  wstr_init(&wide, 0);
-  widget_t* strip = NULL;
-  if (wstr_set_utf8(&wide, text != NULL ? text : "") == RET_OK) {
-    strip = system_bar_bottom_show_request(wide.str, SYSTEM_BAR_ERROR);
-  }
-  wstr_reset(&wide);
-  return strip;
+  return with_wide(text, [](const wchar16_t* wide) {
+    return system_bar_bottom_show_request(wide, SYSTEM_BAR_ERROR);
+  });
+}
+
+widget_t* system_bar_bottom_hold_lasting_utf8(widget_t** holder, const char* text,
+                                              system_bar_kind_t kind) {
+  return_value_if_fail(holder != NULL, NULL);
+  if (*holder != NULL) return *holder;
+  *holder = with_wide(text, [kind](const wchar16_t* wide) {
+    return system_bar_bottom_show_lasting(wide, kind);
+  });
+  if (*holder != NULL) widget_on(*holder, EVT_DESTROY, on_held_strip_destroyed, holder);
+  return *holder;
+}
+
+void system_bar_bottom_release(widget_t** holder) {
+  widget_t* strip = holder != NULL ? *holder : NULL;
+  if (strip == NULL) return;
+  *holder = NULL;
+  widget_off_by_ctx(strip, holder);
+  system_bar_bottom_hide(strip);
 }
 
 ret_t system_bar_bottom_hide(widget_t* strip) {

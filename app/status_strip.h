@@ -56,4 +56,11 @@ widget_t* system_bar_bottom_show_lasting(const wchar16_t* text, system_bar_kind_
 widget_t* system_bar_bottom_show_request(const wchar16_t* text, system_bar_kind_t kind);
 // The same as an error strip for a UTF-8 text; NULL when it is no UTF-8.
 widget_t* system_bar_bottom_show_request_utf8(const char* text);
+// A lasting strip of a UTF-8 text kept in *holder, which is cleared when the strip goes: shown
+// only while *holder holds none, so a condition that goes on shows one strip, not one a time.
+widget_t* system_bar_bottom_hold_lasting_utf8(widget_t** holder, const char* text,
+                                              system_bar_kind_t kind);
+// Hides the strip *holder keeps, if any, and forgets it. The holder's owner calls it before it
+// goes.
+void system_bar_bottom_release(widget_t** holder);
 ret_t system_bar_bottom_hide(widget_t* strip);

@@ -22,7 +22,6 @@
 #include "core/time_now.h"
 #include "core/timer.h"
 #include "core/timer_info.h"
-#include "core/wstr.h"
 #include "framework/events/events.h"
 #include "io/resources/locale_info.h"
 #include "module_link/serial_communicator.h"
@@ -287,39 +286,20 @@ void push_to_series(wave_page_t* page, const float* values, uint32_t n,
   }
 }
 
-ret_t on_silence_strip_destroyed(void* ctx, event_t*) {
-  ((wave_page_t*)ctx)->silence_strip = NULL;
-  return RET_REMOVE;
-}
-
-void silence_strip_clear(wave_page_t* page) {
-  widget_t* strip = page->silence_strip;
-  if (strip == NULL) return;
-  page->silence_strip = NULL;
-  widget_off_by_ctx(strip, page);
-  system_bar_bottom_hide(strip);
-}
-
 // A module that stopped answering (a wrong baud rate, another model on the line) leaves the
 // chart still: the strip says why, once, while the page goes on asking.
 ret_t on_silence(const timer_info_t* timer) {
   wave_page_t* page = (wave_page_t*)timer->ctx;
-  if (page->silence_strip != NULL) return RET_REPEAT;
-  wstr_t text;
-  wstr_init(&text, 0);
-  wstr_set_utf8(&text, locale_info_tr(locale_info(), NO_ANSWER_TEXT));
-  page->silence_strip = system_bar_bottom_show_lasting(text.str, SYSTEM_BAR_ERROR);
-  wstr_reset(&text);
-  if (page->silence_strip != NULL) {
-    widget_on(page->silence_strip, EVT_DESTROY, on_silence_strip_destroyed, page);
-  }
+  system_bar_bottom_hold_lasting_utf8(&page->silence_strip,
+                                      locale_info_tr(locale_info(), NO_ANSWER_TEXT),
+                                      SYSTEM_BAR_ERROR);
   return RET_REPEAT;
 }
 
 void silence_watch_stop(wave_page_t* page) {
   if (page->silence_timer != 0) timer_remove(page->silence_timer);
   page->silence_timer = 0;
-  silence_strip_clear(page);
+  system_bar_bottom_release(&page->silence_strip);
 }
 
 void silence_watch_start(wave_page_t* page) {
@@ -329,7 +309,7 @@ void silence_watch_start(wave_page_t* page) {
 
 void silence_watch_reply(wave_page_t* page) {
   if (page->silence_timer != 0) timer_reset(page->silence_timer);
-  silence_strip_clear(page);
+  system_bar_bottom_release(&page->silence_strip);
 }
 
 ret_t open_part(wave_page_t* page) {

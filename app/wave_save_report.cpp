@@ -5,8 +5,6 @@
 #include <string>
 
 #include "app/status_strip.h"
-#include "core/wstr.h"
-#include "framework/events/events.h"
 
 namespace {
 
@@ -34,19 +32,10 @@ std::string save_failed_text(const wave_page_t* page) {
   return std::string(SAVE_FAILED_TEXT) + save_failure_cause(page->logger->error);
 }
 
-ret_t on_save_strip_destroyed(void* ctx, event_t*) {
-  ((wave_page_t*)ctx)->save_strip = NULL;
-  return RET_REMOVE;
-}
-
 }  // namespace
 
 void wave_save_report_clear(wave_page_t* page) {
-  widget_t* strip = page->save_strip;
-  if (strip == NULL) return;
-  page->save_strip = NULL;
-  widget_off_by_ctx(strip, page);
-  system_bar_bottom_hide(strip);
+  system_bar_bottom_release(&page->save_strip);
 }
 
 // A refusal that goes on changes nothing on screen.
@@ -56,15 +45,9 @@ void wave_save_report_note(wave_page_t* page, bool saved) {
     wave_save_report_clear(page);
     return;
   }
-  if (page->save_strip != NULL) return;
-  wstr_t text;
-  wstr_init(&text, 0);
-  wstr_set_utf8(&text, save_failed_text(page).c_str());
-  page->save_strip = system_bar_bottom_show_lasting(text.str, SYSTEM_BAR_ERROR);
-  wstr_reset(&text);
-  if (page->save_strip != NULL) {
-    widget_on(page->save_strip, EVT_DESTROY, on_save_strip_destroyed, page);
-  }
+  if (page->save_strip != NULL) return;  // the cause is read once, not at every batch
+  system_bar_bottom_hold_lasting_utf8(&page->save_strip, save_failed_text(page).c_str(),
+                                      SYSTEM_BAR_ERROR);
 }
 
 // A recording that ends while its rows cannot be saved, or whose last flush was refused, says
