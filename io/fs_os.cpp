@@ -104,11 +104,14 @@ static ret_t os_file_stat(fs_file_t* file, fs_stat_info_t* info) {
   return RET_OK;
 }
 
+// A file system may tell a refused write only at the close (a network one does): RET_FAIL then.
 static ret_t os_file_close(fs_file_t* file) {
-  fclose(file->data);
+  int closed = fclose(file->data);
+  int error = errno;  // why, for the caller
   memset(file, 0, sizeof(*file));
   ve_mem_free(file);
-  return RET_OK;
+  errno = error;
+  return closed == 0 ? RET_OK : RET_FAIL;
 }
 
 static const fs_file_vtable_t s_os_file_vtable = {

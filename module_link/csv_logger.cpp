@@ -51,19 +51,29 @@ static ret_t csv_logger_with_file(csv_logger_t* logger, Op op) {
   return ret;
 }
 
-// Called right after the refused write or flush, while errno still tells why. What the stream
-// may still hold is dropped, or written and cut off with the rest.
-static ret_t csv_logger_cut_back(csv_logger_t* logger, fs_file_t* file) {
-  logger->error = errno != 0 ? errno : EIO;
+// Cuts the file back to its last whole line after a refused write or flush; what the stream may
+// still hold is dropped, or written and cut off with the rest. False when the system refuses the
+// cut: the truncate has moved the position to the start of the file.
+static bool csv_logger_cut_back(csv_logger_t* logger, fs_file_t* file) {
   fs_file_sync(file);
   if (logger->kept <= INT32_MAX && fs_file_truncate(file, (int32_t)logger->kept) == RET_OK &&
       fs_file_seek(file, (int32_t)logger->kept) == RET_OK) {
     logger->written = logger->kept;
-  } else {
-    // A file that cannot be cut (not a plain file, a read-only medium) goes on from where it
-    // ends: a later cut must not take rows written after the part it could not remove.
-    int64_t end = fs_file_tell(file);
-    if (end >= 0) logger->written = logger->kept = end;
+    return true;
+  }
+  return false;
+}
+
+// Called right after the refused write or flush, while errno still tells why. A part that cannot
+// be cut back (not a plain file, a file system that takes no truncate) keeps the rows it saved:
+// it is closed, so that nothing is written over them and no row follows the cut one, and the
+// recording goes on in the next part.
+static ret_t csv_logger_refused(csv_logger_t* logger, fs_file_t* file) {
+  logger->error = errno != 0 ? errno : EIO;
+  if (!csv_logger_cut_back(logger, file) && file == logger->file) {
+    fs_file_close(file);
+    logger->file = NULL;
+    logger->part_index++;
   }
   return RET_FAIL;
 }
@@ -74,7 +84,7 @@ static ret_t csv_logger_put(csv_logger_t* logger, fs_file_t* file, const char* t
                             uint32_t size) {
   errno = 0;
   if (fs_file_write(file, text, size) != (int32_t)size || fs_file_sync(file) != RET_OK) {
-    return csv_logger_cut_back(logger, file);
+    return csv_logger_refused(logger, file);
   }
   logger->written += size;
   const char* last_line_end = (const char*)memrchr(text, '\n', size);
@@ -191,20 +201,30 @@ ret_t csv_logger_write_newline(csv_logger_t* logger) {
   return csv_logger_write_str(logger, "\n");
 }
 
-// Flushes what the stream still holds; a refusal cuts the file back like a refused write.
-static ret_t csv_logger_sync(csv_logger_t* logger, fs_file_t* file) {
-  errno = 0;
-  return fs_file_sync(file) == RET_OK ? RET_OK : csv_logger_cut_back(logger, file);
-}
-
+// Flushes what the stream still holds; a refusal is handled like a refused write.
 ret_t csv_logger_flush(csv_logger_t* logger) {
-  return csv_logger_with_file(logger, [&](fs_file_t* f) { return csv_logger_sync(logger, f); });
+  return csv_logger_with_file(logger, [&](fs_file_t* f) {
+    errno = 0;
+    return fs_file_sync(f) == RET_OK ? RET_OK : csv_logger_refused(logger, f);
+  });
 }
 
+// A last flush the system refuses is cut back as far as it lets; a close it refuses (a network
+// file system tells write errors only then) is told the same way.
 ret_t csv_logger_close(csv_logger_t* logger) {
   return csv_logger_with_file(logger, [&](fs_file_t* f) {
-    ret_t ret = csv_logger_sync(logger, f);
-    fs_file_close(f);
+    ret_t ret = RET_OK;
+    errno = 0;
+    if (fs_file_sync(f) != RET_OK) {
+      logger->error = errno != 0 ? errno : EIO;
+      csv_logger_cut_back(logger, f);
+      ret = RET_FAIL;
+    }
+    errno = 0;
+    if (fs_file_close(f) != RET_OK && ret == RET_OK) {
+      logger->error = errno != 0 ? errno : EIO;
+      ret = RET_FAIL;
+    }
     logger->file = NULL;
     return ret;
   });

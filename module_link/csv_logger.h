@@ -42,7 +42,9 @@ ret_t csv_logger_open_with_text(csv_logger_t* logger, const char* head);
 // Writes do nothing (and answer RET_OK) until the first successful open and while no file is
 // open. Each write goes to the system at once. RET_FAIL when the file refused the text (a full
 // disk, a removed stick): the file is then cut back to its last whole line that reached the
-// disk before, so none of the refused text stays, nor the start of a line it was to end.
+// disk before, so none of the refused text stays, nor the start of a line it was to end. When
+// the system refuses the cut, the part is closed as it stands and the part index moves on: the
+// next open starts the next part, and nothing is written after the cut line.
 ret_t csv_logger_write_str(csv_logger_t* logger, const char* text);
 ret_t csv_logger_write_int(csv_logger_t* logger, uint32_t value);
 ret_t csv_logger_write_float(csv_logger_t* logger, float value);
@@ -51,5 +53,5 @@ ret_t csv_logger_write_newline(csv_logger_t* logger);
 // Hands what is still buffered to the operating system, so a killed program keeps it; RET_FAIL
 // when the system refused it (the file is then cut back as for a refused write).
 ret_t csv_logger_flush(csv_logger_t* logger);
-// RET_FAIL when the last flush before closing was refused: rows were lost.
+// RET_FAIL when the last flush before closing, or the close itself, was refused: rows were lost.
 ret_t csv_logger_close(csv_logger_t* logger);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -160,6 +161,19 @@ TEST_F(FsTest, OpenFileOperations) {
   EXPECT_EQ(info.is_dir, 1);
   EXPECT_EQ(fs_stat(fs_, P("none").c_str(), &info), RET_FAIL);
   EXPECT_EQ(fs_open_file(fs_, P("none").c_str(), "rb"), nullptr);
+}
+
+// /dev/full takes the open and refuses every byte: text the stream still holds when it closes
+// is refused by the close itself, as a network file system tells its write errors.
+TEST_F(FsTest, AClosingFlushTheSystemRefusesFailsTheClose) {
+  FILE* full = fopen("/dev/full", "w");
+  if (full == NULL) GTEST_SKIP() << "no /dev/full";
+  fs_file_t* f = fs_file_create(full);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(fs_file_write(f, "row,\n", 5), 5);  // still in the stream's buffer
+  errno = 0;
+  EXPECT_EQ(fs_file_close(f), RET_FAIL);
+  EXPECT_EQ(errno, ENOSPC);
 }
 
 TEST_F(FsTest, RenameReplacesTheTargetAtomically) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "core/date_time.h"
 #include "core/platform.h"
@@ -18,6 +19,7 @@
 #include "module_link/vor3737_config.h"
 #include "module_link/vor3939_config.h"
 #include "support/file_size_limit.h"
+#include "support/refused_truncate.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -225,8 +227,12 @@ TEST_F(CsvLoggerTest, WritesOnlyWhileOpenAndNeverTruncatesAFile) {
   EXPECT_EQ(csv_logger_open(nullptr), RET_BAD_PARAMS);
 }
 
-// /dev/full stands in for a full disk: it takes the open and refuses every byte written.
-TEST_F(CsvLoggerTest, WritesAndFlushesRefusedByTheFileAreReported) {
+// Stands in for the sync of a file system that tells write errors only at the close.
+ret_t DeferredSync(fs_file_t*) { return RET_OK; }
+
+// /dev/full stands in for a full disk: it takes the open and refuses every byte written. It
+// cannot be cut back either, so each refusal closes it and moves the logger to the next part.
+TEST_F(CsvLoggerTest, WritesFlushesAndClosesRefusedByTheFileAreReported) {
   csv_logger_t* l = &logger_;
   EXPECT_EQ(csv_logger_write_str(l, "x"), RET_OK);  // never opened: nothing to refuse it
   csv_logger_set_model_name(l, "m");
@@ -234,27 +240,87 @@ TEST_F(CsvLoggerTest, WritesAndFlushesRefusedByTheFileAreReported) {
   ASSERT_EQ(csv_logger_open(l), RET_OK);
   EXPECT_EQ(csv_logger_write_str(l, "row,\n"), RET_OK);
   EXPECT_EQ(csv_logger_flush(l), RET_OK);
-
-  FILE* full = fopen("/dev/full", "w");
-  if (full == NULL) GTEST_SKIP() << "no /dev/full";
   fs_file_close(l->file);
-  l->file = fs_file_create(full);
-  ASSERT_NE(l->file, nullptr);
-  // A short row is refused by its own write, as it goes to the system at once.
-  EXPECT_EQ(csv_logger_write_str(l, "row,\n"), RET_FAIL);
-  EXPECT_EQ(l->error, ENOSPC);
-  // A batch larger than the stream's buffer as well.
-  EXPECT_EQ(csv_logger_write_str(l, std::string(1 << 16, 'r').c_str()), RET_FAIL);
-  // Text some other writer left in the stream is refused by the flush, or by the close.
-  fputs("left over", full);
-  EXPECT_EQ(csv_logger_flush(l), RET_FAIL);
-  fputs("left over", full);
-  EXPECT_EQ(csv_logger_close(l), RET_FAIL);
-  EXPECT_EQ(l->file, nullptr);
+  l->file = nullptr;
+
+  FILE* probe = fopen("/dev/full", "w");
+  if (probe == NULL) GTEST_SKIP() << "no /dev/full";
+  fclose(probe);
+  static fs_file_vtable_t deferred;
+  // The logger's file becomes /dev/full; text some other writer left in its stream, if any.
+  auto full = [&](const char* left_over = nullptr, bool defer_sync = false) {
+    FILE* f = fopen("/dev/full", "w");
+    if (left_over != nullptr) fputs(left_over, f);
+    l->file = fs_file_create(f);
+    if (defer_sync) {
+      deferred = *l->file->vt;
+      deferred.sync = DeferredSync;
+      l->file->vt = &deferred;
+    }
+  };
+  struct refusal_t {
+    const char* what;
+    std::function<ret_t()> act;
+    const char* left_over;
+    bool defer_sync;
+    bool next_part;  // a write or flush refused goes on in the next part; a close ends the part
+  };
+  const std::string batch(1 << 16, 'r');
+  const refusal_t refusals[] = {
+      // A short row is refused by its own write, as it goes to the system at once.
+      {"a row", [&] { return csv_logger_write_str(l, "row,\n"); }, nullptr, false, true},
+      {"a batch larger than the stream's buffer",
+       [&] { return csv_logger_write_str(l, batch.c_str()); }, nullptr, false, true},
+      {"a flush", [&] { return csv_logger_flush(l); }, "left over", false, true},
+      {"the last flush", [&] { return csv_logger_close(l); }, "left over", false, false},
+      {"the close itself", [&] { return csv_logger_close(l); }, nullptr, true, false},
+  };
+  int32_t part = l->part_index;
+  for (const refusal_t& r : refusals) {
+    full(r.left_over, r.defer_sync);
+    if (r.defer_sync) EXPECT_EQ(csv_logger_write_str(l, "row,\n"), RET_OK) << r.what;
+    errno = 0;
+    EXPECT_EQ(r.act(), RET_FAIL) << r.what;
+    EXPECT_EQ(l->error, ENOSPC) << r.what;
+    EXPECT_EQ(l->file, nullptr) << r.what;
+    if (r.next_part) part++;
+    EXPECT_EQ(l->part_index, part) << r.what;
+  }
   EXPECT_EQ(csv_logger_write_str(l, "after close"), RET_OK);
   EXPECT_EQ(csv_logger_flush(l), RET_OK);
   EXPECT_EQ(csv_logger_close(l), RET_OK);
   EXPECT_EQ(ReadFile("log/m_b_0.csv"), BOM + "row,\n");
+}
+
+// A file system that takes writes but no truncate: the rows the part saved stay where they are
+// (the refused truncate has moved the position to the start), the part is closed with its cut
+// row last, and the recording goes on in the next part under its own name.
+TEST_F(CsvLoggerTest, APartThatCannotBeCutBackKeepsItsRowsAndTheNextPartTakesTheRest) {
+  csv_logger_t* l = &logger_;
+  csv_logger_set_model_name(l, "m");
+  csv_logger_set_base_name(l, "b");
+  RefusedTruncate no_cut;
+  ASSERT_EQ(csv_logger_open_with_text(l, "head,\n"), RET_OK);
+  const std::string row = "20240105 09:30:12,1.500000,,\n";
+  ASSERT_EQ(csv_logger_write_str(l, row.c_str()), RET_OK);
+  const std::string saved = BOM + "head,\n" + row;
+  ret_t cut;
+  {
+    FileSizeLimit disk(saved.size() + 10);
+    cut = csv_logger_write_str(l, (row + row).c_str());
+  }
+  EXPECT_EQ(cut, RET_FAIL);
+  EXPECT_EQ(l->error, EFBIG);
+  EXPECT_EQ(l->file, nullptr);
+  EXPECT_EQ(l->part_index, 1);
+  EXPECT_EQ(csv_logger_write_str(l, "lost,\n"), RET_OK);  // no part open: nothing written
+
+  ASSERT_EQ(csv_logger_open_with_text(l, "head,\n"), RET_OK);
+  EXPECT_EQ(csv_logger_write_str(l, row.c_str()), RET_OK);
+  EXPECT_EQ(csv_logger_close(l), RET_OK);
+  EXPECT_EQ(ReadFile("log/m_b_0.csv"), saved + row.substr(0, 10));
+  EXPECT_EQ(ReadFile("log/m_b_1.csv"), BOM + "head,\n" + row);
+  EXPECT_STREQ(l->base_name, "b");
 }
 
 // The disk fills up in the middle of a recording: a refused write leaves the file ending in the
