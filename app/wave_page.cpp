@@ -323,10 +323,15 @@ void write_csv_rows(wave_page_t* page, const float* values, uint32_t n, model_co
   uint32_t v = model_config_get_channel_count(settings);
   uint32_t rows = n / v;
   if (rows == 0) return;
-  // A part that failed to open is tried again at the next row instead of after a full part.
-  if (page->rows == 0 && open_part(page) != RET_OK) {
-    wave_save_report_note(page, false);
-    return;
+  // A part is opened when none is: at the start, after a full part, after one the system would
+  // not cut back; one that failed to open is tried again at the next batch. Refused rows do not
+  // count toward a part, so its row count cannot tell whether one is open.
+  if (page->logger->file == NULL) {
+    page->rows = 0;
+    if (open_part(page) != RET_OK) {
+      wave_save_report_note(page, false);
+      return;
+    }
   }
 
   char time_text[32];
@@ -414,6 +419,7 @@ ret_t start_drawing(wave_page_t* page) {
   char base[32];
   format_local_time(base, sizeof(base), "%d%02d%02d_%02d%02d%02d");
   if (page->logger != NULL) {
+    csv_logger_close(page->logger);  // a recording never goes on in the last one's part
     ve_mutex_t* lock = page->logger->lock;
     if (lock != NULL) ve_mutex_lock(lock);
     csv_logger_set_base_name(page->logger, base);

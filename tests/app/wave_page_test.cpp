@@ -1,9 +1,11 @@
 // Drawing states of a wave page and the road of samples into the CSV parts and the series.
 #include "app/wave_page.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "module_link/module_cmd.h"
 #include "module_link/support/cmd_recorder.h"
 #include "module_link/support/file_size_limit.h"
+#include "module_link/support/refused_truncate.h"
 #include "module_link/vor1313_config.h"
 #include "module_link/vor2323_communicator.h"
 #include "module_link/vor2323_config.h"
@@ -27,6 +30,7 @@ namespace {
 
 // "<yyyymmdd hh:mm:ss>," then the fields.
 const char* const TIME_FIELD = "\\d{8} \\d\\d:\\d\\d:\\d\\d,";
+const std::string BOM = "\xEF\xBB\xBF";
 
 bool lines_match(const std::string& text, const std::string& line_pattern, size_t lines) {
   std::string all;
@@ -254,6 +258,79 @@ TEST_F(WavePageTest, AFullDiskIsToldWhileItLastsAndLeavesOnlyWholeRows) {
   }
   EXPECT_EQ(strips_saying(main, SAVE_FAILED).size(), shown_before + 2);
   EXPECT_EQ(page->save_strip, nullptr);
+}
+
+// The names of the files in log/, sorted.
+std::vector<std::string> log_files() {
+  std::vector<std::string> names;
+  DIR* d = opendir("log");
+  if (d == NULL) return names;
+  while (struct dirent* e = readdir(d)) {
+    if (e->d_name[0] != '.') names.push_back(e->d_name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Room for a part's header but not for a row, from the first batch on: the recording keeps to
+// one part file under its own name while its rows are refused, and goes on in it once there is
+// room.
+TEST_F(WavePageTest, ARecordingShortOfRoomForARowKeepsToOnePart) {
+  build("qel5ka", 2);  // its parts open with the byte-order mark alone
+  click(page->start_btn);
+  const std::string base = logger.base_name;
+  const float v[] = {1, 2};
+  std::vector<std::string> files_during;
+  {
+    FileSizeLimit disk(BOM.size() + 6);
+    for (int i = 0; i < 5; i++) wave_page_push_samples(page, v, 2, &settings);
+    files_during = log_files();
+  }
+  EXPECT_EQ(files_during, std::vector<std::string>{"qel5ka_" + base + "_0.csv"});
+  EXPECT_EQ(page->rows, 0u);
+  EXPECT_EQ(part(0), BOM);
+
+  const float w[] = {5, 6};
+  wave_page_push_samples(page, w, 2, &settings);
+  EXPECT_EQ(std::string(logger.base_name), base);
+  EXPECT_EQ(log_files(), files_during);
+  EXPECT_TRUE(lines_match(part(0), BOM + TIME_FIELD + "5\\.000000,6\\.000000,", 1)) << part(0);
+  EXPECT_EQ(page->rows, 1u);
+}
+
+// A part the system will not cut back after a refused batch keeps the rows it saved, the cut
+// row last, and the recording goes on whole in the next part under its own name.
+TEST_F(WavePageTest, APartThatCannotBeCutBackKeepsItsRowsAndTheRecordingGoesOnInTheNext) {
+  build("qel5ka", 2);
+  RefusedTruncate no_cut;
+  click(page->start_btn);
+  const std::string base = logger.base_name;
+  const float v[] = {1, 2};
+  wave_page_push_samples(page, v, 2, &settings);
+  const std::string saved = part(0);
+  ASSERT_TRUE(lines_match(saved, BOM + TIME_FIELD + "1\\.000000,2\\.000000,", 1)) << saved;
+  const float cut[] = {3, 4};
+  {
+    FileSizeLimit disk(saved.size() + 10);
+    wave_page_push_samples(page, cut, 2, &settings);
+  }
+  EXPECT_EQ(logger.file, nullptr);
+  const float w[] = {5, 6, 7, 8};
+  wave_page_push_samples(page, w, 4, &settings);
+
+  EXPECT_EQ(std::string(logger.base_name), base);
+  std::string first = part(0);
+  EXPECT_EQ(first.substr(0, saved.size()), saved);
+  EXPECT_EQ(first.size(), saved.size() + 10);
+  std::string next = part(1);
+  std::string row = std::string(TIME_FIELD);
+  EXPECT_TRUE(std::regex_match(next, std::regex(BOM + row + "5\\.000000,6\\.000000,\n" + row +
+                                                "7\\.000000,8\\.000000,\n")))
+      << next;
+  EXPECT_EQ(log_files(), (std::vector<std::string>{"qel5ka_" + base + "_0.csv",
+                                                   "qel5ka_" + base + "_1.csv"}));
+  EXPECT_EQ(page->rows, 2u);
 }
 
 TEST_F(WavePageTest, APauseHoldsTheNewestValuesUpToTheCapacity) {
