@@ -164,7 +164,8 @@ void on_samples_lost(int32_t cmd_id, void* data) {
   uint32_t lost = 0;
   if (data != NULL) memcpy(&lost, data, sizeof(lost));
   std::u16string text = u"数据采集：处理不及，已丢失" + decimal(lost) + u"个采样点";
-  system_bar_bottom_show_error(text.c_str());
+  // It comes while the program is busiest, when the next strip follows soon: it is read in full.
+  system_bar_bottom_show_request(text.c_str(), SYSTEM_BAR_ERROR);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reply_dispatcher.h"
 #include "app/support/app_fixture.h"
 #include "core/color.h"
 #include "core/wcs.h"
@@ -236,6 +237,22 @@ TEST_F(StatusStripTest, NothingIsShownWithoutATemplate) {
   system_bar_bottom_init(NULL);
   EXPECT_EQ(system_bar_bottom_show_error(u"x"), nullptr);
   EXPECT_EQ(system_bar_bottom_show_waiting_info(u"x"), RET_FAIL);
+  EXPECT_TRUE(strips().empty());
+}
+
+// Samples lost past the UI queue's bound are told when the program is busiest and the next
+// strip is near: the loss stays in red for as long as a request, not a passing message.
+TEST_F(StatusStripTest, ALossOfSamplesIsReadForFiveSeconds) {
+  uint32_t lost = 297540;
+  on_samples_lost(0, &lost);
+  ASSERT_EQ(strips().size(), 1u);
+  widget_t* loss = strips()[0];
+  EXPECT_EQ(utf8_text(label(loss)), "数据采集：处理不及，已丢失297540个采样点");
+  EXPECT_EQ(colour(loss, "bg_color").color, color_init(135, 0, 0, 255).color);
+  advance(FADE_MS + SYSTEM_BAR_REQUEST_HIDE_DELAY_MS - 100);
+  ASSERT_EQ(strips(), std::vector<widget_t*>{loss});
+  EXPECT_EQ(loss->opacity, 255);
+  advance(FADE_MS + 200);
   EXPECT_TRUE(strips().empty());
 }
 
