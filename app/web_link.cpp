@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "app/status_strip.h"
@@ -32,6 +33,8 @@ struct opener_watch_t {
   pid_t pid;
   uint64_t started_ms;  // on the UI timers' clock
   bool reaped;
+  bool handed_over;  // to a thread that waits for it
+  bool no_thread;  // the system gave none for it
   std::string url;
 };
 
@@ -43,12 +46,19 @@ void report_failure(const std::string& url) {
 }
 
 // An opener outlasting its watch is left to a thread of its own, which waits for it so that no
-// zombie is left while the UI thread never blocks. Its outcome is no longer told.
-void reap_in_background(pid_t pid) {
-  std::thread([pid] {
-    while (waitpid(pid, NULL, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+// zombie is left while the UI thread never blocks. Its outcome is no longer told. False when the
+// system gives no thread: the caller reaps it another way, or leaves it to the system.
+bool reap_in_background(pid_t pid) {
+  try {
+    std::thread([pid] {
+      while (waitpid(pid, NULL, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+    return true;
+  } catch (const std::system_error& e) {
+    log_warn("no thread to reap %s: %s\n", OPENER, e.what());
+    return false;
+  }
 }
 
 // Reaps the opener when it has ended; true then, with its exit status. A child that cannot be
@@ -61,22 +71,29 @@ bool reap_if_ended(opener_watch_t* watch, int* status) {
   return watch->reaped;
 }
 
-// A non-zero exit is a failure (no browser, no handler for the address).
+// A non-zero exit is a failure (no browser, no handler for the address). Once the watch is over
+// and no thread could be had, this timer goes on only to reap the opener, telling nothing.
 ret_t on_opener_check(const timer_info_t* timer) {
   opener_watch_t* watch = (opener_watch_t*)timer->ctx;
   int status = 0;
   if (reap_if_ended(watch, &status)) {
     bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!ok) report_failure(watch->url);
+    if (!ok && !watch->no_thread) report_failure(watch->url);
     return RET_REMOVE;
   }
-  return timer->now - watch->started_ms < WEB_LINK_OPENER_WATCH_MS ? RET_REPEAT : RET_REMOVE;
+  if (timer->now - watch->started_ms < WEB_LINK_OPENER_WATCH_MS) return RET_REPEAT;
+  if (!watch->no_thread) {
+    watch->handed_over = reap_in_background(watch->pid);
+    watch->no_thread = !watch->handed_over;
+  }
+  return watch->handed_over ? RET_REMOVE : RET_REPEAT;
 }
 
-// Runs however the timer ends, the toolkit's shutdown included.
+// Runs however the timer ends, the toolkit's shutdown included: an opener no thread could be
+// made for then is left to the system, which takes it when the program ends.
 ret_t on_opener_check_destroy(void* data) {
   opener_watch_t* watch = (opener_watch_t*)((timer_info_t*)data)->ctx;
-  if (!watch->reaped) reap_in_background(watch->pid);
+  if (!watch->reaped && !watch->handed_over) reap_in_background(watch->pid);
   delete watch;
   return RET_OK;
 }
@@ -88,7 +105,7 @@ void watch_opener(pid_t pid, const char* url) {
     reap_in_background(pid);
     return;
   }
-  opener_watch_t* watch = new opener_watch_t{pid, timer_manager()->get_time(), false, url};
+  opener_watch_t* watch = new opener_watch_t{pid, timer_manager()->get_time(), false, false, false, url};
   uint32_t id = timer_add(on_opener_check, watch, OPENER_CHECK_MS);
   if (id == 0) {
     delete watch;

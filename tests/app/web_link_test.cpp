@@ -1,6 +1,7 @@
 #include "app/web_link.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +111,7 @@ class WebLinkOpenTest : public AppTest {
     ASSERT_EQ(system_bar_bottom_init(find("system_bar_bottom")), RET_OK);
   }
   void TearDown() override {
+    release_opener();  // a failing test leaves no opener waiting, nor ctest waiting for it
     system_bar_bottom_init(NULL);
     AppTest::TearDown();
   }
@@ -189,6 +191,50 @@ TEST_F(WebLinkOpenTest, OnlyAnOpenerFailingWithinItsFirstSecondsIsReported) {
   EXPECT_EQ(strips(),
             std::vector<std::string>{"无法打开浏览器，请访问：https://www.example.com/early"});
   EXPECT_EQ(zombies(), 0);
+}
+
+// While it lives, every thread the process asks for is refused, as by a system out of threads:
+// the default stack is larger than any address space.
+class NoThreads {
+ public:
+  NoThreads() {
+    pthread_getattr_default_np(&old_);
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    pthread_attr_setstacksize(&huge, (size_t)1 << 46);
+    pthread_setattr_default_np(&huge);
+    pthread_attr_destroy(&huge);
+  }
+  ~NoThreads() {
+    pthread_setattr_default_np(&old_);
+    pthread_attr_destroy(&old_);
+  }
+  NoThreads(const NoThreads&) = delete;
+  NoThreads& operator=(const NoThreads&) = delete;
+
+ private:
+  pthread_attr_t old_;
+};
+
+// An opener outlasting its watch when no thread can be made to wait for it: the program goes on,
+// the UI timer reaps it once it ends, and its late failure is not told.
+TEST_F(WebLinkOpenTest, AnOpenerOutlastingItsWatchIsReapedWithoutAThread) {
+  install_failing_opener();
+  size_t timers = timer_count();
+  ASSERT_EQ(web_link_open("www.example.com/late"), RET_OK);
+  {
+    NoThreads refused;
+    advance(WEB_LINK_OPENER_WATCH_MS + 200);
+  }
+  EXPECT_EQ(timer_count(), timers + 1) << "the timer reaps it in the thread's place";
+  release_opener();
+  for (int i = 0; i < WAIT_STEPS && children(false) > 0; i++) {
+    advance(10);
+    usleep(WAIT_STEP_US);
+  }
+  EXPECT_EQ(children(false), 0);
+  EXPECT_EQ(timer_count(), timers);
+  EXPECT_TRUE(strips().empty());
 }
 
 TEST_F(WebLinkOpenTest, AnEmptyAddressOpensNothing) {
