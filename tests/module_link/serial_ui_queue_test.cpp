@@ -245,7 +245,10 @@ TEST_F(SerialUiQueue, AReaderThreadPostsWhileTheUiThreadDelivers) {
   });
   while (!done) serial_communicator_on_ui_timer(nullptr);
   reader.join();
-  deliver_when_due();
+  // A pass delivers at most 64 events, and only those past their delay: on a busy machine many
+  // may still wait once the reader is done. Passes go on until all have come, or a minute.
+  uint64_t give_up = time_now_ms() + 60000;
+  while (g_delivered.size() < (size_t)total && time_now_ms() < give_up) deliver_when_due();
   ASSERT_EQ(g_delivered.size(), (size_t)total);
   for (size_t i = 1; i < g_delivered.size(); i++) {
     EXPECT_LT(g_delivered[i - 1].cmd_id, g_delivered[i].cmd_id);
