@@ -3,16 +3,31 @@
 # real program on a virtual display, every click made with xdotool at a place worked out from the
 # window's size, a screenshot after each step, and every outcome read from outside the program
 # (frames the module received, the CSV logs in its working folder, its exit status).
+# Every step waits for its outcome, however long a loaded machine takes (up to bounds of tens of
+# seconds), and whatever ends the walk says why.
 # Usage: walk.sh <corvana> <module_simulator> <window_close> <keep_loaded.so> <work folder>
 #        <screenshot folder>
-set -euo pipefail
+set -Eeuo pipefail
 W=1280 H=800
 if [ "${E2E_ON_XVFB:-}" != 1 ]; then
-  exec xvfb-run -a -s "-screen 0 ${W}x${H}x24" env E2E_ON_XVFB=1 "$0" "$@"
+  work=$5 shots=$6
+  rm -rf "$work" "$shots"
+  mkdir -p "$work/run" "$shots"
+  # xvfb-run looks for a free display from the number given, tries ten and then runs the walk
+  # all the same, on a display with no server of its own: walks started together start their
+  # search at different numbers. The display server's own words (a display it could not take, a
+  # client it dropped) are kept for a walk that fails: xvfb-run sends them nowhere by default.
+  status=0
+  xvfb-run -n $((100 + RANDOM % 900)) -a -e "$work/xvfb.err" -s "-screen 0 ${W}x${H}x24" \
+    env E2E_ON_XVFB=1 "$0" "$@" || status=$?
+  if [ "$status" != 0 ]; then
+    echo "walk: FAILED with status $status; the end of the display server's output:" >&2
+    tail -n 20 "$work/xvfb.err" >&2 || true
+  fi
+  exit "$status"
 fi
 program=$1 simulator=$2 closer=$3 keep_loaded=$4 work=$5 shots=$6
 here=$(cd "$(dirname "$0")" && pwd)
-rm -rf "$work" "$shots"
 mkdir -p "$work/run" "$shots"
 cd "$work"
 
@@ -22,25 +37,79 @@ shot() {
   step=$((step + 1))
   import -window root "$shots/$(printf %02d "$step")-$1.png" 2>/dev/null || true
 }
-die() { echo "walk: FAILED: $*" >&2; shot "failed"; exit 1; }
+# set -e ends the walk on any failing command without a word: the trap names the command, and the
+# end of the walk shows what the program, the module and the strip watcher said last.
+reported=
+failed_at=
+trap 'failed_at="line $LINENO: $BASH_COMMAND"' ERR
+die() { reported=1; echo "walk: FAILED: $*" >&2; shot "failed"; exit 1; }
+tell() {
+  local f
+  for f in app.out sim.err strip.err; do
+    [ -s "$f" ] || continue
+    echo "walk: the end of $f:" >&2
+    tail -n 20 "$f" >&2
+  done
+}
+on_exit() {
+  local status=$?
+  if [ "$status" != 0 ]; then
+    if [ -z "$reported" ]; then
+      echo "walk: FAILED: status $status at ${failed_at:-an unknown command}" >&2
+      shot "failed"
+    fi
+    tell
+  fi
+  cleanup
+}
+cleanup() { :; }  # until there is something to clean up
+trap on_exit EXIT
+# Runs a check until it holds, for at most the given seconds; meanwhile the module, the program
+# and the strip watcher must live on.
+within() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    alive
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+alive() {
+  kill -0 "${sim_pid:-}" 2>/dev/null || die "the module simulator has ended"
+  [ -z "${app_pid:-}" ] || kill -0 "$app_pid" 2>/dev/null || die "the program has ended"
+  [ -z "${watch_pid:-}" ] || kill -0 "$watch_pid" 2>/dev/null || die "the strip watcher has ended"
+}
+
+screen_size=$(xdotool getdisplaygeometry 2>&1) || die "no display $DISPLAY: $screen_size"
+[ "$screen_size" = "$W $H" ] || die "display $DISPLAY is not the walk's own: it is $screen_size"
 
 # --- the module -------------------------------------------------------------------------------
 mkfifo orders
 RATE=2000
 "$simulator" --rate "$RATE" --record frames.txt <orders >sim.out 2>sim.err & sim_pid=$!
 exec 3>orders
-order() { echo "$*" >&3; }
+# An order to a module that has ended would end the walk on a broken pipe.
+order() {
+  kill -0 "$sim_pid" 2>/dev/null || die "the module simulator has ended"
+  echo "$*" >&3
+}
 # A module still streaming into a port nobody reads can block in its write: it gets a moment
 # to quit, then a signal.
 cleanup() {
-  order quit 2>/dev/null || true
+  (echo quit >&3) 2>/dev/null || true
+  [ -n "${watch_pid:-}" ] && kill "$watch_pid" 2>/dev/null || true
   [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
   for _ in $(seq 30); do kill -0 "$sim_pid" 2>/dev/null || break; sleep 0.1; done
   kill -9 "$sim_pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }
-trap cleanup EXIT
-for _ in $(seq 50); do grep -q '^port ' sim.out && break; sleep 0.1; done
+ports_made() {
+  local n
+  n=$(grep -cs '^port ' sim.out || true)
+  [ "${n:-0}" -ge "$1" ]
+}
+within 30 ports_made 1 || die "the simulator made no port"
 port=$(sed -n 's/^port //p' sim.out | head -1)
 [ -n "$port" ] || die "the simulator made no port"
 # The program is offered a link to the pty: a port the module opens again may get another
@@ -52,18 +121,22 @@ sent() {
   local before
   before=$(grep -c '^sent ' sim.out || true)
   order stats
-  for _ in $(seq 50); do [ "$(grep -c '^sent ' sim.out || true)" -gt "$before" ] && break; sleep 0.05; done
+  within 30 more_stats "$before" || die "the module does not answer a stats order"
   grep '^sent ' sim.out | tail -1 | cut -d' ' -f2
 }
+more_stats() { [ "$(grep -c '^sent ' sim.out || true)" -gt "$1" ]; }
 frames_since() { tail -n +"$(( $1 + 1 ))" frames.txt | cut -d' ' -f2-; }
 frame_count() { wc -l <frames.txt; }
+# Whether the module received the frame since the count; the module records what it receives
+# every few hundredths of a second. (grep reads on to the end: a pipe closed early would fail it.)
+received() { frames_since "$1" | grep -x "$2" >/dev/null; }
 
 # --- the program ------------------------------------------------------------------------------
 # The software renderer: the GL driver of the virtual display keeps allocations past exit that
 # would hide the program's own leaks.
 # Under the address sanitizer its runtime must come first among the preloaded libraries.
 preload=$keep_loaded
-asan=$(ldd "$program" | awk '/libasan/ { print $3 }')
+asan=$(ldd "$program" | awk '/libasan/ { print $3 }') || die "cannot list the libraries of $program"
 [ -n "$asan" ] && preload="$asan:$keep_loaded"
 # X11 by name: left to choose, the video layer sometimes falls back to its invisible offscreen
 # driver, and the program runs without a window.
@@ -73,29 +146,38 @@ asan=$(ldd "$program" | awk '/libasan/ { print $3 }')
   "$program" "$W" "$H" >../app.out 2>&1) & app_pid=$!
 # A loaded machine can take most of a minute to show a program built with the sanitizers.
 win=
-for _ in $(seq 400); do
+found_window() {
   win=$(xdotool search --onlyvisible --name '^Corvana' 2>/dev/null | head -1 || true)
-  [ -n "$win" ] && break
-  kill -0 "$app_pid" 2>/dev/null || die "the program ended at start-up: $(tail -5 app.out)"
-  sleep 0.2
-done
-[ -n "$win" ] || die "no window"
-xdotool windowmove --sync "$win" 0 0 || true
-eval "$(xdotool getwindowgeometry --shell "$win")"
-[ "$WIDTH" = "$W" ] && [ "$HEIGHT" = "$H" ] || die "window is ${WIDTH}x${HEIGHT}, asked ${W}x${H}"
-
-# Colour of one pixel of the window as "r g b".
-pixel() {
-  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
-    sed -n 's/.*#\([0-9A-Fa-f]\{2\}\)\([0-9A-Fa-f]\{2\}\)\([0-9A-Fa-f]\{2\}\).*/\1 \2 \3/p' |
-    { read -r r g b; echo "$((16#$r)) $((16#$g)) $((16#$b))"; }
+  [ -n "$win" ]
 }
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-0.4}"; }
+within 120 found_window || die "no window"
+xdotool windowmove --sync "$win" 0 0 || true
+WIDTH= HEIGHT=
+geometry() {
+  local shell
+  shell=$(xdotool getwindowgeometry --shell "$win") || return 1
+  eval "$shell"
+}
+sized() { geometry && [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]; }
+sized "$W" "$H" || die "window is ${WIDTH}x${HEIGHT}, asked ${W}x${H}"
+
+# The interpreter itself: a launcher in front of it can take a second a call.
+py=$(python3 -c 'import sys; print(sys.executable)') || die "no python3"
+# Colour of one pixel of the window as "r g b"; checks read it into r g b.
+pixel() { "$py" "$here/screen.py" pixel "$1" "$2"; }
+r= g= b=
+rgb() {
+  local colour
+  colour=$(pixel "$1" "$2") || return 1
+  read -r r g b <<<"$colour"
+}
+blue() { rgb "$1" "$2" && [ "$b" -ge 150 ] && [ "$r" -lt 80 ]; }  # a checked radio, a list's frame
 
 # Places, from the main window's layout: a side panel 230 wide under a 50 high title bar, the
 # model pages right of it above the 30 high status strip, three 130 wide tabs on each page.
 product() {  # radio button of the model at a position in the list
-  click 30 $((110 + 40 * $1))
+  local y=$((110 + 40 * $1))
+  click_until 30 "$y" blue 30 "$y" || die "$model: its product button does not take"
 }
 PORT_COMBO="$((230 - 30)) 453"
 OPEN_PORT="135 539"
@@ -106,53 +188,87 @@ CONTINUE="381 114"
 APPLY="$((W - 90)) $((H - 30 - 10 - 18))"
 STRIP="8 $((H - 15))"
 PORT_LIGHT="27 543"   # green while the port is open
+PORT_LIST="10 480"    # the left edge of the port list, blue while it is open
+HELP="$((W - 105)) 15"  # on the help button, clear of its text
+REST="640 25"         # on the title, where the pointer changes nothing
 
-# The status strip's kind from its colour: success green, error red, info blue, or none.
-strip_kind() {
-  local r g b
-  read -r r g b < <(pixel $STRIP)
-  if [ "$g" -ge 80 ] && [ "$r" -lt 40 ] && [ "$b" -lt 40 ]; then echo success
-  elif [ "$r" -ge 100 ] && [ "$g" -lt 40 ] && [ "$b" -lt 40 ]; then echo error
-  elif [ "$b" -ge 70 ] && [ "$r" -lt 40 ] && [ "$g" -lt 60 ]; then echo info
-  elif [ "$r" -ge 200 ] && [ "$g" -ge 200 ] && [ "$b" -ge 200 ]; then echo none
-  else echo fading; fi
+# Proves that the program has handled all input sent so far: the help button takes its hover
+# shade only once the pointer's move onto it is handled, after every event before it. Fails
+# while a list holds the pointer, or when the program does not get there in time.
+help_hovered() { rgb $HELP && [ $((b - r)) -ge 15 ]; }
+help_plain() { rgb $HELP && [ $((b - r)) -le 5 ]; }
+settle() {
+  xdotool mousemove --window "$win" $REST
+  within 30 help_plain || return 1
+  xdotool mousemove --window "$win" $HELP
+  within 30 help_hovered
 }
-wait_strip() {  # kind, seconds
-  local n=$(( ${2:-5} * 10 ))
-  for _ in $(seq "$n"); do [ "$(strip_kind)" = "$1" ] && return 0; sleep 0.1; done
+# Clicks a place until the check holds. A click can be lost on its way (one that comes while a
+# list opens or closes, say): it is made again, but only once the program has shown that it
+# handled it and painted a second later (strips fade in), so that a slow program never gets it
+# twice.
+click_until() {  # x y check...
+  local x=$1 y=$2 try
+  shift 2
+  for try in 1 2 3; do
+    xdotool mousemove --window "$win" "$x" "$y" click 1
+    within 10 "$@" && return 0
+    if ! { settle && sleep 1 && settle; }; then
+      within 60 "$@"
+      return
+    fi
+    within 2 "$@" && return 0
+    say "the click at $x $y changed nothing; clicking again"
+  done
   return 1
 }
-# Strips fade out on their own: wait for a clear strip before an action that shows one.
-clear_strip() { wait_strip none 8 || die "the status strip stays up"; }
+# A button whose label changes with each click (start and stop, pause and continue) is clicked
+# until its label changes; the label is read with the pointer elsewhere, so that the hover shade
+# does not count.
+label() { "$py" "$here/screen.py" text $(($1 - 35)) $(($2 - 10)) 70 20; }
+toggle() {  # x y what
+  local before after try
+  settle || die "$model: the program does not take input before $3"
+  before=$(label "$1" "$2")
+  for try in 1 2 3; do
+    xdotool mousemove --window "$win" "$1" "$2" click 1
+    settle || die "$model: the program does not take input after $3"
+    after=$(label "$1" "$2")
+    [ "$after" = "$before" ] || return 0
+    say "$model: $3 changed nothing; clicking again"
+  done
+  die "$model: $3 does not take"
+}
+# A page's tab is white while the page shows.
+tab_shown() { rgb "$1" 55 && [ "$r" -ge 250 ] && [ "$g" -ge 250 ] && [ "$b" -ge 250 ]; }
+show_tab() { click_until "$1" "$2" tab_shown "$1" || die "$model: the tab at $1 does not show"; }
 
 # The window takes input once its first frame is painted: the title bar is no longer black.
-painted=
-for _ in $(seq 300); do
-  read -r r g b < <(pixel 5 25)
-  [ $((r + g + b)) -gt 0 ] && { painted=1; break; }
-  sleep 0.2
-done
-[ -n "$painted" ] || die "the window stays black"
+painted() { rgb 5 25 && [ $((r + g + b)) -gt 0 ]; }
+within 60 painted || die "the window stays black"
+
+# A strip shows at full colour for about a second, less than a read of the screen can take on a
+# loaded machine: a watcher reads it all the time and writes down each kind it turns to.
+"$py" "$here/screen.py" watch $STRIP >strip.log 2>strip.err & watch_pid=$!
+within 30 test -s strip.log || die "the strip watcher writes nothing"
+strip_mark() { wc -l <strip.log; }
+# Whether the strip has turned to the kind since the mark.
+strip_since() { tail -n +"$(( $1 + 1 ))" strip.log | grep -x "$2" >/dev/null; }
+strip_told() { strip_since "$1" success || strip_since "$1" error; }
+strip_is() { [ "$(tail -n 1 strip.log)" = "$1" ]; }
+# Strips fade out on their own: wait for a clear strip before an action that shows one.
+clear_strip() { within 30 strip_is none || die "the status strip stays up"; }
 sleep 0.5
 shot start
 
 # The virtual display has no window manager to keep the window's minimum size: the program
 # grows a window shrunk below it back to 1024 x 600 by itself.
 xdotool windowsize --sync "$win" 800 500 || true
-for _ in $(seq 50); do
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  [ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 600 ] && break
-  sleep 0.1
-done
-[ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 600 ] || die "shrunk to 800x500 the window stays ${WIDTH}x${HEIGHT}"
+within 30 sized 1024 600 || die "shrunk to 800x500 the window stays ${WIDTH}x${HEIGHT}"
 sleep 0.5
 shot smallest
 xdotool windowsize --sync "$win" "$W" "$H" || true
-for _ in $(seq 50); do
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  [ "$WIDTH" = "$W" ] && [ "$HEIGHT" = "$H" ] && break
-  sleep 0.1
-done
+within 30 sized "$W" "$H" || die "grown to ${W}x${H} the window stays ${WIDTH}x${HEIGHT}"
 sleep 0.5
 
 # The pty is the first port after the machine's own serial ports (those with a device behind).
@@ -163,25 +279,48 @@ for t in /sys/class/tty/*; do
   machine_ports=$((machine_ports + 1))
 done
 
+# An open list holds the pointer, so the program cannot show that it handled a click on an option:
+# the option is clicked again only when the list has stayed open for long.
+pick() {  # option x y, a place on the list's frame
+  local try
+  for try in 1 2; do
+    xdotool mousemove --window "$win" "$1" "$2" click 1
+    within 30 list_gone "$3" "$4" && return 0
+  done
+  return 1
+}
+list_gone() { ! blue "$1" "$2"; }
+port_light_on() { rgb $PORT_LIGHT && [ "$g" -gt $((r + 40)) ]; }
+port_opened() { port_light_on || strip_told "$1"; }  # mark
 open_port() {
+  local mark
   clear_strip
-  click $PORT_COMBO 0.8
+  click_until $PORT_COMBO blue $PORT_LIST || die "the port list does not open"
   shot port-list
-  click 120 $((485 + 30 * machine_ports)) 0.5
-  click $OPEN_PORT
-  wait_strip success 5 || die "opening the port showed no success"
+  pick 120 $((485 + 30 * machine_ports)) $PORT_LIST || die "the port list stays open"
+  mark=$(strip_mark)
+  click_until $OPEN_PORT port_opened "$mark" || die "opening the port showed nothing"
+  within 30 strip_told "$mark" || die "opening the port showed no success"
+  strip_since "$mark" success || die "opening the port showed no success"
   shot port-open
 }
 
+strip_turned() { [ "$(strip_mark)" -gt "$1" ]; }
+frames_arrived() { [ "$(frames_since "$1" | wc -l)" -ge "$2" ]; }
 apply_config() {  # expected frames (one per argument, hex as the module sees them)
-  local before
+  local before mark
   before=$(frame_count)
-  click $CONFIG_TAB 0.6
+  show_tab $CONFIG_TAB
   shot "$model-config"
   clear_strip
-  click $APPLY 0.1
-  wait_strip success 5 || die "$model: applying the configuration showed no success"
+  mark=$(strip_mark)
+  # Applying shows a waiting strip at once, then the outcome.
+  click_until $APPLY strip_turned "$mark" || die "$model: applying the configuration showed nothing"
+  within 60 strip_told "$mark" || die "$model: applying the configuration showed no success"
+  strip_since "$mark" success || die "$model: applying the configuration showed no success"
   shot "$model-applied"
+  # The module writes down what it received a little later; more or fewer frames fail below.
+  within 30 frames_arrived "$before" $# || true
   local got expected
   got=$(frames_since "$before" | sort)
   expected=$(printf '%s\n' "$@" | sort)
@@ -195,7 +334,7 @@ $expected"
 # Rows of the newest log of a model. The log is written through a buffer: only a closed log
 # tells what was logged, and a log without a break in the module's wave shows that rows went on
 # while the page was paused.
-newest_log() { ls -t run/log/"$1"_*.csv 2>/dev/null | head -1; }
+newest_log() { ls -t run/log/"$1"_*.csv 2>/dev/null | head -1 || true; }
 # The newest log of model $1 holds the $2 samples it sent, less the replies still on their way at
 # stop (at most a few periods' worth), which stop drops; leaves its path in log.
 check_two_channel_log() {
@@ -220,17 +359,22 @@ apply_config \
   "AA 55 00 0A 00 00 21 01 00 02 00 2E" \
   "AA 55 00 10 00 00 22 00 42 18 00 00 42 14 00 00 00 E2" \
   "AA 55 00 10 00 00 22 01 42 18 00 00 42 14 00 00 00 E3"
-click $TEST_TAB 0.6
+show_tab $TEST_TAB
 reads_before=$(sent)
-click $START 2
+# How long each state lasts is part of the walk; each starts once its click has taken.
+toggle $START start
+sleep 2
 shot "$model-drawing"
-click $CONTINUE 1.5
+toggle $CONTINUE pause
+sleep 1.5
 shot "$model-paused"
-click $CONTINUE 1
+toggle $CONTINUE continue
+sleep 1
 shot "$model-continued"
-click $START 1
+toggle $START stop
 shot "$model-stopped"
-reads=$(( $(sent) - reads_before ))
+reads_after=$(sent)
+reads=$((reads_after - reads_before))
 check_two_channel_log $model $reads
 rows_stopped=$(rows_of $model)
 sleep 0.5
@@ -240,10 +384,10 @@ sleep 0.5
 model=vor3535
 clear_strip
 product 3
-click $CONFIG_TAB 0.6
-click 510 259 0.8   # the alarm-mode list opens below its combo
+show_tab $CONFIG_TAB
+click_until 510 259 blue 410 300 || die "$model: the alarm-mode list does not open"  # below its combo
 shot "$model-alarm-modes"
-click 510 321 0.8   # its second option, the comparison mode
+pick 510 321 410 300 || die "$model: the alarm-mode list stays open"  # the comparison mode
 # Defaults otherwise: address 0x48, 40 Hz, positive, 4 triggers, 38/37 degrees.
 apply_config \
   "AA 55 00 08 00 03 24 48 00 77" \
@@ -251,13 +395,15 @@ apply_config \
   "AA 55 00 0A 00 03 21 00 00 02 00 30" \
   "AA 55 00 10 00 03 22 00 42 18 00 00 42 14 00 00 00 E5" \
   "AA 55 00 10 00 03 22 01 42 18 00 00 42 14 00 00 00 E6"
-click $TEST_TAB 0.6
+show_tab $TEST_TAB
 reads_before=$(sent)
-click $START 2
+toggle $START start
+sleep 2
 shot "$model-drawing"
-click $START 1
+toggle $START stop
 shot "$model-stopped"
-reads=$(( $(sent) - reads_before ))
+reads_after=$(sent)
+reads=$((reads_after - reads_before))
 check_two_channel_log $model $reads
 grep -q '^报警模式：,比较模式' "$log" || die "$model: the log's settings do not name the comparison mode"
 
@@ -265,29 +411,33 @@ grep -q '^报警模式：,比较模式' "$log" || die "$model: the log's setting
 model=vor2323
 clear_strip
 product 6
-click $CONFIG_TAB 0.6
-click 630 127    # the voltage work model
-click 780 171    # 900 Hz
+show_tab $CONFIG_TAB
+click_until 630 127 blue 577 127 || die "$model: the voltage work model does not take"
+click_until 780 171 blue 727 171 || die "$model: 900 Hz does not take"
 apply_config \
   "AA 55 00 0B 00 02 23 00 00 00 0F 00 3F" \
   "AA 55 00 08 00 02 21 02 00 2D"
 grep -rqs "voltage_model" run/ || die "$model: the settings file does not hold the new work model"
-click $TEST_TAB 0.6
+show_tab $TEST_TAB
 STREAM_ALL="AA 55 00 12 00 02 11 00 00 00 FA 00 01 02 03 04 05 06 01 34"
 STOP_STREAM="AA 55 00 07 00 02 40 00 49"
 before=$(frame_count)
 sent_before=$(sent)
-click $START 2
+toggle $START start
+sleep 2
 shot "$model-drawing"
-frames_since "$before" | grep -qx "$STREAM_ALL" || die "$model: no streamed read of the 7 channels"
-click $CONTINUE 1.5
+within 30 received "$before" "$STREAM_ALL" || die "$model: no streamed read of the 7 channels"
+toggle $CONTINUE pause
+sleep 1.5
 shot "$model-paused"
-click $CONTINUE 1
+toggle $CONTINUE continue
+sleep 1
 shot "$model-continued"
-click $START 1
+toggle $START stop
 shot "$model-stopped"
-frames_since "$before" | grep -qx "$STOP_STREAM" || die "$model: stop sent no stop command"
-streamed=$(( $(sent) - sent_before ))
+within 30 received "$before" "$STOP_STREAM" || die "$model: stop sent no stop command"
+sent_after=$(sent)
+streamed=$((sent_after - sent_before))
 # Stop drops what is still on its way, and the module streams on until the stop command lands.
 log=$(newest_log $model)
 out=$(python3 "$here/check_csv.py" "$log" 7 --min-rows $((streamed - RATE / 2)) --max-rows "$streamed") ||
@@ -300,38 +450,41 @@ sleep 0.5
 # --- the port vanishes mid-stream: the rows stay, the port closes, the user opens it again ------
 sleep 1.1   # a new log name (it carries the second of the start)
 sent_before=$(sent)
-click $START 1.5
-at_close=$(( $(sent) - sent_before ))
+toggle $START start
+sleep 1.5
+sent_after=$(sent)
+at_close=$((sent_after - sent_before))
+mark=$(strip_mark)
 order close
 # The strip fades in: the screenshot waits until it is red.
-wait_strip error 5 || die "$model: no red strip after the port vanished"
+within 30 strip_since "$mark" error || die "$model: no red strip after the port vanished"
 shot "$model-port-vanished"
 # The program closes the port that is gone by itself: its light is no longer green.
-read -r r g b < <(pixel $PORT_LIGHT)
-if [ "$g" -gt $((r + 40)) ]; then die "$model: the port still shows open after it vanished"; fi
+if port_light_on; then die "$model: the port still shows open after it vanished"; fi
 log=$(newest_log $model)
 out=$(python3 "$here/check_csv.py" "$log" 7 --min-rows $((at_close - RATE / 10))) ||
   die "$model: the log lost rows received before the port vanished ($at_close streamed)"
 say "$model: $out, $at_close streamed before the port vanished"
 order reopen
-for _ in $(seq 50); do [ "$(grep -c '^port ' sim.out)" -ge 2 ] && break; sleep 0.1; done
+within 30 ports_made 2 || die "the module did not come back"
 port=$(sed -n 's/^port //p' sim.out | tail -1)
-[ "$(grep -c '^port ' sim.out)" -ge 2 ] || die "the module did not come back"
 ln -sfn "$port" "$port_link"
 open_port
 before=$(frame_count)
-click $START 1.5
-frames_since "$before" | grep -qx "$STREAM_ALL" || die "$model: no streamed read on the port opened again"
+toggle $START start
+sleep 1.5
+within 30 received "$before" "$STREAM_ALL" || die "$model: no streamed read on the port opened again"
 shot "$model-streaming-again"
 
 # --- quit with the port open and drawing: the program closes its files and ends cleanly --------
 clear_strip
 "$closer" "$win" || die "could not ask the window to close"
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then die "the program did not end on close"; fi
+# The program's end is the outcome here; the leak check at its exit takes a while when loaded.
+closing=$app_pid app_pid=
+ended() { ! kill -0 "$closing" 2>/dev/null; }
+within 60 ended || { app_pid=$closing; die "the program did not end on close"; }
 status=0
-wait "$app_pid" || status=$?
-app_pid=
+wait "$closing" || status=$?
 [ "$status" = 0 ] || die "the program ended with status $status: $(tail -20 app.out)"
 grep -q 'ERROR: \(Address\|Leak\)Sanitizer\|runtime error' app.out && die "sanitizer report: $(grep -m3 -A5 Sanitizer app.out)"
 say "closed cleanly with the port open"
