@@ -398,6 +398,9 @@ TEST_F(FailureTest, AModuleThatDoesNotAnswerIsReportedOnceUntilItAnswersAgain) {
   ShowProduct("qel5ka");
   ShowTab("qel5ka", "test_tab_button");
   wave_page_t* page = wave_pages_find("qel5ka");
+  // Only the test moves the clock from here: a loaded machine's pumps would move it past the
+  // silence's bound before the test looks.
+  HoldClock();
   ClickOn(page->start_btn);
   Advance(WAVE_PAGE_SILENCE_MS - 100);
   EXPECT_EQ(strips(), 0);
