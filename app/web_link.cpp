@@ -32,10 +32,10 @@ const char* const FAILURE_TEXT = "无法打开浏览器，请访问：";
 struct opener_watch_t {
   pid_t pid;
   uint64_t started_ms;  // on the UI timers' clock
-  bool reaped;
-  bool handed_over;  // to a thread that waits for it
-  bool no_thread;  // the system gave none for it
   std::string url;
+  bool reaped = false;
+  bool handed_over = false;  // to a thread that waits for it
+  bool no_thread = false;    // the system gave none for it
 };
 
 // The address stays long enough on screen to be read and typed into a browser by hand.
@@ -105,7 +105,8 @@ void watch_opener(pid_t pid, const char* url) {
     reap_in_background(pid);
     return;
   }
-  opener_watch_t* watch = new opener_watch_t{pid, timer_manager()->get_time(), false, false, false, url};
+  opener_watch_t* watch =
+      new opener_watch_t{.pid = pid, .started_ms = timer_manager()->get_time(), .url = url};
   uint32_t id = timer_add(on_opener_check, watch, OPENER_CHECK_MS);
   if (id == 0) {
     delete watch;

@@ -23,8 +23,8 @@ ret_t web_link_make_url(const char* address, str_t* url);
 ret_t web_link_find(const uint8_t* data, uint32_t size, const char* key, str_t* address);
 // Starts the opener with the address and returns; a UI timer reaps the child and reports a
 // failing exit during its first WEB_LINK_OPENER_WATCH_MS, after which a thread of its own reaps
-// it unwatched (or the timer goes on reaping it when the system gives no thread). A NULL or empty address opens nothing (RET_OK); RET_FAIL when the opener cannot
-// start.
+// it unwatched (or the timer goes on reaping it when the system gives no thread). A NULL or
+// empty address opens nothing (RET_OK); RET_FAIL when the opener cannot start.
 ret_t web_link_open(const char* address);
 // Opens the address stored under key in the "links" asset; RET_NOT_FOUND without one.
 ret_t web_link_open_by_key(const char* key);

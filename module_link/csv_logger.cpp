@@ -40,6 +40,11 @@ static const char* csv_logger_time_name(char* buf, uint32_t size) {
   return buf;
 }
 
+// Keeps why the system refused the last operation; read while errno still tells.
+static void csv_logger_keep_error(csv_logger_t* logger) {
+  logger->error = errno != 0 ? errno : EIO;
+}
+
 // Runs one file operation under the logger's lock, only while a file is open; the operation's
 // result, or RET_OK when there was no file to act on.
 template <typename Op>
@@ -69,7 +74,7 @@ static bool csv_logger_cut_back(csv_logger_t* logger, fs_file_t* file) {
 // it is closed, so that nothing is written over them and no row follows the cut one, and the
 // recording goes on in the next part.
 static ret_t csv_logger_refused(csv_logger_t* logger, fs_file_t* file) {
-  logger->error = errno != 0 ? errno : EIO;
+  csv_logger_keep_error(logger);
   if (!csv_logger_cut_back(logger, file) && file == logger->file) {
     fs_file_close(file);
     logger->file = NULL;
@@ -132,7 +137,7 @@ ret_t csv_logger_open_with_text(csv_logger_t* logger, const char* head) {
   csv_logger_close(logger);
   errno = 0;
   if (!fs_dir_exist(os_fs(), LOG_DIR) && fs_create_dir_r(os_fs(), LOG_DIR) != RET_OK) {
-    logger->error = errno != 0 ? errno : EIO;
+    csv_logger_keep_error(logger);
     return RET_FAIL;
   }
   char time_name[64];
@@ -216,13 +221,13 @@ ret_t csv_logger_close(csv_logger_t* logger) {
     ret_t ret = RET_OK;
     errno = 0;
     if (fs_file_sync(f) != RET_OK) {
-      logger->error = errno != 0 ? errno : EIO;
+      csv_logger_keep_error(logger);
       csv_logger_cut_back(logger, f);
       ret = RET_FAIL;
     }
     errno = 0;
     if (fs_file_close(f) != RET_OK && ret == RET_OK) {
-      logger->error = errno != 0 ? errno : EIO;
+      csv_logger_keep_error(logger);
       ret = RET_FAIL;
     }
     logger->file = NULL;
