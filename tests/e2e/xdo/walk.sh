@@ -18,7 +18,9 @@ if [ "${E2E_ON_XVFB:-}" != 1 ]; then
   # search at different numbers. The display server's own words (a display it could not take, a
   # client it dropped) are kept for a walk that fails: xvfb-run sends them nowhere by default.
   status=0
-  xvfb-run -n $((100 + RANDOM % 900)) -a -e "$work/xvfb.err" -s "-screen 0 ${W}x${H}x24" \
+  # -noreset: when its last running client leaves, a server resets and drops every connection
+  # still being set up, as the program's may be while a search for its window ends.
+  xvfb-run -n $((100 + RANDOM % 900)) -a -e "$work/xvfb.err" -s "-screen 0 ${W}x${H}x24 -noreset" \
     env E2E_ON_XVFB=1 "$0" "$@" || status=$?
   if [ "$status" != 0 ]; then
     echo "walk: FAILED with status $status; the end of the display server's output:" >&2

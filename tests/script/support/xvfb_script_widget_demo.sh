@@ -10,8 +10,12 @@ trap 'rm -rf "$work"' EXIT
 echo "demo" >"$work/notes.txt"
 echo "skipped" >"$work/other.csv"
 out="$work/out.log"
-xvfb-run -a -s "-screen 0 640x480x24" bash -c '
-  set -euo pipefail
+status=0
+# -noreset: a server resets when its last running client leaves, and drops every connection still
+# being set up; an xdotool poll that ends while the program connects would take its display away.
+xvfb-run -a -s "-screen 0 640x480x24 -noreset" bash -c '
+  set -Eeuo pipefail
+  trap "echo \"script widget demo: stopped at: \$BASH_COMMAND\" >&2" ERR
   runner=$1 res=$2 shots=$3 out=$4 work=$5
   cd "$work"
   env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 "$runner" script_widget_demo --res "$res" \
@@ -25,14 +29,17 @@ xvfb-run -a -s "-screen 0 640x480x24" bash -c '
   wait_opened_after() {
     until [ "$(opened)" -gt "$1" ]; do kill -0 "$pid" 2>/dev/null || return 1; sleep 0.1; done
   }
-  until xdotool search --name "ui runner" >/dev/null 2>&1; do
+  # While it starts, the video layer makes and drops windows of the same name as the one it keeps:
+  # the search waits until the program has opened its window, and the window is the one it found.
+  wait_for "^window opened script_widget_demo" || true
+  win=
+  until win=$(xdotool search --onlyvisible --name "ui runner" 2>/dev/null | head -1) &&
+    [ -n "$win" ]; do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.2
   done
-  win=$(xdotool search --name "ui runner" | head -1)
   xdotool windowmove "$win" 0 0
   click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
-  wait_for "^window opened script_widget_demo" || true
   # The first click can come before the window takes input: it is repeated until a script ran.
   until grep -q "^value" "$out"; do
     kill -0 "$pid" 2>/dev/null || break
@@ -60,8 +67,10 @@ xvfb-run -a -s "-screen 0 640x480x24" bash -c '
   import -window root "$shots-4-chosen.png" || true
   kill "$pid" 2>/dev/null || true
   wait "$pid" || true
-' bash "$runner" "$res" "$shots" "$out" "$work"
+' bash "$runner" "$res" "$shots" "$out" "$work" || status=$?
+# What the program printed tells why a run failed as much as what it did.
 cat "$out"
+[ "$status" = 0 ]
 grep -q "^value 25" "$out"
 grep -q "^value 50" "$out"
 grep -q "^reset" "$out"
