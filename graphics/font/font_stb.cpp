@@ -31,6 +31,12 @@ const uint32_t SFNT_HEAD_SIZE = 12;
 const float MAX_SCALE = 64.0f;
 // A glyph bitmap's largest side (a one-bit glyph's row must fit its 8-bit pitch).
 const int MAX_GLYPH_SIDE = 2032;
+// How many times its font size a glyph's box may measure. The largest signs of real fonts (a
+// maths font's tallest brackets) reach about four times the size; a box far beyond comes from
+// damaged metrics, and rasterising it costs as much as its thousands of rows.
+const int MAX_GLYPH_SIZES = 8;
+// What rounding a box out to whole pixels adds to its side.
+const int GLYPH_BOX_ROUNDING = 2;
 const uint32_t MAX_CODE = 0x10FFFF;
 // How far stb_truetype's rasteriser may stray from a curve, in pixels (its own choice).
 const float RASTER_FLATNESS = 0.35f;
@@ -96,14 +102,21 @@ int font_stb_glyph_of(font_stb_t* font, uint32_t code) {
   return glyph >= 0 && (uint32_t)glyph < font->sfnt.glyphs ? glyph : -1;
 }
 
+// The longest side a glyph's bitmap may have at font_size.
+int max_glyph_side(uint16_t font_size) {
+  int side = MAX_GLYPH_SIZES * (int)font_size + GLYPH_BOX_ROUNDING;
+  return side < MAX_GLYPH_SIDE ? side : MAX_GLYPH_SIDE;
+}
+
 // The glyph stb may draw for code, or -1: one whose outline or bitmap box the checks refuse is
 // not drawn.
-int font_stb_drawable_glyph(font_stb_t* font, uint32_t code, float scale) {
+int font_stb_drawable_glyph(font_stb_t* font, uint32_t code, uint16_t font_size, float scale) {
   int glyph = font_stb_glyph_of(font, code);
   if (scale <= 0 || glyph < 0 || !sfnt_check_glyph(&font->sfnt, (uint32_t)glyph)) return -1;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   stbtt_GetGlyphBitmapBox(&font->stb_font, glyph, scale, scale, &x0, &y0, &x1, &y1);
-  bool fits = x1 >= x0 && y1 >= y0 && x1 - x0 <= MAX_GLYPH_SIDE && y1 - y0 <= MAX_GLYPH_SIDE;
+  int side = max_glyph_side(font_size);
+  bool fits = x1 >= x0 && y1 >= y0 && x1 - x0 <= side && y1 - y0 <= side;
   return fits ? glyph : -1;
 }
 
@@ -227,7 +240,7 @@ ret_t font_stb_get_glyph(font_t* f, uint32_t code, uint16_t font_size, glyph_t* 
   float scale = font_stb_scale(font, font_size);
 
   int w = 0, h = 0, xoff = 0, yoff = 0, advance = 0, lsb = 0;
-  int drawn = font_stb_drawable_glyph(font, code, scale);
+  int drawn = font_stb_drawable_glyph(font, code, font_size, scale);
   uint8_t* bitmap = drawn >= 0 ? font_stb_render(font, drawn, scale, &w, &h, &xoff, &yoff) : NULL;
   // A code without a glyph of the font advances as its first glyph does.
   int measured = font_stb_glyph_of(font, code);

@@ -85,6 +85,31 @@ TEST_F(FontStbTest, MatchIgnoresTheSize) {
   EXPECT_FALSE(font_match(NULL, "default", 12));
 }
 
+// The bound on a glyph's box against its font size, which keeps damaged metrics from costing
+// seconds a glyph, leaves every glyph of the font drawn, down to the smallest size.
+TEST_F(FontStbTest, EveryGlyphOfTheFontIsDrawnAtSmallAndUsualSizes) {
+  const std::vector<uint8_t>& data = TestFontData();
+  stbtt_fontinfo info;
+  stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0));
+  uint32_t drawn = 0;
+  for (uint16_t size : {1, 12}) {
+    float scale = stbtt_ScaleForPixelHeight(&info, size);
+    for (uint32_t code = 1; code <= 0xFFFF; code++) {
+      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      if (stbtt_FindGlyphIndex(&info, (int)code) == 0) continue;
+      stbtt_GetCodepointBitmapBox(&info, (int)code, scale, scale, &x0, &y0, &x1, &y1);
+      if (x1 <= x0 || y1 <= y0) continue;
+      glyph_t g;
+      ASSERT_EQ(font_get_glyph(font_, code, size, &g), RET_OK) << code << " at " << size;
+      ASSERT_EQ(g.w, x1 - x0) << code << " at " << size;
+      ASSERT_EQ(g.h, y1 - y0) << code << " at " << size;
+      drawn++;
+    }
+    font_shrink_cache(font_, 0);
+  }
+  EXPECT_GT(drawn, 40000u);  // the CJK font maps over twenty thousand characters
+}
+
 TEST(FontStb, UnreadableDataGivesNoFont) {
   const std::vector<uint8_t>& data = TestFontData();
   const uint8_t junk[64] = {'t', 't', 'c', 'f', 0, 1};

@@ -298,6 +298,31 @@ TEST(SfntCheckTest, AFontWithoutAScaleDrawsNothing) {
   font_destroy(font);
 }
 
+// Damaged vertical metrics (a line a few units tall) scale the glyphs far beyond the font size:
+// at 12 pixels with a 3-unit line the square would be 1600 x 2000 pixels, seconds of rasterising.
+// Glyphs up to eight times the size are drawn; larger ones are refused like any glyph that does
+// not fit.
+TEST(SfntCheckTest, GlyphsFarBeyondTheFontSizeAreNotDrawn) {
+  const struct {
+    uint16_t line;  // ascent, with no descent
+    uint16_t size;
+    int rows;       // of the 500-unit square; 0 where it is refused
+  } cases[] = {{1000, 12, 6}, {100, 12, 60}, {100, 1, 5}, {50, 12, 0}, {3, 12, 0}, {3, 1, 0}};
+  for (const auto& c : cases) {
+    Font f = tiny();
+    put16(f, table(f, "hhea") + 4, c.line);
+    put16(f, table(f, "hhea") + 6, 0);
+    font_t* font = font_truetype_create("tiny", f.data(), (uint32_t)f.size());
+    ASSERT_NE(font, nullptr);
+    glyph_t g;
+    ret_t ret = font_get_glyph(font, 'A', c.size, &g);
+    EXPECT_EQ(ret, c.rows > 0 ? RET_OK : RET_NOT_FOUND) << c.line << " units at " << c.size;
+    EXPECT_EQ(g.h, c.rows) << c.line << " units at " << c.size;
+    EXPECT_EQ(g.data != NULL, c.rows > 0);
+    font_destroy(font);
+  }
+}
+
 // stb_truetype reads the glyph number of a compound glyph's part as signed: the CJK font's 度
 // is made of parts past glyph 32767, which it would look up before the glyph table. Put
 // together from its parts, the glyph has ink down to its last rows (its lower part, 又).
