@@ -194,14 +194,16 @@ TEST_F(WebLinkOpenTest, OnlyAnOpenerFailingWithinItsFirstSecondsIsReported) {
 }
 
 // While it lives, every thread the process asks for is refused, as by a system out of threads:
-// the default stack is larger than any address space.
+// the default stack is larger than any address space, so no setting of the kernel's memory
+// overcommit can grant it (a stack only larger than the memory is granted where the kernel
+// overcommits without a check).
 class NoThreads {
  public:
   NoThreads() {
     pthread_getattr_default_np(&old_);
     pthread_attr_t huge;
     pthread_attr_init(&huge);
-    pthread_attr_setstacksize(&huge, (size_t)1 << 46);
+    pthread_attr_setstacksize(&huge, (size_t)1 << 62);
     pthread_setattr_default_np(&huge);
     pthread_attr_destroy(&huge);
   }
