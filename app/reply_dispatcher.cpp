@@ -105,6 +105,13 @@ std::u16string decimal(int64_t v) {
   return std::u16string(digits.begin(), digits.end());
 }
 
+widget_t* s_loss_strip = NULL;  // the loss strip while it shows
+int64_t s_lost_told = 0;        // the samples it tells of
+
+std::u16string loss_text(int64_t lost) {
+  return u"数据采集：处理不及，已丢失" + decimal(lost) + u"个采样点";
+}
+
 }  // namespace
 
 const char16_t* cmd_timeout_text(int32_t cmd_id) {
@@ -159,13 +166,20 @@ void on_wait_cmds_cut_short(int32_t cmd_id, void* data) {
   system_bar_bottom_show_request_utf8(locale_info_tr(locale_info(), CUT_SHORT_TEXT));
 }
 
+// It comes while the program is busiest, when the next strip follows soon: it is read in full.
+// While the UI thread stays behind, a report comes at nearly every delivery: one strip tells
+// them all, counting from when it appeared, rather than each waiting its turn for minutes.
 void on_samples_lost(int32_t cmd_id, void* data) {
   (void)cmd_id;
   uint32_t lost = 0;
   if (data != NULL) memcpy(&lost, data, sizeof(lost));
-  std::u16string text = u"数据采集：处理不及，已丢失" + decimal(lost) + u"个采样点";
-  // It comes while the program is busiest, when the next strip follows soon: it is read in full.
-  system_bar_bottom_show_request(text.c_str(), SYSTEM_BAR_ERROR);
+  if (s_loss_strip != NULL &&
+      system_bar_bottom_renew_request(s_loss_strip, loss_text(s_lost_told + lost).c_str())) {
+    s_lost_told += lost;
+    return;
+  }
+  s_lost_told = lost;
+  system_bar_bottom_hold_request(&s_loss_strip, loss_text(lost).c_str(), SYSTEM_BAR_ERROR);
 }
 
 namespace {

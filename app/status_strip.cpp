@@ -22,6 +22,7 @@ const char* const LASTING_PROP = "lasting";
 const char* const SHOWN_PROP = "shown";  // its fade-in has ended
 const char* const STRIP_PROP = "strip";  // tells the clones from the other children of the parent
 const char* const REQUEST_PROP = "request";
+const char* const ORDER_PROP = "order";  // the strips' order of coming
 const char* const SHOW_ANIMATOR = "slow_show";
 const char* const HIDE_ANIMATOR = "slow_hide";
 
@@ -41,6 +42,7 @@ widget_t* s_template = NULL;
 widget_t* s_current = NULL;  // the strip of the last message while it lives
 bool s_current_is_waiting = false;
 uint32_t s_hide_delay = SYSTEM_BAR_HIDE_DELAY_MS;
+int32_t s_strips_shown = 0;
 
 waiting_info_t* waiting_info_of(widget_t* strip) {
   return (waiting_info_t*)widget_get_prop_pointer(strip, WAIT_INFO_PROP);
@@ -164,6 +166,34 @@ void place_lasting(widget_t* lasting) {
   }
 }
 
+uint32_t request_hide_delay(void) {
+  return s_hide_delay > SYSTEM_BAR_REQUEST_HIDE_DELAY_MS ? s_hide_delay
+                                                         : SYSTEM_BAR_REQUEST_HIDE_DELAY_MS;
+}
+
+// Whether a message that came after the strip still shows, over or beneath it.
+bool has_later_strip(widget_t* strip) {
+  int32_t order = widget_get_prop_int(strip, ORDER_PROP, 0);
+  for (widget_t* w : live_strips()) {
+    if (widget_get_prop_int(w, ORDER_PROP, 0) > order) return true;
+  }
+  return false;
+}
+
+// A request shows for its whole time again from now: one fading out is back at full opacity.
+void restart_request(widget_t* request) {
+  widget_animator_t* hide = widget_find_animator(request, HIDE_ANIMATOR);
+  if (hide == NULL) return;
+  uint32_t delay = request_hide_delay();
+  if (hide->state == ANIMATOR_RUNNING && hide->delay == 0) {
+    widget_animator_stop(hide);
+    hide->delay = delay;
+    widget_animator_start(hide);
+  } else if (hide->delay < delay) {
+    hide->delay = delay;
+  }
+}
+
 // The text, dots times ".", then blanks up to six characters.
 void waiting_info_step(waiting_info_t* info) {
   uint32_t len = wcs_len(info->text);
@@ -221,6 +251,7 @@ widget_t* show_strip(const wchar16_t* text, system_bar_kind_t kind, bool waiting
   return_value_if_fail(strip != NULL, NULL);
   widget_set_visible(strip, true);
   widget_set_prop_bool(strip, STRIP_PROP, true);
+  widget_set_prop_int(strip, ORDER_PROP, ++s_strips_shown);
   strip_set_layout_and_animators(strip, hide_delay);
 
   const strip_colours_t& colours = s_colours[(uint32_t)kind < ARRAY_SIZE(s_colours) ? kind : 0];
@@ -327,9 +358,7 @@ widget_t* system_bar_bottom_show_lasting(const wchar16_t* text, system_bar_kind_
 }
 
 widget_t* system_bar_bottom_show_request(const wchar16_t* text, system_bar_kind_t kind) {
-  uint32_t delay = s_hide_delay > SYSTEM_BAR_REQUEST_HIDE_DELAY_MS ? s_hide_delay
-                                                                  : SYSTEM_BAR_REQUEST_HIDE_DELAY_MS;
-  widget_t* strip = show_strip(text, kind, false, delay);
+  widget_t* strip = show_strip(text, kind, false, request_hide_delay());
   if (strip != NULL) {
     widget_set_prop_bool(strip, REQUEST_PROP, true);
     place_request(strip);
@@ -341,6 +370,29 @@ widget_t* system_bar_bottom_show_request_utf8(const char* text) {
   return with_wide(text, [](const wchar16_t* wide) {
     return system_bar_bottom_show_request(wide, SYSTEM_BAR_ERROR);
   });
+}
+
+bool system_bar_bottom_renew_request(widget_t* strip, const wchar16_t* text) {
+  return_value_if_fail(strip != NULL && has_prop(strip, REQUEST_PROP), false);
+  widget_animator_t* hide = widget_find_animator(strip, HIDE_ANIMATOR);
+  if (hide == NULL || hide->state == ANIMATOR_DONE) return false;
+  bool fading = hide->state == ANIMATOR_RUNNING && hide->delay == 0;
+  bool later = has_later_strip(strip);
+  // A strip fading out beneath a later message would take the new text out of sight with it.
+  if (fading && later) return false;
+  widget_set_text(widget_lookup(strip, LABEL_NAME, true), text != NULL ? text : u"");
+  // A later message waits for this one's time as it stood when it came, not for each renewal.
+  if (!later) restart_request(strip);
+  return true;
+}
+
+widget_t* system_bar_bottom_hold_request(widget_t** holder, const wchar16_t* text,
+                                         system_bar_kind_t kind) {
+  return_value_if_fail(holder != NULL, NULL);
+  if (*holder != NULL) widget_off_by_ctx(*holder, holder);  // left to go by itself
+  *holder = system_bar_bottom_show_request(text, kind);
+  if (*holder != NULL) widget_on(*holder, EVT_DESTROY, on_held_strip_destroyed, holder);
+  return *holder;
 }
 
 widget_t* system_bar_bottom_hold_lasting_utf8(widget_t** holder, const char* text,

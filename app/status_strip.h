@@ -56,6 +56,15 @@ widget_t* system_bar_bottom_show_lasting(const wchar16_t* text, system_bar_kind_
 widget_t* system_bar_bottom_show_request(const wchar16_t* text, system_bar_kind_t kind);
 // The same as an error strip for a UTF-8 text; NULL when it is no UTF-8.
 widget_t* system_bar_bottom_show_request_utf8(const char* text);
+// Tells a request still showing the new text in its place, so that a report that goes on keeps
+// one strip. While no later message shows, the request's time starts again (one fading out
+// comes back); under a later message it keeps its time, so that message waits no longer. False,
+// and nothing changed, when the request has gone or fades out beneath a later message.
+bool system_bar_bottom_renew_request(widget_t* strip, const wchar16_t* text);
+// A new request kept in *holder, which is cleared when the strip goes; the strip *holder kept
+// before, if any, is forgotten and goes by itself.
+widget_t* system_bar_bottom_hold_request(widget_t** holder, const wchar16_t* text,
+                                         system_bar_kind_t kind);
 // A lasting strip of a UTF-8 text kept in *holder, which is cleared when the strip goes: shown
 // only while *holder holds none, so a condition that goes on shows one strip, not one a time.
 widget_t* system_bar_bottom_hold_lasting_utf8(widget_t** holder, const char* text,
