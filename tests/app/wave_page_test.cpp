@@ -333,6 +333,32 @@ TEST_F(WavePageTest, APartThatCannotBeCutBackKeepsItsRowsAndTheRecordingGoesOnIn
   EXPECT_EQ(page->rows, 2u);
 }
 
+// Rows refused on a file system that cuts no part back, with room for a part's opening and a
+// few bytes: a part that saved no row does not stay behind with its cut row, so the recording
+// keeps to one part file under its own name, and once there is room it holds whole rows.
+TEST_F(WavePageTest, RefusedBatchesOfAPartThatCannotBeCutBackLeaveOnePartWithWholeRows) {
+  build("qel5ka", 2);  // its parts open with the byte-order mark alone
+  RefusedTruncate no_cut;
+  click(page->start_btn);
+  const std::string base = logger.base_name;
+  const float v[] = {1, 2};
+  std::vector<std::string> files_during;
+  {
+    FileSizeLimit disk(BOM.size() + 6);
+    for (int i = 0; i < 3; i++) wave_page_push_samples(page, v, 2, &settings);
+    files_during = log_files();
+  }
+  EXPECT_EQ(files_during, std::vector<std::string>{});
+  EXPECT_EQ(page->rows, 0u);
+
+  const float w[] = {5, 6};
+  wave_page_push_samples(page, w, 2, &settings);
+  EXPECT_EQ(std::string(logger.base_name), base);
+  EXPECT_EQ(log_files(), std::vector<std::string>{"qel5ka_" + base + "_0.csv"});
+  EXPECT_TRUE(lines_match(part(0), BOM + TIME_FIELD + "5\\.000000,6\\.000000,", 1)) << part(0);
+  EXPECT_EQ(page->rows, 1u);
+}
+
 TEST_F(WavePageTest, APauseHoldsTheNewestValuesUpToTheCapacity) {
   build("demo", 2, 2, 10);
   click(page->start_btn);
