@@ -203,6 +203,7 @@ TEST_F(WavePageTest, AnUnwritableLogFolderIsToldSteadilyUntilARowIsSaved) {
   EXPECT_EQ(page->rows, 0u);
 
   unlink("log");
+  pass_ui(SYSTEM_BAR_REQUEST_HIDE_DELAY_MS);  // the strip has shown its least time
   const float w[] = {5, 6};
   wave_page_push_samples(page, w, 2, &settings);
   EXPECT_TRUE(lines_match(part(0).substr(3), std::string(TIME_FIELD) + "5\\.000000,6\\.000000,", 1));
@@ -243,7 +244,9 @@ TEST_F(WavePageTest, AFullDiskIsToldWhileItLastsAndLeavesOnlyWholeRows) {
   EXPECT_TRUE(page->running);
   EXPECT_EQ(points("s0").size(), 2u + 4 * 40);
 
-  // Room again: the next batch is saved and the strip goes.
+  // Room again, once the strip has shown its least time: the next batch is saved and the strip
+  // goes.
+  pass_ui(SYSTEM_BAR_REQUEST_HIDE_DELAY_MS);
   wave_page_push_samples(page, v, 2, &settings);
   EXPECT_EQ(page->rows, 3u);
   EXPECT_EQ(page->save_strip, nullptr);
