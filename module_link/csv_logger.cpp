@@ -118,11 +118,12 @@ static fs_file_t* csv_logger_open_free(csv_logger_t* logger, const char* base, c
              logger->part_index);
     errno = 0;
     fs_file_t* file = fs_open_file(os_fs(), path, "wx");
-    logger->error = file != NULL ? 0 : errno != 0 ? errno : EIO;
     if (file != NULL) {
+      logger->error = 0;
       if (n > 1 && logger->base_name[0] != '\0') csv_logger_set_base_name(logger, name);
       return file;
     }
+    csv_logger_keep_error(logger);
     // Taken names are skipped; any other refusal (a read-only folder) is the open's failure.
     if (!fs_file_exist(os_fs(), path)) return NULL;
   }

@@ -26,7 +26,9 @@ struct _csv_logger_t {
   int64_t written;  // the file's length while nothing was refused
   int64_t opening;  // the length of the part's mark and header: kept no further, it holds no row
   char path[CSV_LOGGER_PATH_SIZE];  // the open part's file
-  int32_t error;  // the system's error number of the last refused open or write, 0 after a success
+  // The system's error number of the last refused open, write, flush or close; an open or a
+  // write that succeeds sets it back to 0.
+  int32_t error;
 };
 
 void csv_logger_set_model_name(csv_logger_t* logger, const char* name);

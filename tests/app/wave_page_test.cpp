@@ -17,6 +17,7 @@
 #include "framework/ui_loader/ui_loader.h"
 #include "chart/series.h"
 #include "core/time_now.h"
+#include "io/support/refused_close.h"
 #include "module_link/module_cmd.h"
 #include "module_link/support/cmd_recorder.h"
 #include "module_link/support/file_size_limit.h"
@@ -211,6 +212,21 @@ TEST_F(WavePageTest, AnUnwritableLogFolderIsToldSteadilyUntilARowIsSaved) {
   EXPECT_EQ(page->save_strip, nullptr);  // fading out
   click(page->start_btn);
   EXPECT_EQ(strips_saying(main, SAVE_FAILED), shown);  // no more report: the rows were saved
+}
+
+// A part still open when a recording starts is closed first: rows its close lost are told as at a
+// stop.
+TEST_F(WavePageTest, AStartSaysSoWhenTheClosingOfTheLastPartIsRefused) {
+  build("qel5ka", 2);
+  ASSERT_NE(bind_status_strip(main), nullptr);
+  {
+    RefusedClose refused;
+    ASSERT_EQ(csv_logger_open(&logger), RET_OK);
+  }
+  click(page->start_btn);
+  EXPECT_EQ(logger.file, nullptr);
+  EXPECT_EQ(strips_saying(main, SAVE_FAILED).size(), 1u);
+  EXPECT_TRUE(page->running);
 }
 
 // The disk fills up during a recording: no batch leaves part of itself in the file, rows it
