@@ -419,7 +419,8 @@ ret_t start_drawing(wave_page_t* page) {
   char base[32];
   format_local_time(base, sizeof(base), "%d%02d%02d_%02d%02d%02d");
   if (page->logger != NULL) {
-    csv_logger_close(page->logger);  // a recording never goes on in the last one's part
+    // A recording never goes on in the last one's part; rows that part lost are told as at a stop.
+    wave_save_report_stop(page, csv_logger_close(page->logger) == RET_OK);
     ve_mutex_t* lock = page->logger->lock;
     if (lock != NULL) ve_mutex_lock(lock);
     csv_logger_set_base_name(page->logger, base);

@@ -65,6 +65,7 @@ struct _wave_page_t {
   uint32_t silence_timer;   // restarted by every reply while drawing; 0 while idle
   widget_t* silence_strip;  // the red strip shown while the module does not answer
   widget_t* save_strip;     // the red strip shown while rows cannot be saved
+  uint64_t save_strip_shown_ms;  // the toolkit's time save_strip was shown at
 
   csv_logger_t* logger;
   model_config_t* settings;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/status_strip.h"
+#include "core/timer.h"
 
 namespace {
 
@@ -32,22 +33,33 @@ std::string save_failed_text(const wave_page_t* page) {
   return std::string(SAVE_FAILED_TEXT) + save_failure_cause(page->logger->error);
 }
 
+// The toolkit's clock, the one the strips fade on.
+uint64_t now_ms(void) {
+  timer_manager_t* m = timer_manager();
+  return m != NULL && m->get_time != NULL ? m->get_time() : 0;
+}
+
 }  // namespace
 
 void wave_save_report_clear(wave_page_t* page) {
   system_bar_bottom_release(&page->save_strip);
 }
 
-// A refusal that goes on changes nothing on screen.
+// A refusal that goes on changes nothing on screen. The strip asks for an action, so it is read
+// in full: while refusals and saved batches alternate, a saved batch takes it away only once it
+// has shown for the failed-save strip's time.
 void wave_save_report_note(wave_page_t* page, bool saved) {
   page->save_failed = saved ? 0 : 1;
   if (saved) {
-    wave_save_report_clear(page);
+    if (now_ms() - page->save_strip_shown_ms >= SAVE_FAILED_HIDE_DELAY) {
+      wave_save_report_clear(page);
+    }
     return;
   }
   if (page->save_strip != NULL) return;  // the cause is read once, not at every batch
   system_bar_bottom_hold_lasting_utf8(&page->save_strip, save_failed_text(page).c_str(),
                                       SYSTEM_BAR_ERROR);
+  page->save_strip_shown_ms = now_ms();
 }
 
 // A recording that ends while its rows cannot be saved, or whose last flush was refused, says

@@ -424,8 +424,9 @@ ret_t file_write(const char* name, const void* buf, uint32_t size) {
   fs_file_t* file = fs_open_file(os_fs(), name, "wb+");
   return_value_if_fail(file != NULL, RET_FAIL);
   int32_t n = fs_file_write(file, buf, size);
-  // Data still buffered can fail to reach the disk only when the file is closed.
-  ret_t closed = fs_file_sync(file);
-  fs_file_close(file);
-  return n == (int32_t)size && closed == RET_OK ? RET_OK : RET_FAIL;
+  // Buffered data can be refused at the flush, and some file systems (network ones) tell a
+  // refused write only at the close: either leaves the file short.
+  ret_t synced = fs_file_sync(file);
+  ret_t closed = fs_file_close(file);
+  return n == (int32_t)size && synced == RET_OK && closed == RET_OK ? RET_OK : RET_FAIL;
 }

@@ -159,4 +159,6 @@ int32_t file_get_size(const char* name);
 // empty or unreadable file.
 void* file_read(const char* name, uint32_t* out_len);
 int32_t file_read_part(const char* name, void* buf, uint32_t size, uint32_t offset);
+// Creates or replaces the file with buf; RET_FAIL when the system refused any of it, at the
+// write, the flush or the close.
 ret_t file_write(const char* name, const void* buf, uint32_t size);

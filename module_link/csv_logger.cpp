@@ -12,8 +12,6 @@ static const char* LOG_DIR = "log";
 static const uint8_t UTF8_BOM[] = {0xEF, 0xBB, 0xBF};
 // How many suffixed names are tried before an open gives up.
 static const uint32_t CSV_LOGGER_FREE_NAME_TRIES = 1000;
-// "log/", the model, "_", the base name and its suffix, "_", the part index, ".csv".
-static const uint32_t CSV_LOGGER_PATH_SIZE = 3 * CSV_LOGGER_NAME_SIZE;
 // The longest "%.6f" of a float: 39 digits, the point and six decimals, a sign.
 static const uint32_t CSV_LOGGER_NUMBER_SIZE = 64;
 
@@ -72,13 +70,17 @@ static bool csv_logger_cut_back(csv_logger_t* logger, fs_file_t* file) {
 // Called right after the refused write or flush, while errno still tells why. A part that cannot
 // be cut back (not a plain file, a file system that takes no truncate) keeps the rows it saved:
 // it is closed, so that nothing is written over them and no row follows the cut one, and the
-// recording goes on in the next part.
+// recording goes on in the next part. One that saved no row would hold nothing but its opening
+// and the cut row: it goes, and the next open takes its name again, so that refusals that go on
+// do not leave a file per refused batch.
 static ret_t csv_logger_refused(csv_logger_t* logger, fs_file_t* file) {
   csv_logger_keep_error(logger);
   if (!csv_logger_cut_back(logger, file) && file == logger->file) {
     fs_file_close(file);
     logger->file = NULL;
-    logger->part_index++;
+    bool removed = logger->kept <= logger->opening &&
+                   fs_remove_file(os_fs(), logger->path) == RET_OK;
+    if (!removed) logger->part_index++;
   }
   return RET_FAIL;
 }
@@ -116,11 +118,12 @@ static fs_file_t* csv_logger_open_free(csv_logger_t* logger, const char* base, c
              logger->part_index);
     errno = 0;
     fs_file_t* file = fs_open_file(os_fs(), path, "wx");
-    logger->error = file != NULL ? 0 : errno != 0 ? errno : EIO;
     if (file != NULL) {
+      logger->error = 0;
       if (n > 1 && logger->base_name[0] != '\0') csv_logger_set_base_name(logger, name);
       return file;
     }
+    csv_logger_keep_error(logger);
     // Taken names are skipped; any other refusal (a read-only folder) is the open's failure.
     if (!fs_file_exist(os_fs(), path)) return NULL;
   }
@@ -163,6 +166,8 @@ ret_t csv_logger_open_with_text(csv_logger_t* logger, const char* head) {
     logger->file = file;
     logger->is_open = 1;
     logger->kept = logger->written;  // the mark and the header are whole, with or without a line end
+    logger->opening = logger->written;
+    ve_strncpy(logger->path, path, sizeof(logger->path) - 1);
   }
   ve_mutex_unlock(logger->lock);
   str_reset(&opening);

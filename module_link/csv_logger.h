@@ -6,6 +6,8 @@
 #include "io/fs.h"
 
 #define CSV_LOGGER_NAME_SIZE 260
+// "log/", the model, "_", the base name and its suffix, "_", the part index, ".csv".
+#define CSV_LOGGER_PATH_SIZE (3 * CSV_LOGGER_NAME_SIZE)
 
 typedef struct _csv_logger_t csv_logger_t;
 typedef ret_t (*csv_logger_open_with_header_t)(csv_logger_t* logger);
@@ -22,7 +24,11 @@ struct _csv_logger_t {
   // write cuts the file back to it, so that the file never ends in a part of a row.
   int64_t kept;
   int64_t written;  // the file's length while nothing was refused
-  int32_t error;  // the system's error number of the last refused open or write, 0 after a success
+  int64_t opening;  // the length of the part's mark and header: kept no further, it holds no row
+  char path[CSV_LOGGER_PATH_SIZE];  // the open part's file
+  // The system's error number of the last refused open, write, flush or close; an open or a
+  // write that succeeds sets it back to 0.
+  int32_t error;
 };
 
 void csv_logger_set_model_name(csv_logger_t* logger, const char* name);
@@ -44,7 +50,8 @@ ret_t csv_logger_open_with_text(csv_logger_t* logger, const char* head);
 // disk, a removed stick): the file is then cut back to its last whole line that reached the
 // disk before, so none of the refused text stays, nor the start of a line it was to end. When
 // the system refuses the cut, the part is closed as it stands and the part index moves on: the
-// next open starts the next part, and nothing is written after the cut line.
+// next open starts the next part, and nothing is written after the cut line. A part so closed
+// that holds no whole row is removed instead and keeps its index: the next open makes it again.
 ret_t csv_logger_write_str(csv_logger_t* logger, const char* text);
 ret_t csv_logger_write_int(csv_logger_t* logger, uint32_t value);
 ret_t csv_logger_write_float(csv_logger_t* logger, float value);

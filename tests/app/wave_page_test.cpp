@@ -17,6 +17,7 @@
 #include "framework/ui_loader/ui_loader.h"
 #include "chart/series.h"
 #include "core/time_now.h"
+#include "io/support/refused_close.h"
 #include "module_link/module_cmd.h"
 #include "module_link/support/cmd_recorder.h"
 #include "module_link/support/file_size_limit.h"
@@ -203,6 +204,7 @@ TEST_F(WavePageTest, AnUnwritableLogFolderIsToldSteadilyUntilARowIsSaved) {
   EXPECT_EQ(page->rows, 0u);
 
   unlink("log");
+  pass_ui(SYSTEM_BAR_REQUEST_HIDE_DELAY_MS);  // the strip has shown its least time
   const float w[] = {5, 6};
   wave_page_push_samples(page, w, 2, &settings);
   EXPECT_TRUE(lines_match(part(0).substr(3), std::string(TIME_FIELD) + "5\\.000000,6\\.000000,", 1));
@@ -210,6 +212,21 @@ TEST_F(WavePageTest, AnUnwritableLogFolderIsToldSteadilyUntilARowIsSaved) {
   EXPECT_EQ(page->save_strip, nullptr);  // fading out
   click(page->start_btn);
   EXPECT_EQ(strips_saying(main, SAVE_FAILED), shown);  // no more report: the rows were saved
+}
+
+// A part still open when a recording starts is closed first: rows its close lost are told as at a
+// stop.
+TEST_F(WavePageTest, AStartSaysSoWhenTheClosingOfTheLastPartIsRefused) {
+  build("qel5ka", 2);
+  ASSERT_NE(bind_status_strip(main), nullptr);
+  {
+    RefusedClose refused;
+    ASSERT_EQ(csv_logger_open(&logger), RET_OK);
+  }
+  click(page->start_btn);
+  EXPECT_EQ(logger.file, nullptr);
+  EXPECT_EQ(strips_saying(main, SAVE_FAILED).size(), 1u);
+  EXPECT_TRUE(page->running);
 }
 
 // The disk fills up during a recording: no batch leaves part of itself in the file, rows it
@@ -243,7 +260,9 @@ TEST_F(WavePageTest, AFullDiskIsToldWhileItLastsAndLeavesOnlyWholeRows) {
   EXPECT_TRUE(page->running);
   EXPECT_EQ(points("s0").size(), 2u + 4 * 40);
 
-  // Room again: the next batch is saved and the strip goes.
+  // Room again, once the strip has shown its least time: the next batch is saved and the strip
+  // goes.
+  pass_ui(SYSTEM_BAR_REQUEST_HIDE_DELAY_MS);
   wave_page_push_samples(page, v, 2, &settings);
   EXPECT_EQ(page->rows, 3u);
   EXPECT_EQ(page->save_strip, nullptr);
@@ -331,6 +350,32 @@ TEST_F(WavePageTest, APartThatCannotBeCutBackKeepsItsRowsAndTheRecordingGoesOnIn
   EXPECT_EQ(log_files(), (std::vector<std::string>{"qel5ka_" + base + "_0.csv",
                                                    "qel5ka_" + base + "_1.csv"}));
   EXPECT_EQ(page->rows, 2u);
+}
+
+// Rows refused on a file system that cuts no part back, with room for a part's opening and a
+// few bytes: a part that saved no row does not stay behind with its cut row, so the recording
+// keeps to one part file under its own name, and once there is room it holds whole rows.
+TEST_F(WavePageTest, RefusedBatchesOfAPartThatCannotBeCutBackLeaveOnePartWithWholeRows) {
+  build("qel5ka", 2);  // its parts open with the byte-order mark alone
+  RefusedTruncate no_cut;
+  click(page->start_btn);
+  const std::string base = logger.base_name;
+  const float v[] = {1, 2};
+  std::vector<std::string> files_during;
+  {
+    FileSizeLimit disk(BOM.size() + 6);
+    for (int i = 0; i < 3; i++) wave_page_push_samples(page, v, 2, &settings);
+    files_during = log_files();
+  }
+  EXPECT_EQ(files_during, std::vector<std::string>{});
+  EXPECT_EQ(page->rows, 0u);
+
+  const float w[] = {5, 6};
+  wave_page_push_samples(page, w, 2, &settings);
+  EXPECT_EQ(std::string(logger.base_name), base);
+  EXPECT_EQ(log_files(), std::vector<std::string>{"qel5ka_" + base + "_0.csv"});
+  EXPECT_TRUE(lines_match(part(0), BOM + TIME_FIELD + "5\\.000000,6\\.000000,", 1)) << part(0);
+  EXPECT_EQ(page->rows, 1u);
 }
 
 TEST_F(WavePageTest, APauseHoldsTheNewestValuesUpToTheCapacity) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/mem.h"
+#include "tests/io/support/refused_close.h"
 #include "tests/io/support/scratch_dir.h"
 
 namespace {
@@ -174,6 +175,12 @@ TEST_F(FsTest, AClosingFlushTheSystemRefusesFailsTheClose) {
   errno = 0;
   EXPECT_EQ(fs_file_close(f), RET_FAIL);
   EXPECT_EQ(errno, ENOSPC);
+}
+
+// Its bytes were taken and flushed, but the file system refused them at the close.
+TEST_F(FsTest, AWholeFileWriteFailsWhenItsCloseIsRefused) {
+  RefusedClose refused;
+  EXPECT_EQ(file_write(P("f").c_str(), "a 1 ", 4), RET_FAIL);
 }
 
 TEST_F(FsTest, RenameReplacesTheTargetAtomically) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "io/support/refused_close.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -97,6 +98,24 @@ TEST_F(ConfigDataTest, FailedSaveLeavesThePreviousFileWhole) {
   rmdir("config/keep.new");
   EXPECT_EQ(config_save(s), RET_OK);
   EXPECT_EQ(ReadFile("config/keep"), "a 1 b 2 ");
+  EXPECT_EQ(ReadFile("config/keep.new"), "<missing>");
+  config_deinit_data(s);
+}
+
+// A file system that tells a refused write only at the close (a network one): the new file may
+// be cut short, so it never replaces the good one.
+TEST_F(ConfigDataTest, ASaveWhoseCloseIsRefusedLeavesThePreviousFileWhole) {
+  std::string text = "a 1 ";
+  config_data_t* s = Load("keep", &text);
+  ASSERT_NE(s, nullptr);
+  config_set_key_val_str(s, "b", "2");
+  ret_t saved;
+  {
+    RefusedClose refused;
+    saved = config_save(s);
+  }
+  EXPECT_EQ(saved, RET_FAIL);
+  EXPECT_EQ(ReadFile("config/keep"), "a 1 ");
   EXPECT_EQ(ReadFile("config/keep.new"), "<missing>");
   config_deinit_data(s);
 }

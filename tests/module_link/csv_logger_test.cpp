@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "core/date_time.h"
 #include "core/platform.h"
@@ -321,6 +322,41 @@ TEST_F(CsvLoggerTest, APartThatCannotBeCutBackKeepsItsRowsAndTheNextPartTakesThe
   EXPECT_EQ(ReadFile("log/m_b_0.csv"), saved + row.substr(0, 10));
   EXPECT_EQ(ReadFile("log/m_b_1.csv"), BOM + "head,\n" + row);
   EXPECT_STREQ(l->base_name, "b");
+}
+
+// The same file system with room for a part's opening and a few bytes only: a part that saved no
+// row goes with its cut row and the next open takes its name again, so refusals that go on leave
+// no file, and once there is room the one part holds whole rows.
+TEST_F(CsvLoggerTest, APartThatSavedNoRowAndCannotBeCutBackIsRemovedAndItsNameTakenAgain) {
+  csv_logger_t* l = &logger_;
+  csv_logger_set_model_name(l, "m");
+  csv_logger_set_base_name(l, "b");
+  RefusedTruncate no_cut;
+  const std::string opening = BOM + "head,\n";
+  const std::string row = "20240105 09:30:12,1.500000,,\n";
+  std::vector<ret_t> opens, writes;
+  std::vector<std::string> files;
+  {
+    FileSizeLimit disk(opening.size() + 6);
+    for (int i = 0; i < 3; i++) {
+      opens.push_back(csv_logger_open_with_text(l, "head,\n"));
+      writes.push_back(csv_logger_write_str(l, row.c_str()));
+      files.push_back(ReadFile("log/m_b_0.csv"));
+    }
+  }
+  EXPECT_EQ(opens, std::vector<ret_t>(3, RET_OK));
+  EXPECT_EQ(writes, std::vector<ret_t>(3, RET_FAIL));
+  EXPECT_EQ(files, std::vector<std::string>(3, "<missing>"));
+  EXPECT_EQ(l->error, EFBIG);
+  EXPECT_EQ(l->file, nullptr);
+  EXPECT_EQ(l->part_index, 0);
+
+  ASSERT_EQ(csv_logger_open_with_text(l, "head,\n"), RET_OK);
+  EXPECT_EQ(csv_logger_write_str(l, row.c_str()), RET_OK);
+  EXPECT_EQ(csv_logger_close(l), RET_OK);
+  EXPECT_STREQ(l->base_name, "b");
+  EXPECT_EQ(ReadFile("log/m_b_0.csv"), opening + row);
+  EXPECT_EQ(ReadFile("log/m_b_1.csv"), "<missing>");
 }
 
 // The disk fills up in the middle of a recording: a refused write leaves the file ending in the

@@ -12,6 +12,7 @@
 #include "chart/series.h"
 #include "core/date_time.h"
 #include "core/platform.h"
+#include "core/timer.h"
 #include "io/fs.h"
 #include "framework/events/events.h"
 #include "framework/ui_loader/ui_loader.h"
@@ -62,6 +63,12 @@ int64_t test_wall_ms(void) {
   return s_wall_ms;
 }
 
+uint64_t s_ui_ms = 0;
+
+uint64_t test_ui_ms(void) {
+  return s_ui_ms;
+}
+
 }  // namespace
 
 void WavePageTest::drive_wall_clock() {
@@ -77,6 +84,15 @@ void WavePageTest::drive_wall_clock() {
 
 void WavePageTest::pass(int64_t ms) {
   s_wall_ms += ms;
+}
+
+void WavePageTest::pass_ui(uint32_t ms) {
+  timer_manager_t* m = timer_manager();
+  if (m->get_time != test_ui_ms) {
+    s_ui_ms = m->get_time();
+    m->get_time = test_ui_ms;
+  }
+  s_ui_ms += ms;
 }
 
 int64_t WavePageTest::wall_ms() {

@@ -38,6 +38,9 @@ class WavePageTest : public PaintTest {
   static int64_t wall_ms();
   // A two-channel reply (20, 21) ms after the one before on that clock; its time goes to times.
   void reply_after(std::vector<int64_t>& times, int64_t ms);
+  // Moves the toolkit's clock (the one of the timers and the strips) on by ms, without running
+  // the timers; from the first call on, it moves only so.
+  static void pass_ui(uint32_t ms);
 
   widget_factory_t* widgets = NULL;
   widget_t* main = NULL;
