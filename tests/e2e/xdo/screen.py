@@ -2,11 +2,15 @@
 """Reads the virtual display for the walk straight from the X server.
 
 An image tool started per pixel takes most of a second on a loaded machine, longer than a status
-strip shows at full colour; one request here takes well under a millisecond.
+strip shows at full colour; one request here takes well under a millisecond. So does the start of
+this interpreter: a walk that polls the screen asks one that serves.
 Usage:
   screen.py pixel <x> <y>             prints the colour of a pixel of the screen as "r g b"
   screen.py text <x> <y> <w> <h>      prints a digest of the dark pixels in the rectangle: the text
                                       drawn there, whatever the shade of the background under it
+  screen.py serve                     answers requests, one a line ("pixel <x> <y>" or
+                                      "text <x> <y> <w> <h>"), with what those commands print, one
+                                      line each, until its input ends
   screen.py watch <x> <y>             prints the status strip's kind at the pixel (success, error,
                                       info, none or fading) whenever it changes, until the display
                                       goes
@@ -83,17 +87,39 @@ def strip_kind(r, g, b):
     return "fading"
 
 
+def read(screen, command, numbers):
+    """The answer to a request to read the screen, or None for a request it does not know."""
+    if command == "pixel" and len(numbers) == 2:
+        return "%d %d %d" % screen.pixel(*numbers)
+    if command == "text" and len(numbers) == 4:
+        dark = "".join("".join("1" if max(p) < 100 else "0" for p in row)
+                       for row in screen.rows(*numbers))
+        return hashlib.sha1(dark.encode()).hexdigest()
+    return None
+
+
+def serve(screen):
+    for line in sys.stdin:
+        words = line.split()
+        try:
+            answer = read(screen, words[0], [int(w) for w in words[1:]]) if words else None
+        except ValueError:
+            answer = None
+        if answer is None:
+            fail("no such request: %r" % line)
+        print(answer, flush=True)
+
+
 def main():
     if len(sys.argv) < 2:
         fail(__doc__)
     command, numbers = sys.argv[1], [int(a) for a in sys.argv[2:]]
     screen = Screen()
-    if command == "pixel" and len(numbers) == 2:
-        print("%d %d %d" % screen.pixel(*numbers))
-    elif command == "text" and len(numbers) == 4:
-        dark = "".join("".join("1" if max(p) < 100 else "0" for p in row)
-                       for row in screen.rows(*numbers))
-        print(hashlib.sha1(dark.encode()).hexdigest())
+    answer = read(screen, command, numbers)
+    if answer is not None:
+        print(answer)
+    elif command == "serve" and not numbers:
+        serve(screen)
     elif command == "watch" and len(numbers) == 2:
         # A strip's full colour lasts about a second: sampled every few hundredths of one, it is
         # not missed even when the machine is loaded.

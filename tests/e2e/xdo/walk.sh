@@ -4,12 +4,16 @@
 # window's size, a screenshot after each step, and every outcome read from outside the program
 # (frames the module received, the CSV logs in its working folder, its exit status).
 # Every step waits for its outcome, however long a loaded machine takes (up to bounds of tens of
-# seconds), and whatever ends the walk says why.
+# seconds), every wait ends at the walk's one deadline, and whatever ends the walk says why.
 # Usage: walk.sh <corvana> <module_simulator> <window_close> <keep_loaded.so> <work folder>
 #        <screenshot folder>
 set -Eeuo pipefail
 W=1280 H=800
+# The walk's own limit, below the test's (ctest ends a test at its limit without a word from it):
+# every wait checks it, so that a slow run still says what it was waiting for when time ran out.
+walk_seconds=${E2E_WALK_SECONDS:-210}
 if [ "${E2E_ON_XVFB:-}" != 1 ]; then
+  export E2E_WALK_DEADLINE=$((EPOCHSECONDS + walk_seconds))
   work=$5 shots=$6
   rm -rf "$work" "$shots"
   mkdir -p "$work/run" "$shots"
@@ -29,6 +33,7 @@ if [ "${E2E_ON_XVFB:-}" != 1 ]; then
   exit "$status"
 fi
 program=$1 simulator=$2 closer=$3 keep_loaded=$4 work=$5 shots=$6
+deadline=${E2E_WALK_DEADLINE:-$((EPOCHSECONDS + walk_seconds))}
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$work/run" "$shots"
 cd "$work"
@@ -47,7 +52,7 @@ trap 'failed_at="line $LINENO: $BASH_COMMAND"' ERR
 die() { reported=1; echo "walk: FAILED: $*" >&2; shot "failed"; exit 1; }
 tell() {
   local f
-  for f in app.out sim.err strip.err; do
+  for f in app.out sim.err strip.err screen.err; do
     [ -s "$f" ] || continue
     echo "walk: the end of $f:" >&2
     tail -n 20 "$f" >&2
@@ -64,16 +69,54 @@ on_exit() {
   fi
   cleanup
 }
-cleanup() { :; }  # until there is something to clean up
+# A module still streaming into a port nobody reads can block in its write, and a program still
+# running when the walk fails can take long over its exit (a leak check under the sanitizers):
+# each gets a moment to quit, then a signal, so that a walk out of time ends within the test's.
+cleanup() {
+  local left=()
+  [ -z "${sim_pid:-}" ] || left+=("$sim_pid")
+  [ -z "${app_pid:-}" ] || left+=("$app_pid")
+  [ -z "${sim_pid:-}" ] || (echo quit >&3) 2>/dev/null || true
+  [ -z "${watch_pid:-}" ] || kill "$watch_pid" 2>/dev/null || true
+  [ -z "${screen_pid:-}" ] || kill "$screen_pid" 2>/dev/null || true
+  [ -z "${app_pid:-}" ] || kill "$app_pid" 2>/dev/null || true
+  for _ in $(seq 30); do running "${left[@]}" || break; sleep 0.1; done
+  kill -9 "${left[@]}" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+running() {  # pids
+  local pid
+  for pid; do kill -0 "$pid" 2>/dev/null && return 0; done
+  return 1
+}
 trap on_exit EXIT
-# Runs a check until it holds, for at most the given seconds; meanwhile the module, the program
-# and the strip watcher must live on.
+# Ends the walk, naming what it waited for, once the walk's deadline has passed.
+in_time() {  # what is waited for
+  [ "$EPOCHSECONDS" -ge "$deadline" ] || return 0
+  die "the walk's ${walk_seconds} s ran out while waiting for $1"
+}
+# Runs a check until it holds, for at most the given seconds and never past the walk's deadline;
+# meanwhile the module, the program and the strip watcher must live on.
 within() {
-  local end=$((SECONDS + $1))
+  local end=$((SECONDS + $1)) where="line ${BASH_LINENO[0]} (${FUNCNAME[1]})"
   shift
+  in_time "$* at $where"
   until "$@"; do
     alive
     [ "$SECONDS" -lt "$end" ] || return 1
+    in_time "$* at $where"
+    sleep 0.1
+  done
+}
+# Runs a check until it holds, bounded by the walk's deadline alone: for an outcome that a loaded
+# machine may be slow to show, and that only the program's failure keeps from showing.
+await() {  # what is waited for, check...
+  local what=$1
+  shift
+  in_time "$what"
+  until "$@"; do
+    alive
+    in_time "$what"
     sleep 0.1
   done
 }
@@ -81,6 +124,7 @@ alive() {
   kill -0 "${sim_pid:-}" 2>/dev/null || die "the module simulator has ended"
   [ -z "${app_pid:-}" ] || kill -0 "$app_pid" 2>/dev/null || die "the program has ended"
   [ -z "${watch_pid:-}" ] || kill -0 "$watch_pid" 2>/dev/null || die "the strip watcher has ended"
+  [ -z "${screen_pid:-}" ] || kill -0 "$screen_pid" 2>/dev/null || die "the screen reader has ended"
 }
 
 screen_size=$(xdotool getdisplaygeometry 2>&1) || die "no display $DISPLAY: $screen_size"
@@ -95,16 +139,6 @@ exec 3>orders
 order() {
   kill -0 "$sim_pid" 2>/dev/null || die "the module simulator has ended"
   echo "$*" >&3
-}
-# A module still streaming into a port nobody reads can block in its write: it gets a moment
-# to quit, then a signal.
-cleanup() {
-  (echo quit >&3) 2>/dev/null || true
-  [ -n "${watch_pid:-}" ] && kill "$watch_pid" 2>/dev/null || true
-  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
-  for _ in $(seq 30); do kill -0 "$sim_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$sim_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
 }
 ports_made() {
   local n
@@ -165,13 +199,28 @@ sized "$W" "$H" || die "window is ${WIDTH}x${HEIGHT}, asked ${W}x${H}"
 
 # The interpreter itself: a launcher in front of it can take a second a call.
 py=$(python3 -c 'import sys; print(sys.executable)') || die "no python3"
-# Colour of one pixel of the window as "r g b"; checks read it into r g b.
-pixel() { "$py" "$here/screen.py" pixel "$1" "$2"; }
+# The screen reader: one interpreter answers every read of the screen, so that a poll costs a
+# request and not an interpreter's start (a second on a loaded machine).
+mkfifo screen.in screen.out
+"$py" "$here/screen.py" serve <screen.in >screen.out 2>screen.err & screen_pid=$!
+exec 4>screen.in 5<screen.out
+# Asks the screen reader; its answer is left in answer.
+answer=
+ask() {  # request...
+  local status=0
+  kill -0 "$screen_pid" 2>/dev/null || die "the screen reader has ended"
+  # Written in a subshell: a reader that has ended would end the walk on a broken pipe.
+  (echo "$*" >&4) 2>/dev/null || die "the screen reader has ended"
+  read -r -t $((deadline > EPOCHSECONDS ? deadline - EPOCHSECONDS : 1)) answer <&5 || status=$?
+  [ "$status" = 0 ] && return 0
+  [ "$status" -le 128 ] || in_time "the screen reader to answer '$*'"
+  die "the screen reader has ended"
+}
+# Colour of one pixel of the window; checks read it into r g b.
 r= g= b=
 rgb() {
-  local colour
-  colour=$(pixel "$1" "$2") || return 1
-  read -r r g b <<<"$colour"
+  ask pixel "$1" "$2"
+  read -r r g b <<<"$answer"
 }
 blue() { rgb "$1" "$2" && [ "$b" -ge 150 ] && [ "$r" -lt 80 ]; }  # a checked radio, a list's frame
 
@@ -179,7 +228,7 @@ blue() { rgb "$1" "$2" && [ "$b" -ge 150 ] && [ "$r" -lt 80 ]; }  # a checked ra
 # model pages right of it above the 30 high status strip, three 130 wide tabs on each page.
 product() {  # radio button of the model at a position in the list
   local y=$((110 + 40 * $1))
-  click_until 30 "$y" blue 30 "$y" || die "$model: its product button does not take"
+  click_until 30 "$y" blue 30 "$y" || die "$model: its product button does not take: $why"
 }
 PORT_COMBO="$((230 - 30)) 453"
 OPEN_PORT="135 539"
@@ -194,56 +243,71 @@ PORT_LIST="10 480"    # the left edge of the port list, blue while it is open
 HELP="$((W - 105)) 15"  # on the help button, clear of its text
 REST="640 25"         # on the title, where the pointer changes nothing
 
-# Proves that the program has handled all input sent so far: the help button takes its hover
-# shade only once the pointer's move onto it is handled, after every event before it. Fails
-# while a list holds the pointer, or when the program does not get there in time.
+# Proves that the program has handled all input sent so far: the pointer leaves the help button
+# and comes back onto it, and the button takes its hover shade only once the program has handled
+# the move back, after every event sent before it (the program handles its input in order, runs
+# its timers, then paints). The shade never comes while a list holds the pointer: with an outcome
+# given (in outcome), the wait ends as soon as that shows.
 help_hovered() { rgb $HELP && [ $((b - r)) -ge 15 ]; }
 help_plain() { rgb $HELP && [ $((b - r)) -le 5 ]; }
-settle() {
+outcome=()
+shown() { [ ${#outcome[@]} -gt 0 ] && "${outcome[@]}"; }
+shown_or() { shown || "$@"; }
+settle() {  # what the program is to handle
   xdotool mousemove --window "$win" $REST
-  within 30 help_plain || return 1
+  await "$1 (the help button's plain shade)" shown_or help_plain
+  shown && return 0
   xdotool mousemove --window "$win" $HELP
-  within 30 help_hovered
+  await "$1 (the help button's hover shade)" shown_or help_hovered
 }
-# Clicks a place until the check holds. A click can be lost on its way (one that comes while a
-# list opens or closes, say): it is made again, but only once the program has shown that it
-# handled it and painted a second later (strips fade in), so that a slow program never gets it
-# twice.
+# Clicks a place once, the program settled before, and waits for the check to hold. The outcome
+# can show before the program shows that it handled the click (a list that opens holds the
+# pointer), or after it (a strip fades in for half a second): once the program has settled after
+# the click, and again a second later, it has shown all that the click does, and the strip
+# watcher has had time to write it down. A missing outcome then is the program's fault: the
+# cause is left in why.
+why=
 click_until() {  # x y check...
-  local x=$1 y=$2 try
+  local x=$1 y=$2 round
   shift 2
-  for try in 1 2 3; do
-    xdotool mousemove --window "$win" "$x" "$y" click 1
-    within 10 "$@" && return 0
-    if ! { settle && sleep 1 && settle; }; then
-      within 60 "$@"
-      return
-    fi
-    within 2 "$@" && return 0
-    say "the click at $x $y changed nothing; clicking again"
+  outcome=()
+  settle "the program to take input before the click at $x $y"
+  outcome=("$@")
+  xdotool mousemove --window "$win" "$x" "$y" click 1
+  for round in 1 2; do
+    [ "$round" = 1 ] || sleep 1
+    settle "the click at $x $y to show '$*'"
+    shown && return 0
   done
+  within 3 shown && return 0
+  why="the program handled the click at $x $y and painted a second later, yet '$*' does not hold"
   return 1
 }
-# A button whose label changes with each click (start and stop, pause and continue) is clicked
-# until its label changes; the label is read with the pointer elsewhere, so that the hover shade
-# does not count.
-label() { "$py" "$here/screen.py" text $(($1 - 35)) $(($2 - 10)) 70 20; }
+# A button whose label changes with each click (start and stop, pause and continue): the label
+# must have changed once the program has handled the click. It is read with the pointer
+# elsewhere and that move handled, so that the hover shade does not count.
+label() { ask text $(($1 - 35)) $(($2 - 10)) 70 20; }  # x y: leaves a digest in answer
 toggle() {  # x y what
-  local before after try
-  settle || die "$model: the program does not take input before $3"
-  before=$(label "$1" "$2")
-  for try in 1 2 3; do
-    xdotool mousemove --window "$win" "$1" "$2" click 1
-    settle || die "$model: the program does not take input after $3"
-    after=$(label "$1" "$2")
-    [ "$after" = "$before" ] || return 0
-    say "$model: $3 changed nothing; clicking again"
+  local before round
+  outcome=()
+  settle "the program to take input before $model's $3"
+  label "$1" "$2"
+  before=$answer
+  xdotool mousemove --window "$win" "$1" "$2" click 1
+  for round in 1 2; do
+    [ "$round" = 1 ] || sleep 1
+    settle "$model's $3 at $1 $2 to be handled"
+    label "$1" "$2"
+    [ "$answer" = "$before" ] || return 0
   done
-  die "$model: $3 does not take"
+  die "$model: $3 does not take: the program handled the click at $1 $2 and painted a second" \
+    "later, yet the button's label is as before"
 }
 # A page's tab is white while the page shows.
 tab_shown() { rgb "$1" 55 && [ "$r" -ge 250 ] && [ "$g" -ge 250 ] && [ "$b" -ge 250 ]; }
-show_tab() { click_until "$1" "$2" tab_shown "$1" || die "$model: the tab at $1 does not show"; }
+show_tab() {
+  click_until "$1" "$2" tab_shown "$1" || die "$model: the tab at $1 does not show: $why"
+}
 
 # The window takes input once its first frame is painted: the title bar is no longer black.
 painted() { rgb 5 25 && [ $((r + g + b)) -gt 0 ]; }
@@ -251,7 +315,7 @@ within 60 painted || die "the window stays black"
 
 # A strip shows at full colour for about a second, less than a read of the screen can take on a
 # loaded machine: a watcher reads it all the time and writes down each kind it turns to.
-"$py" "$here/screen.py" watch $STRIP >strip.log 2>strip.err & watch_pid=$!
+"$py" "$here/screen.py" watch $STRIP >strip.log 2>strip.err 4>&- 5>&- & watch_pid=$!
 within 30 test -s strip.log || die "the strip watcher writes nothing"
 strip_mark() { wc -l <strip.log; }
 # Whether the strip has turned to the kind since the mark.
@@ -281,15 +345,12 @@ for t in /sys/class/tty/*; do
   machine_ports=$((machine_ports + 1))
 done
 
-# An open list holds the pointer, so the program cannot show that it handled a click on an option:
-# the option is clicked again only when the list has stayed open for long.
+# An open list holds the pointer, so the program cannot show that it handled a click on an
+# option: an option is clicked once, on a list shown open, and the list must close before the
+# walk's deadline.
 pick() {  # option x y, a place on the list's frame
-  local try
-  for try in 1 2; do
-    xdotool mousemove --window "$win" "$1" "$2" click 1
-    within 30 list_gone "$3" "$4" && return 0
-  done
-  return 1
+  xdotool mousemove --window "$win" "$1" "$2" click 1
+  await "the list to close after the click on its option at $1 $2" list_gone "$3" "$4"
 }
 list_gone() { ! blue "$1" "$2"; }
 port_light_on() { rgb $PORT_LIGHT && [ "$g" -gt $((r + 40)) ]; }
@@ -297,11 +358,11 @@ port_opened() { port_light_on || strip_told "$1"; }  # mark
 open_port() {
   local mark
   clear_strip
-  click_until $PORT_COMBO blue $PORT_LIST || die "the port list does not open"
+  click_until $PORT_COMBO blue $PORT_LIST || die "the port list does not open: $why"
   shot port-list
-  pick 120 $((485 + 30 * machine_ports)) $PORT_LIST || die "the port list stays open"
+  pick 120 $((485 + 30 * machine_ports)) $PORT_LIST
   mark=$(strip_mark)
-  click_until $OPEN_PORT port_opened "$mark" || die "opening the port showed nothing"
+  click_until $OPEN_PORT port_opened "$mark" || die "opening the port showed nothing: $why"
   within 30 strip_told "$mark" || die "opening the port showed no success"
   strip_since "$mark" success || die "opening the port showed no success"
   shot port-open
@@ -317,7 +378,8 @@ apply_config() {  # expected frames (one per argument, hex as the module sees th
   clear_strip
   mark=$(strip_mark)
   # Applying shows a waiting strip at once, then the outcome.
-  click_until $APPLY strip_turned "$mark" || die "$model: applying the configuration showed nothing"
+  click_until $APPLY strip_turned "$mark" ||
+    die "$model: applying the configuration showed nothing: $why"
   within 60 strip_told "$mark" || die "$model: applying the configuration showed no success"
   strip_since "$mark" success || die "$model: applying the configuration showed no success"
   shot "$model-applied"
@@ -387,9 +449,10 @@ model=vor3535
 clear_strip
 product 3
 show_tab $CONFIG_TAB
-click_until 510 259 blue 410 300 || die "$model: the alarm-mode list does not open"  # below its combo
+# The alarm-mode combo; its list's frame shows below it.
+click_until 510 259 blue 410 300 || die "$model: the alarm-mode list does not open: $why"
 shot "$model-alarm-modes"
-pick 510 321 410 300 || die "$model: the alarm-mode list stays open"  # the comparison mode
+pick 510 321 410 300  # the comparison mode
 # Defaults otherwise: address 0x48, 40 Hz, positive, 4 triggers, 38/37 degrees.
 apply_config \
   "AA 55 00 08 00 03 24 48 00 77" \
@@ -414,8 +477,8 @@ model=vor2323
 clear_strip
 product 6
 show_tab $CONFIG_TAB
-click_until 630 127 blue 577 127 || die "$model: the voltage work model does not take"
-click_until 780 171 blue 727 171 || die "$model: 900 Hz does not take"
+click_until 630 127 blue 577 127 || die "$model: the voltage work model does not take: $why"
+click_until 780 171 blue 727 171 || die "$model: 900 Hz does not take: $why"
 apply_config \
   "AA 55 00 0B 00 02 23 00 00 00 0F 00 3F" \
   "AA 55 00 08 00 02 21 02 00 2D"

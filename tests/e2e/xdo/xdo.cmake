@@ -15,5 +15,10 @@ if(TARGET corvana AND TARGET module_simulator AND VE_XVFB_RUN AND VE_XDOTOOL AND
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/walk.sh $<TARGET_FILE:corvana> $<TARGET_FILE:module_simulator>
       $<TARGET_FILE:window_close> $<TARGET_FILE:keep_loaded> ${CMAKE_BINARY_DIR}/e2e-xdo
       ${CMAKE_BINARY_DIR}/e2e-shots)
-  set_tests_properties(E2EXdo.UserWalk PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+  # The walk's own deadline comes half a minute before the test's limit: time to say what it
+  # was waiting for, take its last screenshot and end the program, the module and the display.
+  set(walk_limit 240)
+  math(EXPR walk_seconds "${walk_limit} - 30")
+  set_tests_properties(E2EXdo.UserWalk PROPERTIES TIMEOUT ${walk_limit} RUN_SERIAL TRUE
+    ENVIRONMENT E2E_WALK_SECONDS=${walk_seconds})
 endif()
