@@ -4,17 +4,15 @@
 // close answers RET_FAIL with errno EIO.
 #include <cerrno>
 
-#include "io/fs.h"
+#include "io/support/os_file_patch.h"
 
-class RefusedClose {
+class RefusedClose : OsFilePatch {
  public:
-  RefusedClose() : open_(os_fs()->open_file) {
-    s_open = open_;
-    os_fs()->open_file = open_refusing_close;
-  }
-  ~RefusedClose() { os_fs()->open_file = open_; }
-  RefusedClose(const RefusedClose&) = delete;
-  RefusedClose& operator=(const RefusedClose&) = delete;
+  RefusedClose()
+      : OsFilePatch([](fs_file_vtable_t* vt) {
+          s_close = vt->close;
+          vt->close = refuse;
+        }) {}
 
  private:
   static ret_t refuse(fs_file_t* file) {
@@ -22,19 +20,6 @@ class RefusedClose {
     errno = EIO;
     return RET_FAIL;
   }
-  static fs_file_t* open_refusing_close(fs_t* fs, const char* name, const char* mode) {
-    static fs_file_vtable_t vt;
-    fs_file_t* file = s_open(fs, name, mode);
-    if (file != NULL) {
-      vt = *file->vt;
-      s_close = vt.close;
-      vt.close = refuse;
-      file->vt = &vt;
-    }
-    return file;
-  }
 
-  inline static fs_file_t* (*s_open)(fs_t*, const char*, const char*) = nullptr;
   inline static ret_t (*s_close)(fs_file_t*) = nullptr;
-  fs_file_t* (*open_)(fs_t*, const char*, const char*);
 };
