@@ -44,6 +44,13 @@ class StatusStripTest : public AppTest {
     return all;
   }
   static widget_t* label(widget_t* strip) { return widget_lookup(strip, "status_bar", true); }
+  // count reports of lost samples each, every ms.
+  void report_losses(uint32_t count, uint32_t lost, uint32_t every_ms) {
+    for (uint32_t i = 0; i < count; i++) {
+      on_samples_lost(0, &lost);
+      advance(every_ms);
+    }
+  }
   static color_t colour(widget_t* w, const char* name) {
     return style_get_color(w->style_obj, name, color_init(1, 2, 3, 4));
   }
@@ -260,18 +267,14 @@ TEST_F(StatusStripTest, ALossOfSamplesIsReadForFiveSeconds) {
 // them all: it counts from when it appeared, stays 5 s after the last report, and a message that
 // comes after it waits for its time as it stood then, however long the reports go on.
 TEST_F(StatusStripTest, LossReportsCloseTogetherShowOneStripWithTheirTotal) {
-  uint32_t lost = 3;
-  for (int i = 0; i < 100; i++) {
-    on_samples_lost(0, &lost);
-    advance(10);
-  }
+  report_losses(100, 3, 10);
   ASSERT_EQ(strips().size(), 1u);
   widget_t* loss = strips()[0];
   EXPECT_EQ(utf8_text(label(loss)), "数据采集：处理不及，已丢失300个采样点");
   advance(SYSTEM_BAR_REQUEST_HIDE_DELAY_MS - 100);  // 5 s since the last report, less 90 ms
   ASSERT_EQ(strips(), std::vector<widget_t*>{loss});
   EXPECT_EQ(loss->opacity, 255);
-  on_samples_lost(0, &lost);  // its 5 s start again
+  report_losses(1, 3, 0);  // its 5 s start again
   advance(SYSTEM_BAR_REQUEST_HIDE_DELAY_MS - 100);
   ASSERT_EQ(strips(), std::vector<widget_t*>{loss});
   EXPECT_EQ(loss->opacity, 255);
@@ -281,17 +284,10 @@ TEST_F(StatusStripTest, LossReportsCloseTogetherShowOneStripWithTheirTotal) {
 }
 
 TEST_F(StatusStripTest, AMessageAfterALossStripIsReadWhileTheLossesGoOn) {
-  uint32_t lost = 3;
-  for (int i = 0; i < 100; i++) {
-    on_samples_lost(0, &lost);
-    advance(10);
-  }
+  report_losses(100, 3, 10);
   ASSERT_NE(system_bar_bottom_show_request(u"保存数据失败", SYSTEM_BAR_ERROR), nullptr);
   // The loss strip has 5 s and its fade-in left; the reports go on every 100 ms meanwhile.
-  for (uint32_t t = 0; t < FADE_MS + SYSTEM_BAR_REQUEST_HIDE_DELAY_MS + FADE_MS; t += 100) {
-    on_samples_lost(0, &lost);
-    advance(100);
-  }
+  report_losses((FADE_MS + SYSTEM_BAR_REQUEST_HIDE_DELAY_MS + FADE_MS) / 100, 3, 100);
   std::vector<widget_t*> shown = strips();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(utf8_text(label(shown.back())), "保存数据失败") << "read on top";
