@@ -1,8 +1,8 @@
 #pragma once
 // Runs arbitrary scripts so that every input ends quickly whatever it asks for: sleep_ms does
-// not sleep, a run stops after a budget of calls, loops end after the engine's budget of
-// rounds (a fuzz build's own), and memory is capped. Shared by the script fuzz targets, which
-// differ in the modules they register.
+// not sleep, a run stops after a budget of calls (each costing its arguments too), loops end
+// after the engine's budget of rounds (a fuzz build's own), and memory is capped. Shared by the
+// script fuzz targets, which differ in the modules they register.
 #include <cstring>
 #include <string>
 
@@ -14,11 +14,13 @@
 
 namespace bounded_script {
 
-const uint32_t MAX_CALLS = 5000;
+// What a run's calls may cost: a call costs one and one for each of its arguments, so that a
+// call of a hundred arguments in a loop spends the budget as fast as the work it does.
+const uint32_t CALL_BUDGET = 5000;
 // Live bytes of the whole process beyond which allocations fail, as memory running out would.
 const uint32_t MEMORY_CAP = 64u << 20;
 
-inline uint32_t s_calls = 0;
+inline uint32_t s_calls_cost = 0;
 inline vscript_func_t s_sleep = NULL;
 inline mem_allocator_t* s_real = NULL;
 inline mem_allocator_std_t* s_std = NULL;
@@ -61,7 +63,8 @@ inline const vscript_builtin_t* late_builtin(const vscript_func_call_t* call) {
 
 inline ret_t bounded_exec_func(vscript_t* vscript, const char*, vscript_func_call_t* call,
                                value_t* result) {
-  if (++s_calls > MAX_CALLS) {
+  s_calls_cost += 1 + call->args.size;
+  if (s_calls_cost > CALL_BUDGET) {
     vscript->returned = 1;  // unwinds every loop and function up to the run
     return RET_FAIL;
   }
@@ -94,7 +97,7 @@ inline bool setup_once() {
 
 // A new budget of calls and loop rounds, before each run of a script.
 inline void renew_budgets() {
-  s_calls = 0;
+  s_calls_cost = 0;
   vscript_fuzz_renew_loop_rounds();
 }
 
