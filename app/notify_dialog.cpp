@@ -37,12 +37,6 @@ struct notify_state_t {
 
 notify_state_t s_notify = {};
 
-// The clock of the timers, so that the time-out runs on the same time as the dots.
-uint64_t now_ms(void) {
-  timer_manager_t* m = timer_manager();
-  return m != NULL && m->get_time != NULL ? m->get_time() : 0;
-}
-
 void set_title_colour(bool error) {
   color_t c = color_parse(error ? TITLE_ERROR : TITLE_NORMAL);
   widget_set_style_color(s_notify.title_view, "normal:bg_color", c.color);
@@ -89,7 +83,7 @@ ret_t notify_dialog_on_timer(const timer_info_t* timer) {
   if (s_notify.waiting) {
     dots_step();
     widget_set_text(s_notify.content_label, s_notify.display.str);
-    if (now_ms() - s_notify.start <= s_notify.timeout) return RET_REPEAT;
+    if (timer_now_ms() - s_notify.start <= s_notify.timeout) return RET_REPEAT;
     set_title_colour(true);
     text = &s_notify.timeout_text;
   }
@@ -125,7 +119,7 @@ uint32_t notify_dialog_show_waiting(const wchar16_t* title, const wchar16_t* con
   texts_prepare();
   s_notify.waiting = true;
   s_notify.timeout = timeout_ms;
-  s_notify.start = now_ms();
+  s_notify.start = timer_now_ms();
   s_notify.dots = 0;
   wstr_set(&s_notify.content, content);
   wstr_set(&s_notify.timeout_text, timeout_text);

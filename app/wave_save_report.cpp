@@ -33,12 +33,6 @@ std::string save_failed_text(const wave_page_t* page) {
   return std::string(SAVE_FAILED_TEXT) + save_failure_cause(page->logger->error);
 }
 
-// The toolkit's clock, the one the strips fade on.
-uint64_t now_ms(void) {
-  timer_manager_t* m = timer_manager();
-  return m != NULL && m->get_time != NULL ? m->get_time() : 0;
-}
-
 }  // namespace
 
 void wave_save_report_clear(wave_page_t* page) {
@@ -51,7 +45,7 @@ void wave_save_report_clear(wave_page_t* page) {
 void wave_save_report_note(wave_page_t* page, bool saved) {
   page->save_failed = saved ? 0 : 1;
   if (saved) {
-    if (now_ms() - page->save_strip_shown_ms >= SAVE_FAILED_HIDE_DELAY) {
+    if (timer_now_ms() - page->save_strip_shown_ms >= SAVE_FAILED_HIDE_DELAY) {
       wave_save_report_clear(page);
     }
     return;
@@ -59,7 +53,7 @@ void wave_save_report_note(wave_page_t* page, bool saved) {
   if (page->save_strip != NULL) return;  // the cause is read once, not at every batch
   system_bar_bottom_hold_lasting_utf8(&page->save_strip, save_failed_text(page).c_str(),
                                       SYSTEM_BAR_ERROR);
-  page->save_strip_shown_ms = now_ms();
+  page->save_strip_shown_ms = timer_now_ms();
 }
 
 // A recording that ends while its rows cannot be saved, or whose last flush was refused, says

@@ -54,6 +54,11 @@ uint32_t timer_count(void) {
   return timer_manager_count(s_timer_manager);
 }
 
+uint64_t timer_now_ms(void) {
+  timer_manager_t* m = s_timer_manager;
+  return m != NULL && m->get_time != NULL ? m->get_time() : 0;
+}
+
 uint64_t timer_next_time(void) {
   return timer_manager_next_time(s_timer_manager);
 }

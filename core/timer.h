@@ -18,6 +18,8 @@ ret_t timer_reset(uint32_t id);
 timer_info_t* timer_find(uint32_t id);
 uint32_t timer_count(void);
 uint64_t timer_next_time(void);
+// The clock the timers run on, in milliseconds; 0 without a manager.
+uint64_t timer_now_ms(void);
 ret_t timer_dispatch(void);
 
 ret_t timer_suspend(uint32_t id);
